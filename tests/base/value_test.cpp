@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "base/value.h"
+
+namespace qel {
+namespace {
+
+struct Int16Case {
+    const char* name;
+    double in;
+    int out;  // -99999: Overflow
+};
+
+TEST(ValueConversion, Int16RoundsHalvesToEvenAndOverflows) {
+    const Int16Case cases[] = {
+        {"half down to even", 0.5, 0},   {"half up to even", 1.5, 2},     {"2.5 to even", 2.5, 2},
+        {"negative half", -2.5, -2},     {"max", 32767, 32767},           {"min", -32768, -32768},
+        {"just over max", 32767.5, -99999}, {"below min", -32768.6, -99999},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.out == -99999) {
+            try {
+                (void)to_int16(Value(c.in));
+                FAIL() << "no overflow";
+            } catch (const RuntimeError& e) {
+                EXPECT_EQ(e.number, err::Overflow);
+            }
+        } else {
+            EXPECT_EQ(to_int16(Value(c.in)), c.out);
+        }
+    }
+}
+
+TEST(ValueConversion, TextThatIsNoNumberIsTypeMismatch) {
+    EXPECT_EQ(to_double(Value("12.5")), 12.5);
+    EXPECT_EQ(to_double(Value(" -3 ")), -3);
+    EXPECT_EQ(to_double(Value()), 0);
+    for (const char* bad : {"", "abc", "1,5", "12x", "."}) {
+        SCOPED_TRACE(bad);
+        try {
+            (void)to_double(Value(bad));
+            FAIL();
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number, err::TypeMismatch);
+        }
+    }
+}
+
+TEST(ValueFormat, FixedPatternsRoundHalvesAwayFromZero) {
+    struct Case { double v; int decimals; const char* out; } cases[] = {
+        {1234.5, 0, "1235"}, {-2.5, 0, "-3"}, {99.96, 1, "100.0"}, {10.04, 1, "10.0"},
+        {10, 2, "10.00"},    {1.005, 2, "1.01"}, {0, 1, "0.0"}, {-0.04, 1, "0.0"}, {0.05, 1, "0.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.v);
+        EXPECT_EQ(format_fixed(c.v, c.decimals), c.out);
+    }
+}
+
+TEST(ValueFormat, PlainTextForm) {
+    struct Case { double v; const char* out; } cases[] = {
+        {0, "0"}, {1000, "1000"}, {-12.5, "-12.5"}, {0.1 + 0.2, "0.3"}, {1e20, "1E+20"},
+        {123456789012345678.0, "1.23456789012346E+17"}, {0.000125, "0.000125"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        EXPECT_EQ(format_plain(c.v), c.out);
+    }
+}
+
+TEST(ValueFormat, TimeOfDayAndDateParts) {
+    EXPECT_EQ(format_hms(3725.0 / 86400), "01:02:05");
+    EXPECT_EQ(format_hms(25.0 / 24), "01:00:00");
+    EXPECT_EQ(format_hms(0.5 - 0.4 / 86400), "12:00:00");
+    Value d = Value::date(serial_from_civil(2024, 6, 14) + 0.25);
+    EXPECT_EQ(format_dd(d), "14");
+    EXPECT_EQ(format_mm(d), "06");
+    EXPECT_EQ(format_yyyy(d), "2024");
+    EXPECT_EQ(serial_from_civil(1899, 12, 30), 0);
+    EXPECT_EQ(serial_from_civil(1900, 3, 1), 61);
+}
+
+}  // namespace
+}  // namespace qel

@@ -59,6 +59,12 @@ const Array2D& as_array(const Variant& v) {
     return *a;
 }
 
+const Value& as_value(const Variant& v) {
+    const auto* a = std::get_if<Value>(&v);
+    if (!a) raise(err::TypeMismatch);
+    return *a;
+}
+
 bool parse_number(std::string_view text, double& out) {
     std::string_view t = trim(text);
     if (t.empty()) return false;

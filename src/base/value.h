@@ -107,6 +107,8 @@ using Variant = std::variant<Value, Array2D>;
 
 // Fails with Type mismatch (13) unless v holds an array.
 [[nodiscard]] const Array2D& as_array(const Variant& v);
+// Fails with Type mismatch (13) when v holds an array.
+[[nodiscard]] const Value& as_value(const Variant& v);
 
 // ---- Conversions, as the platform converts "any type" values ----
 

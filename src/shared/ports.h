@@ -17,8 +17,9 @@ namespace qel {
 class HmiVariableService {
 public:
     virtual ~HmiVariableService() = default;
-    // Fails when the runtime does not know the name.
-    virtual Value ReadVariable(const std::string& name) = 0;
+    // Fails when the runtime does not know the name. Array variables
+    // (such as "tr1<.chartstring>") read as an Array2D of one row.
+    virtual Variant ReadVariable(const std::string& name) = 0;
     virtual void WriteVariable(const std::string& name, const Value& value) = 0;
 };
 

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shared/module.h"
+#include "shared/procedure.h"
+
+namespace qel {
+namespace {
+
+struct Call {
+    int object;
+    double number;
+    std::string report;
+    bool first;
+};
+
+// An error display that records what it is handed, numbering its objects.
+struct DisplayRecord {
+    std::vector<Call> calls;
+    int created = 0;
+    int closed = 0;
+    bool fail_creation = false;
+};
+
+class RecordingDisplay : public ErrorMessageService {
+public:
+    RecordingDisplay(DisplayRecord& r, int id) : m_r(r), m_id(id) {}
+    void ErrMessage(double& number, std::string&, std::string&, const std::string& report, bool first) override {
+        m_r.calls.push_back({m_id, number, report, first});
+    }
+    void CloseMe() override { ++m_r.closed; }
+
+private:
+    DisplayRecord& m_r;
+    int m_id;
+};
+
+Services recording_services(DisplayRecord& r) {
+    Services s;
+    s.create_error_display = [&r]() -> std::unique_ptr<ErrorMessageService> {
+        if (r.fail_creation) raise(err::ObjectNotSet);
+        return std::make_unique<RecordingDisplay>(r, ++r.created);
+    };
+    return s;
+}
+
+TEST(FehlerMeldung, FirstReportCreatesTheDisplayAndACloseStartsAnew) {
+    DisplayRecord r;
+    Module m(recording_services(r));
+    FehlerMeldung(m, 13, "Type mismatch", "QEL_MainPictureExt", "D BildInit");
+    FehlerMeldung(m, 6, "Overflow", "QEL_MainPictureExt", "D WerteAnzeigen");
+    ASSERT_EQ(r.calls.size(), 2u);
+    EXPECT_EQ(r.created, 1);
+    EXPECT_TRUE(r.calls[0].first);
+    EXPECT_FALSE(r.calls[1].first);
+    EXPECT_EQ(r.calls[0].report, "###U:### ###B:false### ###F:0###D BildInit");
+    EXPECT_EQ(m.errors.FehlerAnzahl, 2);
+
+    FehlerAnzeigeSchliessen(m);
+    EXPECT_EQ(r.closed, 1);
+    EXPECT_EQ(m.errors.FehlerAnzahl, 0);
+    FehlerAnzeigeSchliessen(m);  // nothing reported since: the display is not touched
+    EXPECT_EQ(r.closed, 1);
+
+    FehlerMeldung(m, 5, "x", "y", "E BildShow");
+    EXPECT_EQ(r.created, 2);
+    EXPECT_EQ(r.calls.back().object, 2);
+    EXPECT_TRUE(r.calls.back().first);
+}
+
+TEST(FehlerMeldung, DisplayThatCannotBeCreatedIsRetriedOnTheNextReport) {
+    DisplayRecord r;
+    r.fail_creation = true;
+    Module m(recording_services(r));
+    FehlerMeldung(m, 5, "x", "y", "A");
+    EXPECT_EQ(m.errors.FehlerAnzahl, 0);
+    r.fail_creation = false;
+    FehlerMeldung(m, 5, "x", "y", "B");
+    ASSERT_EQ(r.calls.size(), 1u);
+    EXPECT_TRUE(r.calls[0].first);
+}
+
+TEST(Procedure, FailingStepIsReportedUnderTheProcedureNameAndTheNextStepRuns) {
+    DisplayRecord r;
+    Module m(recording_services(r));
+    std::vector<int> ran;
+    Procedure p(m, "D BildInit");
+    p.step([&] { ran.push_back(1); });
+    p.step([&] { (void)to_int16(Value(40000)); ran.push_back(2); });
+    p.step([&] { (void)m.variables(); });  // no variable service: 91
+    p.step([&] { ran.push_back(4); });
+    EXPECT_EQ(ran, (std::vector<int>{1, 4}));
+    ASSERT_EQ(r.calls.size(), 2u);
+    EXPECT_EQ(r.calls[0].number, err::Overflow);
+    EXPECT_EQ(r.calls[1].number, err::ObjectNotSet);
+    EXPECT_NE(r.calls[1].report.find("###D BildInit"), std::string::npos);
+}
+
+TEST(Procedure, QuietAndTerminateFormsReportNothing) {
+    DisplayRecord r;
+    Module m(recording_services(r));
+    EXPECT_FALSE(attempt([&] { raise(err::Subscript); }));
+    EXPECT_TRUE(attempt([] {}));
+    ignore_failures([&] { raise(err::TypeMismatch); });
+    EXPECT_TRUE(r.calls.empty());
+}
+
+}  // namespace
+}  // namespace qel

@@ -67,6 +67,8 @@ public:
     virtual Variant ReadPart(int32_t part, int32_t mode, int32_t a, int32_t b) = 0;
     // Raised on the user-interface thread when the item's values are there.
     std::function<void()> OnNewData;
+    // The picture's name for the link ("SchichtQel", "DatenQel"), shown in the runtime's log.
+    std::string Name;
 };
 
 class ShiftDataLinkFactory {

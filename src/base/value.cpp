@@ -15,9 +15,11 @@ std::string_view error_description(int number) {
         case err::Overflow: return "Overflow";
         case err::OutOfMemory: return "Out of memory";
         case err::Subscript: return "Subscript out of range";
+        case err::DivisionByZero: return "Division by zero";
         case err::TypeMismatch: return "Type mismatch";
         case err::BadFileName: return "Bad file name or number";
         case err::FileNotFound: return "File not found";
+        case err::PathFileAccess: return "Path/File access error";
         case err::PathNotFound: return "Path not found";
         case err::ObjectNotSet: return "Object variable or With block variable not set";
         case err::NoSuchMember: return "Object doesn't support this property or method";

@@ -1,0 +1,38 @@
+// Names as the library passes them ("C:\WexolQEL\WQel.ini", "Parameter\Program.ini")
+// turned into paths of the host's file system.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string_view>
+
+namespace qel {
+
+class DriveMap {
+public:
+    // Relative names resolve in this folder.
+    void set_project(std::filesystem::path dir);
+    [[nodiscard]] const std::filesystem::path& project() const { return m_project; }
+    // 'C' -> folder; the letter is taken without regard to case. A later call replaces the folder.
+    void map_drive(char drive, std::filesystem::path folder);
+    void clear_drives();
+
+    // Host path of a name: a drive path through the drive table, an absolute host path
+    // as it is, any other name relative to the project. Backslashes are separators;
+    // each existing entry is matched without regard to case (an exact match wins); a
+    // missing part keeps its spelling. A name that would leave its root (".." above
+    // it, an entry leading outside it, an unmapped drive) fails with Bad file name or
+    // number (52).
+    [[nodiscard]] std::filesystem::path to_host(std::string_view name) const;
+    // The same, but always relative to root; a drive or absolute name fails with 52.
+    [[nodiscard]] std::filesystem::path resolve_in(const std::filesystem::path& root, std::string_view relative) const;
+
+private:
+    std::filesystem::path m_project;
+    std::map<char, std::filesystem::path> m_drives;  // upper-case letter -> folder
+};
+
+// The one map of the process, used by the private-profile functions and HostFileSystem.
+DriveMap& process_drive_map();
+
+}  // namespace qel

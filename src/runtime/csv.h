@@ -1,0 +1,61 @@
+// Data sheet files: a spreadsheet-compatible CSV grid (RFC 4180 quoting, "," between
+// fields, LF or CRLF between records). Row 1 of the file is sheet row 1, its first
+// field column A. Cells are typed when read: numbers, ISO dates / times / date-times
+// (Date values), `empty` or an empty field (Empty), everything else text.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/value.h"
+
+namespace qel {
+
+// What a reader takes from one sheet file at most; the rest is left unread so that a
+// runaway file cannot take the panel's memory.
+inline constexpr size_t kMaxSheetBytes = 16u << 20;
+inline constexpr int kMaxSheetRows = 100000;
+inline constexpr int kMaxSheetColumns = 16384;  // column XFD
+
+struct Sheet {
+    std::vector<std::vector<Value>> rows;  // rows[r - 1][c - 1]
+    // Why reading stopped early ("" when the whole file was sound).
+    std::string fault;
+
+    // Columns and rows from 1; a cell beyond the sheet is Empty.
+    [[nodiscard]] Value cell(int column, int row) const;
+    // Grows the sheet as needed; fails with Subscript out of range (9) outside the limits.
+    void set(int column, int row, Value value);
+    [[nodiscard]] int row_count() const { return static_cast<int>(rows.size()); }
+};
+
+// The typed value of one field as written in a sheet file.
+[[nodiscard]] Value cell_value(std::string_view field);
+// The field a value is written as (unquoted); cell_value(cell_field(v)) gives v back for
+// numbers, dates and texts that do not read as something else.
+[[nodiscard]] std::string cell_field(const Value& value);
+
+// Parses sheet text as far as it is sound: a record with a NUL or another control
+// byte, a stray or unclosed quote ends the sheet before that record (Sheet::fault
+// says why). Rows may have different lengths. Fields that are not UTF-8 are taken as
+// Windows-1252 text. Never throws for bad content.
+[[nodiscard]] Sheet parse_sheet(std::string_view text);
+// The first kMaxSheetBytes of a file, cut after its last whole line when the file is
+// longer (cut = true). False when the file cannot be opened.
+[[nodiscard]] bool read_sheet_text(const std::filesystem::path& file, std::string& text, bool& cut);
+// Reads and parses a sheet file (at most kMaxSheetBytes of it); a missing or
+// unreadable file gives an empty sheet with a fault.
+[[nodiscard]] Sheet read_sheet(const std::filesystem::path& file);
+[[nodiscard]] std::string format_sheet(const Sheet& sheet);
+// Writes the sheet to a temporary file beside it and renames it over the old one, so a
+// reader sees either the old or the new sheet, never half a file. Creates the folder.
+// Fails with Path not found (76) when the file cannot be written.
+void write_sheet(const std::filesystem::path& file, const Sheet& sheet);
+
+// "Q25" -> column 17, row 25. Letters in either case, rows from 1, within the limits above.
+[[nodiscard]] bool parse_cell_ref(std::string_view ref, int& column, int& row);
+
+}  // namespace qel

@@ -1,0 +1,16 @@
+#include "runtime/project_paths.h"
+
+#include "runtime/host_paths.h"
+
+namespace qel {
+
+std::string ProjectPaths::ResolvePath(const std::string& name) {
+    return process_drive_map().resolve_in(m_project, name).string();
+}
+
+void ProjectPaths::OpenPicture(int16_t screen) {
+    m_log.add("open-picture", {{"screen", Value::number(screen)}});
+    if (on_open_picture) on_open_picture(screen);
+}
+
+}  // namespace qel

@@ -2,6 +2,7 @@
 // picture variant at start, initialises and shows it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "panel/control.h"
@@ -21,13 +22,26 @@ public:
     void Show();        // "UserControl_Show"
     void Terminate();   // destroys: terminates the pictures, then closes the error display
 
+    // The children's events.
+    void QEL_MainPictureExtEffi_JetztAnzeigen();
+    void QEL_MainPictureExtNorm_JetztAnzeigen();
+    void Header_SpracheGeandert(int16_t& Sprache);
+
     [[nodiscard]] Header& header() const;
     [[nodiscard]] PictureControl& effi() const;
     [[nodiscard]] PictureControl& norm() const;
-    // The picture chosen by MainPictureStatus.
+    // The picture chosen by MainPictureStatus (bit 0: the efficiency picture).
     [[nodiscard]] PictureControl& chosen() const;
+    [[nodiscard]] bool effi_chosen() const;
 
     std::string OcxName;
+
+private:
+    Module& m_module;
+    Header* m_header = nullptr;
+    PictureControl* m_effi = nullptr;
+    PictureControl* m_norm = nullptr;
+    bool m_effi_chosen = false;  // decided once, at initialisation
 };
 
 }  // namespace qel

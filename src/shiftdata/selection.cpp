@@ -1,0 +1,154 @@
+// The choice of shift: shift keys, the archive selector, the footer set-up and
+// the footer keys.
+#include "base/text.h"
+#include "shared/procedure.h"
+#include "shiftdata/shift_picture.h"
+
+namespace qel {
+
+namespace {
+constexpr int32_t kLightGrey = 0xC0C0C0;
+}
+
+void ShiftPicture::SchichtTaste_Click(int16_t& Index) {
+    Module& m = module();
+    Procedure p(m, "SchichtTaste_Click");
+    const bool archive = ArchivMaxTage != 0;
+    // The archive key may be pressed again to pick another archived shift.
+    if (Index == GewaehlteSchicht && !(Index == 8 && archive)) return;
+    VorigeSchicht = GewaehlteSchicht;
+    GewaehlteSchicht = Index;
+    if (GewaehlteSchicht == 8 && archive) {
+        p.step([&] { SchichtAuswahlAnzeigen(); });
+        p.step([&] { QELShiftSelect().set("ArchiveDate", ArchivDatum); });
+        bool initialised = false;
+        p.step([&] { initialised = to_flag(QELShiftSelect().get("Initialised")); });
+        if (!initialised) {
+            p.step([&] { QELShiftSelect().set("MachineNumber", MaschinenNummer); });
+            p.step([&] { QELShiftSelect().set("TypeSuffix", TypAnhang); });
+            p.step([&] { QELShiftSelect().set("ArchiveFolder", ArchivVerzeichnis); });
+            p.step([&] { QELShiftSelect().set("DateFormat", DatumFormat); });
+            p.step([&] { QELShiftSelect().set("MachineName", MaschinenName); });
+            p.step([&] { QELShiftSelect().set("Initialised", true); });
+            p.step([&] { QELShiftSelect().set("Top", QELShiftSelect().top() * m.screen.FaktorY); });
+            p.step([&] {
+                // Centred on the screen.
+                ShiftSelect& s = QELShiftSelect();
+                s.set("Left", (m.screen.Aufloesung * m.screen.TwipsProPixelX - s.width()) / 2);
+            });
+        }
+        p.step([&] { QELShiftSelect().set("Visible", true); });
+        p.step([&] { QELShiftSelect().set("Active", true); });
+        // The links stay: the previous shift is shown until the selector reports.
+        return;
+    }
+    p.step([&] {
+        if (to_flag(QELShiftSelect().get("Active"))) QELShiftSelect().set("Active", false);
+    });
+    p.step([&] {
+        if (QELShiftSelect().visible()) QELShiftSelect().set("Visible", false);
+    });
+    p.step([&] { NeueSchicht(); });
+}
+
+void ShiftPicture::QELShiftSelect_Ergebnis(std::string& Ergebnis) {
+    Procedure p(module(), "QELShiftSelect_Ergebnis");
+    p.step([&] { QELShiftSelect().set("Visible", false); });
+    p.step([&] { QELShiftSelect().set("Active", false); });
+    if (!Ergebnis.empty()) {
+        if (utf8_length(Ergebnis) == 1) p.step([&] { GewaehlteSchicht = to_int16(Value(Ergebnis)); });
+        ArchivDatum = Ergebnis;
+        p.step([&] { SchichtAuswahlAnzeigen(); });
+        p.step([&] { NeueSchicht(); });
+    } else {
+        // A cancelled choice returns to the shift shown before; its data stay.
+        ArchivDatum = "";
+        GewaehlteSchicht = VorigeSchicht;
+        p.step([&] { SchichtAuswahlAnzeigen(); });
+    }
+}
+
+void ShiftPicture::SchichtAuswahlAnzeigen() {
+    Module& m = module();
+    Procedure p(m, procedure_name("SchichtAuswahlAnzeigen"));
+    for (int i = 1; i <= 8; ++i) {
+        p.step([&] {
+            Key& key = SchichtTaste(i);
+            bool pressed = to_flag(key.get("Pressed"));
+            if (i == GewaehlteSchicht && !pressed) {
+                key.set("Pressed", true);
+                key.set("Selectable", i == 8 && ArchivMaxTage != 0);
+                key.set("Redraw", true);
+            } else if (i != GewaehlteSchicht && pressed) {
+                key.set("Pressed", false);
+                key.set("Selectable", true);
+                key.set("Redraw", true);
+            }
+        });
+    }
+
+    const std::string& aufl = m.screen.AufloesungText;
+    // The standard picture's footer leaves for the machine's screens itself; the
+    // efficiency picture's keys come back to it (10000) and it leaves on its own.
+    auto screen = [&](int key) -> int16_t {
+        return m_variant.efficiency ? int16_t{10000} : to_int16(1000.0 + 100.0 * MaschinenNummer + key);
+    };
+    for (int i = 1; i <= 10; ++i) {
+        const FussTaste& t = FussTasten[static_cast<size_t>(i - 1)];
+        if (t.Aktiv) {
+            std::string text(trim(t.Bild));
+            if (!text.empty()) {
+                if (i != 9) {
+                    if (m_variant.efficiency) p.step([&] { Fußzeile().set("KeyHelp", i, t.Hilfe); });
+                    p.step([&] { Fußzeile().set("KeyPicture", i, text); });
+                    p.step([&] { Fußzeile().set("KeyEnabled", i, true); });
+                } else {
+                    p.step([&] {
+                        // The machine key only where there are machines to change to.
+                        Variant count = m.variables().ReadVariable("parameter<.maschinenanzahl>");
+                        if (to_double(as_value(count)) > 1) {
+                            Fußzeile().set("KeyPicture", 9,
+                                           "Standard\\Machinesymbol_" + MaschinenName + "_" + aufl + ".gif");
+                            Fußzeile().set("KeyEnabled", 9, true);
+                        }
+                    });
+                }
+            }
+        } else {
+            p.step([&] { Fußzeile().set("KeyPicture", i, "standard\\empty_" + aufl + ".gif"); });
+            p.step([&] { Fußzeile().set("KeyEnabled", i, false); });
+        }
+        p.step([&] { Fußzeile().set("KeyScreen", i, screen(i)); });
+    }
+
+    p.step([&] { Fußzeile().set("KeyPicture", 11, "Standard\\F_Exit_" + aufl + ".gif"); });
+    p.step([&] { Fußzeile().set("KeyEnabled", 11, true); });
+    p.step([&] { Fußzeile().set("KeyScreen", 11, screen(11)); });
+    if (m_variant.efficiency) {
+        p.step([&] { Fußzeile().set("KeyScreen", 31, 10000); });
+    } else {
+        for (int i = 1; i <= 8; ++i) {
+            p.step([&] {
+                if (to_int32(Fußzeile().get("KeyColourShown", i)) != kLightGrey)
+                    Fußzeile().set("KeyColour", i, kLightGrey);
+            });
+        }
+    }
+}
+
+void ShiftPicture::Fußzeile_TasteClick(int16_t& Taste) {
+    // The standard picture's footer changes screens by the numbers it was given.
+    if (!m_variant.efficiency) return;
+    Module& m = module();
+    Procedure p(m, procedure_name("Fußzeile_TasteClick"));
+    if (Taste == 21) {
+        p.step([&] { OnlineHilfe(); });
+        return;
+    }
+    m.BildBeendet = true;
+    p.step([&] { FensterBeenden(); });
+    p.step([&] { Terminate(); });
+    p.step([&] { m.paths().OpenPicture(to_int16(1000.0 + 100.0 * MaschinenNummer + Taste)); });
+}
+
+}  // namespace qel

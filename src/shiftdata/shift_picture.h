@@ -1,0 +1,166 @@
+// ShiftPicture: what both main pictures share. The configuration sequence that
+// opens their BildInit, the subscription to the selected shift through the two
+// data links, the shift header, and the choice of shift by the shift keys and
+// the archive selector. The variants differ in their report prefix, a few
+// fields and the data item (PictureVariant) and in the hooks below.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "panel/control.h"
+#include "shared/module.h"
+#include "shiftdata/picture.h"
+
+namespace qel {
+
+class Procedure;
+class ShiftDataLink;
+
+struct PictureVariant {
+    bool efficiency = false;
+    std::string_view prefix;  // of every procedure name: "D " or "E "
+};
+inline constexpr PictureVariant kStandardVariant{false, "D "};
+inline constexpr PictureVariant kEfficiencyVariant{true, "E "};
+
+// One footer key as the library's settings file describes it (record k - 1 for key k).
+struct FussTaste {
+    std::string Bild;   // picture file of the key, relative to the HMI project
+    bool Aktiv = false;  // the key is used on this machine
+    std::string Hilfe;  // online help entry (efficiency picture)
+};
+
+class ShiftPicture : public PictureControl {
+public:
+    // Creates the shared child controls at their design places; the derived
+    // picture adds its own and then calls add_footer_and_selector(), so that
+    // footer and selector lie above them.
+    ShiftPicture(std::string kind, std::string name, Module& module, PictureVariant variant);
+    ~ShiftPicture() override;
+
+    [[nodiscard]] const PictureVariant& variant() const { return m_variant; }
+    // The procedure name of this variant: "D " or "E " + name.
+    [[nodiscard]] std::string procedure_name(std::string_view name) const;
+
+    // ---- Shift data subscription ----
+    void NeueSchicht();
+    void SchichtQel_OnNewData();
+    // Shows "none" in every field whose fault flag is set, or in all with alle.
+    virtual void FehlerAnzeigen(bool& alle) = 0;
+    // The terminate handler: ends both links (once, however often it runs) and
+    // closes the error display.
+    void Terminate() override;
+
+    // ---- Shift selection ----
+    void SchichtTaste_Click(int16_t& Index);
+    void QELShiftSelect_Ergebnis(std::string& Ergebnis);
+    void SchichtAuswahlAnzeigen();
+    void Fußzeile_TasteClick(int16_t& Taste);
+
+    // ---- Child controls ----
+    [[nodiscard]] LanguageLabel& Überschrift() const;
+    [[nodiscard]] Label& DatumAnzeige() const;
+    [[nodiscard]] Label& ZeitAnzeige() const;
+    [[nodiscard]] Key& SchichtTaste(int index) const;  // 1..8
+    [[nodiscard]] Footer& Fußzeile() const;
+    [[nodiscard]] ShiftSelect& QELShiftSelect() const;
+    [[nodiscard]] LanguageSelect& VWLanguage() const;
+    // The links while they exist (nullptr otherwise).
+    [[nodiscard]] ShiftDataLink* SchichtQel() const { return m_schicht_qel.get(); }
+    [[nodiscard]] ShiftDataLink* DatenQel() const { return m_daten_qel.get(); }
+
+    // ---- Context, filled by the configuration sequence ----
+    bool BildInitWert = false;
+    bool BildShowWert = false;
+    std::string OcxName;
+    int16_t MaschinenNummer = 0;
+    std::string MaschinenName;
+    std::string Topic;
+    std::string ArchivVerzeichnis;
+    int16_t ArchivMaxTage = 0;
+    std::string TypAnhang;
+    int16_t DatumFormat = 0;
+    std::string ArchivDatum;
+    int16_t GewaehlteSchicht = 0;
+    bool BildHinterBde = false;  // standard picture (the efficiency picture uses module.HinterBde)
+    bool ChartOrdnerDa = false;  // efficiency picture from here on
+    int16_t FensterAnzahl = 0;
+    std::string SerienNummer;
+    std::string DateiSprache;
+    int16_t AlarmZeilen = 0;
+    int16_t AusschussZeilen = 0;
+    // The scheme this picture applies; the efficiency picture keeps it in
+    // module.effi.colours as well, the standard picture only its shared part.
+    ColourScheme Farben;
+
+    // ---- Subscription state ----
+    bool SchichtLinkOffen = false;
+    bool DatenLinkOffen = false;
+    bool DatumFehler = false;
+    bool ZeitFehler = false;
+    Value SchichtDatum, SchichtBeginn, SchichtEnde;  // cells of the last good shift header
+    std::string SchichtDatumText;                    // efficiency picture
+    bool ChartErneuern = false;                      // efficiency picture
+
+    // ---- Shift selection state ----
+    int16_t VorigeSchicht = 0;
+    std::array<FussTaste, 10> FussTasten{};
+
+protected:
+    // Steps 1 to 17 of BildInit's configuration, reported under p's name.
+    void Konfiguration(Procedure& p, bool value);
+    // The efficiency picture's alarm and reject row counts (read within its layout).
+    void AlarmUndAusschussZeilen(Procedure& p);
+    // PosObjekt with the pictures' design values (1280 pixels, 15 twips, minimum font 8).
+    void Platzieren(Procedure& p, Control& control, float height, float left, float top, float width, bool font);
+    // Footer, title, date, time and the eight shift keys, as both layouts place them.
+    void KopfPlatzieren(Procedure& p);
+    // The shift keys' colours from the scheme (background given), then Redraw.
+    void SchichtTastenFaerben(Procedure& p, int32_t background);
+    // With the archive enabled, shift key 8 shows the archive symbol instead of its caption.
+    void ArchivTasteSymbol(Procedure& p);
+    // Footer keys from the library's settings file (BildShow).
+    void FussTastenLesen(Procedure& p);
+    // The date and time labels show "none" (alle, or their flags).
+    void KopfFehlerAnzeigen(Procedure& p, bool alle);
+    // Shape test of a delivered part: an array of these upper indexes whose first cell holds a value.
+    [[nodiscard]] static bool part_ok(const Variant& part, int upper_column, int upper_row);
+    // The link, or a failure (91) when there is none.
+    [[nodiscard]] static ShiftDataLink& must_link(ShiftDataLink* link);
+
+    void add_footer_and_selector();
+
+    // Hooks of the variants.
+    virtual void DatenQel_OnNewData() {}
+    // Standard picture: forgets the time values last shown.
+    virtual void AlteWerteLoeschen() {}
+    // Efficiency picture: footer key 21, and ending the window parts before leaving the screen.
+    virtual void OnlineHilfe() {}
+    virtual void FensterBeenden() {}
+
+private:
+    void LinkErneuern(std::unique_ptr<ShiftDataLink>& link, bool& offen, const std::string& item, const char* fault,
+                      const char* link_name, void (ShiftPicture::*handler)());
+    void LinkBeenden(Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen);
+
+    PictureVariant m_variant;
+    LanguageLabel* m_ueberschrift = nullptr;
+    Label* m_datum = nullptr;
+    Label* m_zeit = nullptr;
+    std::array<Key*, 9> m_tasten{};
+    Footer* m_fusszeile = nullptr;
+    ShiftSelect* m_select = nullptr;
+    LanguageSelect* m_language = nullptr;
+    std::unique_ptr<ShiftDataLink> m_schicht_qel;
+    std::unique_ptr<ShiftDataLink> m_daten_qel;
+};
+
+// The font of the pictures' texts.
+inline constexpr const char* kPictureFont = "Lucida Sans Unicode";
+void set_font(Control& control, double size);
+
+}  // namespace qel

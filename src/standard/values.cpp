@@ -1,0 +1,142 @@
+// The standard picture's values: data intake, counters and bars, "none" display.
+#include "shared/procedure.h"
+#include "standard/main_picture_norm.h"
+
+namespace qel {
+
+namespace {
+constexpr float kBarBase = 8610.0f;      // design length of a base's bar
+constexpr float kProdBarMax = 10335.0f;  // a production row may exceed its base by about a fifth
+constexpr const char* kNone = "none   ";
+
+// The part's rows of B13..B18 in the order of the time counters 1..6.
+constexpr int kZeitZeile[] = {0, 0, 2, 3, 4, 1, 5};
+
+bool nonzero(const Value& v) { return to_double(v) != 0.0; }
+}  // namespace
+
+void MainPictureNorm::DatenQel_OnNewData() {
+    Procedure p(module(), "D DatenQel_OnNewData");
+    // A faulty part sets its own flag without a report; the other parts are still taken in.
+    auto take = [&](int32_t index, int upper_column, int upper_row, bool& fault, auto&& copy) {
+        fault = false;
+        if (!attempt([&] {
+                Variant part = must_link(DatenQel()).ReadPart(index, -1, 1, 0);
+                if (!part_ok(part, upper_column, upper_row) || fault) {
+                    fault = true;
+                    return;
+                }
+                copy(as_array(part));
+            }))
+            fault = true;
+    };
+    take(0, 0, 5, ZeitWerteFehler, [&](const Array2D& a) {
+        for (size_t i = 1; i <= kZeitRows; ++i) (void)attempt([&] { ZeitWerte[i] = a.at(0, kZeitZeile[i]); });
+    });
+    take(1, 0, 0, ProdBasisFehler, [&](const Array2D& a) { ProdWerte[1] = a.at(0, 0); });
+    take(2, 5, 0, ProdWerteFehler, [&](const Array2D& a) {
+        for (size_t i = 2; i <= kProdRows; ++i)
+            (void)attempt([&] { ProdWerte[i] = a.at(static_cast<int>(i) - 2, 0); });
+    });
+    p.step([&] { WerteAnzeigen(); });
+    p.step([&] {
+        bool alle = false;
+        FehlerAnzeigen(alle);
+    });
+}
+
+void MainPictureNorm::WerteAnzeigen() {
+    Procedure p(module(), "D WerteAnzeigen");
+    const float faktor = module().screen.FaktorX;
+    const double base_length = kBarBase * faktor;  // formed in single precision
+
+    // A bar's new width; a value that cannot take part in the arithmetic leaves the bar as it is.
+    auto size_bar = [&](Shape& bar, const Value& v, const Value& base, double max) {
+        double length = base_length * to_double(v) / to_double(base);
+        if (length > max) length = max;
+        if (length < 0) length = 0;
+        bar.change("Width", Value(to_int16(length)));
+    };
+    auto show_row = [&](Row& row) {
+        row.text->change("Visible", true);
+        row.counter->change("Visible", true);
+        row.bar->change("Visible", true);
+    };
+
+    if (!(ProdBasisFehler && ProdWerteFehler)) {
+        const double max = kProdBarMax * faktor;
+        for (size_t i = 1; i <= kProdRows; ++i) {
+            Row& row = m_prod[i];
+            const Value& v = ProdWerte[i];
+            if (i <= 3) p.step([&] { row.bar->change("Visible", nonzero(v)); });
+            bool has_base = false;
+            p.step([&] { has_base = to_double(ProdWerte[1]) >= 1; });
+            if (!has_base) continue;
+            p.step([&] { size_bar(*row.bar, v, ProdWerte[1], max); });
+            bool changed = false;
+            p.step([&] { changed = row.counter->change("Caption", Value(to_text(v))); });
+            // An optional row comes back the first time it has something to show.
+            if (changed && i > 3)
+                p.step([&] {
+                    if (!row.bar->visible() && to_double(v) > 0) show_row(row);
+                });
+        }
+    }
+
+    if (!ZeitWerteFehler) {
+        for (size_t i = 1; i <= kZeitRows; ++i) {
+            Row& row = m_zeit[i];
+            const Value& v = ZeitWerte[i];
+            if (i <= 4) p.step([&] { row.bar->change("Visible", nonzero(v)); });
+            bool has_base = false;
+            p.step([&] { has_base = to_double(ZeitWerte[1]) >= 1.0 / 86400.0; });
+            if (!has_base) continue;
+            p.step([&] { size_bar(*row.bar, v, ZeitWerte[1], base_length); });
+            bool differs = false;
+            p.step([&] { differs = !loosely_equal(v, AlteWerte[i]); });
+            if (!differs) continue;
+            p.step([&] { row.counter->set("Caption", format_hms(to_double(v))); });
+            AlteWerte[i] = v;
+            if (i > 4)
+                p.step([&] {
+                    if (!row.bar->visible() && to_double(v) > 0) show_row(row);
+                });
+        }
+    }
+}
+
+void MainPictureNorm::FehlerAnzeigen(bool& alle) {
+    Procedure p(module(), "D FehlerAnzeigen");
+    auto hide = [&](Control& c) { p.step([&] { c.change("Visible", false); }); };
+    if (alle || ProdBasisFehler || ProdWerteFehler) {
+        for (size_t i = 1; i <= kProdRows; ++i) {
+            Row& row = m_prod[i];
+            p.step([&] { row.counter->change("Caption", kNone); });
+            hide(*row.bar);
+            if (i >= 4) {
+                hide(*row.text);
+                hide(*row.counter);
+            }
+        }
+    }
+    if (alle || ZeitWerteFehler) {
+        for (size_t i = 1; i <= kZeitRows; ++i) {
+            Row& row = m_zeit[i];
+            p.step([&] { row.counter->change("Caption", kNone); });
+            hide(*row.bar);
+            AlteWerte[i] = Value(-1);
+            if (i >= 5) {
+                hide(*row.text);
+                hide(*row.counter);
+                hide(*row.bar);
+            }
+        }
+    }
+    KopfFehlerAnzeigen(p, alle);
+}
+
+void MainPictureNorm::AlteWerteLoeschen() {
+    for (size_t i = 1; i <= kZeitRows; ++i) AlteWerte[i] = Value(-1);
+}
+
+}  // namespace qel

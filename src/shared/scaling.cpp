@@ -57,6 +57,8 @@ void HoleAufloesung(Module& module, int16_t design_width) {
     p.step([&] { s.AufloesungText = std::string(trim(std::to_string(s.Aufloesung))); });
     // The twips per pixel are the screen's, set by the runtime: they stay as they are.
     p.step([&] { s.FaktorX = divide(static_cast<float>(s.Aufloesung), static_cast<float>(design_width)); });
+    // The screen's height over the design height: 0.75 on a 1024 x 768 screen, so that
+    // a picture of the full design height ends at the screen's bottom edge.
     p.step([&] {
         int16_t height = height_for_width(s.Aufloesung);
         if (height != 0) s.FaktorY = divide(static_cast<float>(height), static_cast<float>(design_height));

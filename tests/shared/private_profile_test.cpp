@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fixture.h"
+
+namespace qel {
+namespace {
+
+using testing::Panel;
+using testing::read_bytes;
+using testing::write_bytes;
+
+const char* const kSample =
+    "[General]\r\n"
+    "  Name = Value One  \r\n"
+    "name=second\r\n"
+    "[ Spaced Section ]\r\n"
+    "Key=1\r\n"
+    "[Quotes]\r\n"
+    "D=\"quoted text\"\r\n"
+    "S='single'\r\n"
+    "M=\"mismatch'\r\n"
+    "NoEquals\r\n"
+    "[Numbers]\r\n"
+    "minus=-1\r\n"
+    "mix=12abc\r\n"
+    "word=abc\r\n"
+    "plus=+7\r\n"
+    "wrap=4294967297\r\n"
+    "empty=\r\n"
+    "quoted_empty=\"\"\r\n";
+
+class PrivateProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override { write_bytes(file_path(), kSample); }
+    std::filesystem::path file_path() const { return panel.drive_c / "Sample.ini"; }
+    std::string file = "C:\\sample.INI";  // drive path, other case than on disk
+    Panel panel;
+
+    std::string get(const char* section, const char* key, const char* def = "dflt   ") {
+        char buffer[256];
+        unsigned long n = GetPrivateProfileStringA(section, key, def, buffer, sizeof buffer, file.c_str());
+        EXPECT_EQ(n, std::strlen(buffer));
+        return buffer;
+    }
+};
+
+TEST_F(PrivateProfileTest, StringLookups) {
+    struct Row {
+        const char* name;
+        const char* section;
+        const char* key;
+        std::string expected;
+    } rows[] = {
+        {"section and key without regard to case", "GENERAL", "NAME", "Value One"},
+        {"first of equal keys wins", "General", "name", "Value One"},
+        {"blanks inside the brackets dropped", "spaced section", "key", "1"},
+        {"double quotes dropped", "Quotes", "D", "quoted text"},
+        {"single quotes dropped", "Quotes", "S", "single"},
+        {"quotes that do not match stay", "Quotes", "M", "\"mismatch'"},
+        {"line without = is no key", "Quotes", "NoEquals", "dflt"},
+        {"missing section: default without trailing blanks", "Nowhere", "Key", "dflt"},
+        {"key of another section is not found", "Quotes", "minus", "dflt"},
+        {"empty value is an empty string", "Numbers", "empty", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(get(r.section, r.key), r.expected);
+    }
+}
+
+TEST_F(PrivateProfileTest, IntegerLookups) {
+    struct Row {
+        const char* name;
+        const char* section;
+        const char* key;
+        unsigned expected;
+    } rows[] = {
+        {"-1 wraps to 32 bits", "Numbers", "minus", 0xFFFFFFFFu},
+        {"leading number of the value", "Numbers", "mix", 12u},
+        {"value that does not start with a number", "Numbers", "word", 0u},
+        {"plus sign", "Numbers", "plus", 7u},
+        {"wraps modulo 2^32", "Numbers", "wrap", 1u},
+        {"empty value gives the default", "Numbers", "empty", 77u},
+        {"empty quoted value gives the default", "Numbers", "quoted_empty", 77u},
+        {"missing key gives the default", "Numbers", "none", 77u},
+        {"missing section gives the default", "None", "minus", 77u},
+        {"blanks around the value", "Spaced Section", "KEY", 1u},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(GetPrivateProfileIntA(r.section, r.key, 77, file.c_str()), r.expected);
+    }
+    EXPECT_EQ(GetPrivateProfileIntA("Numbers", "none", -1, file.c_str()), 0xFFFFFFFFu);
+    EXPECT_EQ(GetPrivateProfileIntA("Numbers", "minus", 5, "C:\\missing.ini"), 5u);
+}
+
+TEST_F(PrivateProfileTest, StringIsCutToTheBufferAndNeverOverruns) {
+    char buffer[8];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(GetPrivateProfileStringA("General", "Name", "", buffer, 4, file.c_str()), 3u);
+    EXPECT_STREQ(buffer, "Val");
+    EXPECT_EQ(buffer[4], 'x');
+
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(GetPrivateProfileStringA("General", "Name", "", buffer, 0, file.c_str()), 0u);
+    EXPECT_EQ(buffer[0], 'x');
+    EXPECT_EQ(GetPrivateProfileStringA("General", "Name", "", buffer, 1, file.c_str()), 0u);
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_EQ(GetPrivateProfileStringA("General", "Name", "", nullptr, 10, file.c_str()), 0u);
+}
+
+TEST_F(PrivateProfileTest, NullSectionListsTheSections) {
+    char buffer[64];
+    unsigned long n = GetPrivateProfileStringA(nullptr, nullptr, "", buffer, sizeof buffer, file.c_str());
+    EXPECT_EQ(std::string(buffer, n), std::string("General\0Spaced Section\0Quotes\0Numbers\0", 38));
+    EXPECT_EQ(buffer[n], '\0');
+}
+
+TEST_F(PrivateProfileTest, MissingFileGivesTheDefault) {
+    file = "C:\\nothing.ini";
+    EXPECT_EQ(get("General", "Name", "fallback  "), "fallback");
+    file = "Z:\\unmapped.ini";
+    EXPECT_EQ(get("General", "Name", "fallback"), "fallback");
+}
+
+TEST_F(PrivateProfileTest, FusszeileSurvivesARoundTripAsWindows1252) {
+    const std::string text = "Fußzeile";
+    ASSERT_NE(WritePrivateProfileStringA("Footer", "Text", text.c_str(), "C:\\new.ini"), 0);
+    EXPECT_EQ(read_bytes(panel.drive_c / "new.ini"), "[Footer]\r\nText=Fu\xDFzeile\r\n");
+    file = "C:\\new.ini";
+    EXPECT_EQ(get("Footer", "Text"), text);
+}
+
+TEST_F(PrivateProfileTest, WritesKeepEveryOtherLine) {
+    const auto path = panel.drive_c / "Lines.ini";
+    write_bytes(path, "; comment\n[A]\nx=1\n\n[B]\ny=2");
+    const char* f = "C:\\Lines.ini";
+
+    ASSERT_NE(WritePrivateProfileStringA("a", "z", "3", f), 0);  // new key: end of its section
+    EXPECT_EQ(read_bytes(path), "; comment\n[A]\nx=1\nz=3\r\n\n[B]\ny=2");
+    ASSERT_NE(WritePrivateProfileStringA("B", "Y", "5", f), 0);  // replaced in place
+    EXPECT_EQ(read_bytes(path), "; comment\n[A]\nx=1\nz=3\r\n\n[B]\ny=5");
+    ASSERT_NE(WritePrivateProfileStringA("C", "k", "v", f), 0);  // new section: end of the file
+    EXPECT_EQ(read_bytes(path), "; comment\n[A]\nx=1\nz=3\r\n\n[B]\ny=5\r\n[C]\r\nk=v\r\n");
+    ASSERT_NE(WritePrivateProfileStringA("A", "x", nullptr, f), 0);  // null value: key deleted
+    ASSERT_NE(WritePrivateProfileStringA("B", nullptr, nullptr, f), 0);  // null key: section deleted
+    EXPECT_EQ(read_bytes(path), "; comment\n[A]\nz=3\r\n\n[C]\r\nk=v\r\n");
+
+    // Only the target remains in the folder: the temporary file was renamed over it.
+    int files = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(panel.drive_c)) ++files;
+    EXPECT_EQ(files, 2);  // Sample.ini and Lines.ini
+}
+
+TEST_F(PrivateProfileTest, RefusedWritesChangeNothing) {
+    struct Row {
+        const char* name;
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* file;
+    } rows[] = {
+        {"line break in the value", "General", "Name", "a\r\n[Evil]", "C:\\sample.ini"},
+        {"equals sign in the key", "General", "a=b", "x", "C:\\sample.ini"},
+        {"null section", nullptr, "Name", "x", "C:\\sample.ini"},
+        {"folder that does not exist", "General", "Name", "x", "C:\\NoFolder\\a.ini"},
+        {"unmapped drive", "General", "Name", "x", "Q:\\a.ini"},
+        {"name leaving its root", "General", "Name", "x", "C:\\..\\a.ini"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(WritePrivateProfileStringA(r.section, r.key, r.value, r.file), 0);
+        EXPECT_EQ(read_bytes(file_path()), kSample);
+    }
+    EXPECT_FALSE(std::filesystem::exists(panel.drive_c / "NoFolder"));
+    EXPECT_FALSE(std::filesystem::exists(panel.dir.path() / "a.ini"));
+}
+
+}  // namespace
+}  // namespace qel

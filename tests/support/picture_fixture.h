@@ -1,0 +1,202 @@
+// A panel for the host and picture tests: a temporary HMI project (dir/project),
+// drive C (dir/c) and a sheet folder, served by the runtime's own stand-ins
+// (variables, paths, private-profile files, host files, data sheets, event queue,
+// error display, logged messages, language texts) over one Module.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/error_display.h"
+#include "runtime/event_log.h"
+#include "runtime/event_queue.h"
+#include "runtime/host_files.h"
+#include "runtime/host_paths.h"
+#include "runtime/language.h"
+#include "runtime/messages.h"
+#include "runtime/private_profile.h"
+#include "runtime/project_paths.h"
+#include "runtime/sheet_store.h"
+#include "runtime/variables.h"
+#include "shared/module.h"
+
+namespace qel::testing {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        std::random_device rd;
+        m_path = fs::temp_directory_path() / ("qel-picture-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(m_path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    [[nodiscard]] const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+inline void write_file(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// The smallest file that passes as a GIF picture.
+inline const std::string kGif("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14);
+inline const std::string kBmp("BM\x3a\x00\x00\x00", 6);
+
+// A data link whose parts the test hands out directly (any shape, or a failure).
+struct FakeLink : ShiftDataLink {
+    std::map<int32_t, Variant> parts;
+    std::vector<std::string> connected;
+    int disconnects = 0;
+    bool fail_read = false;
+    void Connect(const std::string& item, int32_t, int32_t) override { connected.push_back(item); }
+    void Disconnect() override { ++disconnects; }
+    Variant ReadPart(int32_t part, int32_t, int32_t, int32_t) override {
+        if (fail_read) raise(err::InvalidCall, "ShiftDataLink");
+        auto it = parts.find(part);
+        return it == parts.end() ? Variant{Value()} : it->second;
+    }
+};
+
+// Hands out FakeLinks and keeps them reachable (links().at(0) is the first made).
+struct FakeLinks : ShiftDataLinkFactory {
+    std::vector<FakeLink*> made;
+    bool fail = false;
+    std::unique_ptr<ShiftDataLink> CreateLink() override {
+        if (fail) raise(err::ObjectNotSet);
+        auto link = std::make_unique<FakeLink>();
+        made.push_back(link.get());
+        return link;
+    }
+};
+
+// An array of the given cells, row by row: cells({{a, b}}) is 2 columns x 1 row.
+inline Array2D cells(const std::vector<std::vector<Value>>& rows) {
+    Array2D a(rows.empty() ? 0 : static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c) a.at(static_cast<int>(c), static_cast<int>(r)) = rows[r][c];
+    return a;
+}
+
+inline double date_of(int y, int m, int d) { return serial_from_civil(y, m, d); }
+
+class PicturePanel {
+public:
+    TempDir dir;
+    fs::path project = dir.path() / "project";
+    fs::path drive_c = dir.path() / "c";
+    fs::path sheet_folder = dir.path() / "sheets";
+    EventLog log;
+    VariableStore variables{log};
+    EventQueue events;
+    ErrorList errors;
+    LoggedMessages messages{log};
+    ProjectPaths paths{project, log};
+    ProfileFunctions profile;
+    HostFileSystem files;
+    LanguageStore texts{project / "Texts", 1};
+    SheetStore sheets{sheet_folder, {}, events, log};
+    Module module;
+
+    // The machine as most tests want it: machine 1 "Wrapper A", topic MAC01, shift 1,
+    // 1280-pixel screen, teal scheme, date format 1, no archive date.
+    PicturePanel() : module(services()) {
+        fs::create_directories(project / "Parameter");
+        fs::create_directories(drive_c / "WexolQEL");
+        fs::create_directories(sheet_folder);
+        DriveMap& map = process_drive_map();
+        map.set_project(project);
+        map.clear_drives();
+        map.map_drive('C', drive_c);
+        variables.define("parameter<.aufloesung>", Value(1280));
+        variables.define("Ch-1.param_client<.arabisch>", Value(false));
+        variables.define("Ch-1.param_client<.hinter_bde>", Value(false));
+        variables.define("Ch-1.intern<.aktuelle_maschine>", Value(1));
+        variables.define("parameter<.maschinenbez_1>", Value("Wrapper A"));
+        variables.define("Ch-1.param_client<.formatdatum>", Value(1));
+        variables.define("tr1<.dateforarchive>", Value(""));
+        variables.define("Ch-1.intern<.angewaehlteschicht>", Value(1));
+        variables.define("parameter<.maschinenanzahl>", Value(1));
+        wqel("[M01]\nTopic=MAC01\n");
+        library_pictures();
+    }
+
+    // The library's picture files for every screen size.
+    void library_pictures() {
+        for (const char* size : {"800", "1024", "1280"}) {
+            std::string base = std::string("QEL_MainPictureExt/QEL_MainPictureExt");
+            project_file(base + "More_" + size + ".gif", kGif);
+            project_file(base + "Norm_F_" + size + ".bmp", kBmp);
+            project_file(base + "Norm_H_" + size + ".bmp", kBmp);
+        }
+    }
+
+    Services services() {
+        Services s;
+        s.variables = &variables;
+        s.paths = &paths;
+        s.create_error_display = error_display_factory(errors, log);
+        s.messages = &messages;
+        s.events = &events;
+        s.links = &sheets;
+        s.profile = &profile;
+        s.files = &files;
+        s.texts = &texts;
+        return s;
+    }
+
+    void wqel(const std::string& text) { write_file(drive_c / "WexolQEL" / "WQel.ini", text); }
+    void program_ini(const std::string& text) { write_file(project / "Parameter" / "Program.ini", text); }
+    void project_file(const std::string& relative, const std::string& bytes) { write_file(project / relative, bytes); }
+    // The library's own settings file.
+    void settings(const std::string& text) {
+        project_file("QEL_MainPictureExt/QEL_MainPictureExt.ini", text);
+    }
+    void cell(const std::string& topic, const std::string& ref, const Value& v) { sheets.set_cell(topic, ref, v); }
+    void settle() { (void)events.settle(); }
+
+    // Texts of the message boxes, in order.
+    [[nodiscard]] std::vector<std::string> message_texts() const {
+        std::vector<std::string> out;
+        for (const LogEntry* e : log.of_kind("message")) out.push_back(to_text(*e->field("text")));
+        return out;
+    }
+    // Procedure names of the error reports, in order ("D BildInit").
+    [[nodiscard]] std::vector<std::string> reported() const {
+        std::vector<std::string> out;
+        for (const LogEntry* e : log.of_kind("error")) {
+            std::string report = to_text(*e->field("report"));
+            out.push_back(report.substr(report.rfind("###") + 3));
+        }
+        return out;
+    }
+    // Items of the `connect` or `disconnect` entries, "link item" each.
+    [[nodiscard]] std::vector<std::string> links_logged(const std::string& kind) const {
+        std::vector<std::string> out;
+        for (const LogEntry* e : log.of_kind(kind))
+            out.push_back(to_text(*e->field("link")) + " " + to_text(*e->field("item")));
+        return out;
+    }
+    [[nodiscard]] Variant var(const std::string& name) { return variables.ReadVariable(name); }
+};
+
+// The caption of a control as text.
+inline std::string caption(const Control& c) { return to_text(c.get("Caption")); }
+
+}  // namespace qel::testing

@@ -137,6 +137,7 @@ Sheet parse_sheet(std::string_view text) {
                     return sheet;
                 }
             } else {
+                const size_t start = pos;
                 while (pos < n && text[pos] != ',' && text[pos] != '\r' && text[pos] != '\n') {
                     char c = text[pos];
                     if (c == '"') {
@@ -147,9 +148,9 @@ Sheet parse_sheet(std::string_view text) {
                         stop("control byte in a field");
                         return sheet;
                     }
-                    field += c;
                     ++pos;
                 }
+                field.assign(text.substr(start, pos - start));
             }
             if (fields.size() >= static_cast<size_t>(kMaxSheetColumns)) {
                 stop("more than " + std::to_string(kMaxSheetColumns) + " columns");

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "runtime/csv.h"
+#include "runtime/literal.h"
+
+namespace qel {
+namespace {
+
+using runtime_test::TempDir;
+using runtime_test::read_bytes;
+using runtime_test::write_bytes;
+
+TEST(CellValue, TypesFieldsAsTheSheetMeansThem) {
+    struct Row {
+        const char* field;
+        Value expected;
+    };
+    const Row rows[] = {
+        {"1000", Value::number(1000)},
+        {"-5", Value::number(-5)},
+        {"0.25", Value::number(0.25)},
+        {"1e3", Value::number(1000)},
+        {"2024-06-14", Value::date(serial_from_civil(2024, 6, 14))},
+        {"06:00:00", Value::date(0.25)},
+        {"2024-06-14 06:00:00", Value::date(serial_from_civil(2024, 6, 14) + 0.25)},
+        {"2024-06-14T18:00:00", Value::date(serial_from_civil(2024, 6, 14) + 0.75)},
+        {"", Value()},
+        {"empty", Value()},
+        {"Wrapper A", Value::text("Wrapper A")},
+        {"2024-02-30", Value::text("2024-02-30")},  // no such day
+        {"25:00:00", Value::text("25:00:00")},      // no such time of day
+        {"inf", Value::text("inf")},
+        {"nan", Value::text("nan")},
+        {"0x10", Value::text("0x10")},
+        {"true", Value::text("true")},
+        {"12 pcs", Value::text("12 pcs")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.field);
+        EXPECT_EQ(cell_value(row.field), row.expected);
+    }
+}
+
+TEST(ParseCellRef, ColumnsAndRows) {
+    struct Row {
+        const char* ref;
+        bool ok;
+        int column, row;
+    };
+    const Row rows[] = {
+        {"A1", true, 1, 1},     {"Q25", true, 17, 25},  {"b7", true, 2, 7},        {"AA10", true, 27, 10},
+        {"XFD1", true, 16384, 1}, {"XFE1", false, 0, 0},  // beyond the last column
+        {"A0", false, 0, 0},    {"7", false, 0, 0},     {"B", false, 0, 0},        {"ABCD1", false, 0, 0},
+        {"B-1", false, 0, 0},   {"", false, 0, 0},      {"A99999999", false, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.ref);
+        int c = 0, r = 0;
+        ASSERT_EQ(parse_cell_ref(row.ref, c, r), row.ok);
+        if (row.ok) {
+            EXPECT_EQ(c, row.column);
+            EXPECT_EQ(r, row.row);
+        }
+    }
+}
+
+TEST(ParseSheet, QuotingAndLineEnds) {
+    Sheet s = parse_sheet("a,\"b,c\",\"say \"\"hi\"\"\"\r\n\"two\nlines\",,5\n\n7");
+    EXPECT_EQ(s.fault, "");
+    ASSERT_EQ(s.row_count(), 4);
+    EXPECT_EQ(s.cell(1, 1), Value::text("a"));
+    EXPECT_EQ(s.cell(2, 1), Value::text("b,c"));
+    EXPECT_EQ(s.cell(3, 1), Value::text("say \"hi\""));
+    EXPECT_EQ(s.cell(1, 2), Value::text("two\nlines"));
+    EXPECT_EQ(s.cell(2, 2), Value());
+    EXPECT_EQ(s.cell(3, 2), Value::number(5));
+    EXPECT_EQ(s.cell(1, 3), Value());  // an empty line is an empty row
+    EXPECT_EQ(s.cell(1, 4), Value::number(7));
+    EXPECT_EQ(s.cell(9, 9), Value());  // beyond the sheet
+}
+
+// Each bad file keeps the rows before the first unsound record.
+TEST(ParseSheet, MalformedFilesAreReadAsFarAsTheyAreSound) {
+    struct Row {
+        const char* name;
+        std::string text;
+        int sound_rows;
+        bool faulty;
+    };
+    const Row rows[] = {
+        {"ragged rows are sound", "1,2,3\n4\n5,6,7,8,9\n", 3, false},
+        {"unclosed quote", "1,2\n\"open,3\n4,5\n", 1, true},
+        {"text after closing quote", "1\n\"a\"b,2\n", 1, true},
+        {"stray quote in a field", "1\nab\"c\n", 1, true},
+        {"NUL byte", std::string("1,2\n3,\0,4\n5\n", 11), 1, true},
+        {"other control byte", "1\n\x01\n", 1, true},
+        {"only binary", std::string("\0\0\xff\xfe", 4), 0, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Sheet s = parse_sheet(row.text);
+        EXPECT_EQ(s.row_count(), row.sound_rows);
+        EXPECT_EQ(!s.fault.empty(), row.faulty) << s.fault;
+    }
+}
+
+TEST(ParseSheet, TextThatIsNotUtf8IsTakenAsWindows1252) {
+    Sheet s = parse_sheet("Z\xe4hler,\xef\xbb\xbfok\n");
+    EXPECT_EQ(s.cell(1, 1), Value::text("Z\xc3\xa4hler"));
+    EXPECT_EQ(parse_sheet("\xef\xbb\xbf" "5").cell(1, 1), Value::number(5));  // a BOM is not part of A1
+}
+
+TEST(ReadSheet, AHugeFileIsCutAtWholeRows) {
+    TempDir dir;
+    std::string line = std::string(400, 'x') + ",10\n";  // long rows: the byte limit comes before the row limit
+    std::string text;
+    while (text.size() <= kMaxSheetBytes + line.size()) text += line;
+    write_bytes(dir.path() / "big.csv", text);
+    Sheet s = read_sheet(dir.path() / "big.csv");
+    EXPECT_NE(s.fault.find("MiB"), std::string::npos) << s.fault;
+    EXPECT_EQ(s.row_count(), static_cast<int>(kMaxSheetBytes / line.size()));
+    EXPECT_EQ(s.cell(2, s.row_count()), Value::number(10));  // the last row read is whole
+}
+
+TEST(ParseSheet, StopsAtTheRowLimit) {
+    std::string text;
+    for (int i = 0; i <= kMaxSheetRows; ++i) text += "1\n";
+    Sheet s = parse_sheet(text);
+    EXPECT_EQ(s.row_count(), kMaxSheetRows);
+    EXPECT_FALSE(s.fault.empty());
+}
+
+TEST(ReadSheet, AMissingFileIsAnEmptySheet) {
+    TempDir dir;
+    Sheet s = read_sheet(dir.path() / "none.csv");
+    EXPECT_EQ(s.row_count(), 0);
+    EXPECT_FALSE(s.fault.empty());
+}
+
+TEST(WriteSheet, RoundTripsValuesAndQuotesWhatNeedsIt) {
+    TempDir dir;
+    Sheet s;
+    s.set(1, 1, Value::number(0.1));
+    s.set(2, 1, Value::text("a,b"));
+    s.set(3, 1, Value::text("say \"hi\""));
+    s.set(1, 2, Value::date(serial_from_civil(2024, 6, 14)));
+    s.set(2, 2, Value::date(0.25));
+    s.set(3, 2, Value::date(serial_from_civil(2024, 6, 14) + 0.75));
+    s.set(4, 3, Value::text(" padded "));
+    auto file = dir.path() / "sub" / "s.csv";
+    write_sheet(file, s);
+    Sheet back = read_sheet(file);
+    EXPECT_EQ(back.fault, "");
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 4; ++c) {
+            SCOPED_TRACE(std::to_string(c) + "," + std::to_string(r));
+            EXPECT_EQ(back.cell(c, r), s.cell(c, r));
+        }
+    // Nothing but the sheet is left in the folder.
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(file.parent_path())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(WriteSheet, AReaderOfTheOldFileReadsItWhole) {
+    TempDir dir;
+    auto file = dir.path() / "s.csv";
+    write_bytes(file, "old,sheet\n");
+    std::ifstream reader(file, std::ios::binary);  // opened before the rewrite
+    Sheet s;
+    s.set(1, 1, Value::text("new"));
+    write_sheet(file, s);
+    std::string seen((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(seen, "old,sheet\n");
+    EXPECT_EQ(read_bytes(file), "new\r\n");
+}
+
+TEST(SheetSet, GrowsAndRefusesCellsBeyondTheLimits) {
+    Sheet s;
+    s.set(3, 2, Value::number(1));
+    EXPECT_EQ(s.row_count(), 2);
+    EXPECT_EQ(s.cell(3, 2), Value::number(1));
+    s.set(50, 50, Value());  // an empty cell beyond the sheet adds nothing
+    EXPECT_EQ(s.row_count(), 2);
+    EXPECT_THROW(s.set(0, 1, Value::number(1)), RuntimeError);
+    EXPECT_THROW(s.set(1, kMaxSheetRows + 1, Value::number(1)), RuntimeError);
+}
+
+}  // namespace
+}  // namespace qel

@@ -1,0 +1,105 @@
+// Paints the panel's control tree with QPainter at the panel's resolution and
+// finds what lies under a press. The renderer reads the tree only; it never
+// writes a property, so painting cannot disturb the library's write counts.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "panel/control.h"
+#include "shared/ports.h"
+
+namespace qel {
+
+// Everything the renderer needs besides the tree itself.
+struct PanelView {
+    const Control* root = nullptr;  // the host control; nothing is drawn without one
+    double twips_x = 15, twips_y = 15;
+    LanguageTexts* texts = nullptr;  // for language labels; their key is shown without one
+    std::string language_name;       // shown in the header
+    bool right_to_left = false;      // the current language runs right to left
+    std::string title;               // header text when the header has no caption of its own
+    // Host path of a project-relative picture name (footer pictures); unresolved names
+    // are drawn as missing.
+    std::function<std::string(const std::string&)> resolve;
+    std::vector<ArchivedShift> archived;  // what an active selector offers
+    int selector_first = 0;               // first archived shift shown (paging)
+    int error_count = 0;                  // reports on the open error display (header badge)
+    QSize fallback_size{1280, 1024};      // panel size in pixels when there is no host
+};
+
+// What a press at a point means.
+struct Hit {
+    enum class Kind { None, Key, FooterKey, SelectorShift, SelectorCancel, SelectorUp, SelectorDown, Language, Errors };
+    Kind kind = Kind::None;
+    const Control* control = nullptr;  // the key or the footer
+    int number = 0;                    // footer key number, or index into PanelView::archived
+};
+
+// 0x00BBGGRR as the panel stores colours.
+[[nodiscard]] QColor panel_colour(int32_t bgr);
+
+class PanelRenderer {
+public:
+    PanelRenderer();
+
+    // The panel's size in pixels: the host's size (twips / twips per pixel).
+    [[nodiscard]] QSize size(const PanelView& view) const;
+    void paint(QPainter& painter, const PanelView& view);
+    // The topmost thing a press at `pixel` reaches; an active selector takes every press.
+    [[nodiscard]] Hit hit_test(const PanelView& view, QPointF pixel);
+
+    // Rectangle of a control in panel pixels (placement of it and its containers).
+    [[nodiscard]] QRectF rect_of(const PanelView& view, const Control& control) const;
+    // Rows of the archive selector that fit on the screen.
+    [[nodiscard]] int selector_rows(const PanelView& view) const;
+
+    // The picture at a host path; a null image when it cannot be read (cached either way).
+    const QImage& picture(const std::string& path);
+    void forget_pictures() { m_pictures.clear(); }
+
+private:
+    void paint_control(QPainter& p, const PanelView& view, const Control& c, QPointF origin);
+    void paint_label(QPainter& p, const PanelView& view, const Control& c, const QRectF& r);
+    void paint_key(QPainter& p, const PanelView& view, const Control& c, const QRectF& r);
+    void paint_shape(QPainter& p, const Control& c, const QRectF& r);
+    void paint_picture_box(QPainter& p, const PanelView& view, const Control& c, const QRectF& r);
+    void paint_footer(QPainter& p, const PanelView& view, const Control& c, const QRectF& r);
+    void paint_header(QPainter& p, const PanelView& view, const Control& c, const QRectF& r);
+    void paint_selector(QPainter& p, const PanelView& view, const Control& c);
+    void paint_symbol(QPainter& p, const QImage& image, const QRectF& area, bool greyed);
+
+    struct SelectorGeometry {
+        QRectF box, title, list, up, down, cancel;
+        double row_height = 0;
+        int rows = 0;
+    };
+    [[nodiscard]] SelectorGeometry selector_geometry(const PanelView& view, const Control& selector) const;
+    [[nodiscard]] std::vector<QRectF> footer_slots(const QRectF& footer) const;
+    [[nodiscard]] QRectF header_language_rect(const QRectF& header) const;
+    [[nodiscard]] QRectF header_errors_rect(const QRectF& header) const;
+    [[nodiscard]] QFont font_of(const PanelView& view, const Control& c) const;
+    [[nodiscard]] double pt_to_px(const PanelView& view, double points) const;
+
+    QHash<QString, QImage> m_pictures;
+};
+
+// Footer key numbers in the order the footer shows them: 1..11, then the help key.
+inline constexpr int kFooterShown[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21};
+
+// The date of an archived shift as the selector shows it for a date format:
+// 1 day.month.year, 2 year/month/day, any other month-day-year.
+[[nodiscard]] std::string archive_date_text(double date, int date_format);
+
+}  // namespace qel

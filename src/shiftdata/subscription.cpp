@@ -88,22 +88,25 @@ void ShiftPicture::SchichtQel_OnNewData() {
         DatumFehler = true;
 
     ZeitFehler = false;
-    if (!attempt([&] {
-            Variant part = must_link(m_schicht_qel.get()).ReadPart(1, -1, 1, 0);
-            if (!part_ok(part, 1, 0) || ZeitFehler) {
-                ZeitFehler = true;
-            } else {
-                const Array2D& a = as_array(part);
-                SchichtBeginn = a.at(0, 0);
-                SchichtEnde = a.at(1, 0);
-                ZeitAnzeige().change("Caption",
-                                     format_hms(to_double(SchichtBeginn)) + "-" + format_hms(to_double(SchichtEnde)));
-            }
-            if (m_variant.efficiency) ChartErneuern = true;
-            bool alle = false;
-            FehlerAnzeigen(alle);
-        }))
-        ZeitFehler = true;
+    auto time_step = [&](auto&& f) {
+        if (!attempt(f)) ZeitFehler = true;
+    };
+    time_step([&] {
+        Variant part = must_link(m_schicht_qel.get()).ReadPart(1, -1, 1, 0);
+        if (!part_ok(part, 1, 0) || ZeitFehler) {
+            ZeitFehler = true;
+            return;
+        }
+        const Array2D& a = as_array(part);
+        SchichtBeginn = a.at(0, 0);
+        SchichtEnde = a.at(1, 0);
+        ZeitAnzeige().change("Caption", format_hms(to_double(SchichtBeginn)) + "-" + format_hms(to_double(SchichtEnde)));
+    });
+    if (m_variant.efficiency) ChartErneuern = true;
+    time_step([&] {
+        bool alle = false;
+        FehlerAnzeigen(alle);
+    });
 }
 
 ShiftDataLink& ShiftPicture::must_link(ShiftDataLink* link) {

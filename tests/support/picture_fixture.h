@@ -60,27 +60,35 @@ inline const std::string kGif("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14);
 inline const std::string kBmp("BM\x3a\x00\x00\x00", 6);
 
 // A data link whose parts the test hands out directly (any shape, or a failure).
+// Connects and disconnects are written to the factory's journal, which outlives the link.
 struct FakeLink : ShiftDataLink {
+    explicit FakeLink(std::vector<std::string>& journal) : m_journal(journal) {}
     std::map<int32_t, Variant> parts;
-    std::vector<std::string> connected;
-    int disconnects = 0;
+    std::string item;
     bool fail_read = false;
-    void Connect(const std::string& item, int32_t, int32_t) override { connected.push_back(item); }
-    void Disconnect() override { ++disconnects; }
+    void Connect(const std::string& i, int32_t, int32_t) override {
+        item = i;
+        m_journal.push_back("connect " + Name + " " + item);
+    }
+    void Disconnect() override { m_journal.push_back("disconnect " + Name + " " + item); }
     Variant ReadPart(int32_t part, int32_t, int32_t, int32_t) override {
         if (fail_read) raise(err::InvalidCall, "ShiftDataLink");
         auto it = parts.find(part);
         return it == parts.end() ? Variant{Value()} : it->second;
     }
+
+private:
+    std::vector<std::string>& m_journal;
 };
 
-// Hands out FakeLinks and keeps them reachable (links().at(0) is the first made).
+// Hands out FakeLinks; made holds every link made (valid while its picture keeps it).
 struct FakeLinks : ShiftDataLinkFactory {
     std::vector<FakeLink*> made;
+    std::vector<std::string> journal;
     bool fail = false;
     std::unique_ptr<ShiftDataLink> CreateLink() override {
         if (fail) raise(err::ObjectNotSet);
-        auto link = std::make_unique<FakeLink>();
+        auto link = std::make_unique<FakeLink>(journal);
         made.push_back(link.get());
         return link;
     }

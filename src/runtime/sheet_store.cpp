@@ -14,7 +14,7 @@ struct SheetLinkState {
     bool connected = false;
     unsigned long generation = 0;  // a posted event runs only for the subscription it was posted for
     std::string item;
-    ItemSpec spec;
+    ParsedItem parsed;
     bool delivered = false;
     std::vector<Variant> parts;  // of the last delivery
     bool seen = false;           // the sheet as last delivered or noticed
@@ -56,14 +56,14 @@ bool topic_allowed(std::string_view topic) {
     return true;
 }
 
-ItemSpec parse_item(std::string_view item) {
+ParsedItem parse_item(std::string_view item) {
     size_t bang = item.rfind('!');
     if (bang == std::string_view::npos) bad_item("no '!' in item '" + std::string(item) + "'");
-    ItemSpec spec;
-    spec.topic = std::string(item.substr(0, bang));
-    if (!topic_allowed(spec.topic))
+    ParsedItem parsed;
+    parsed.topic = std::string(item.substr(0, bang));
+    if (!topic_allowed(parsed.topic))
         throw RuntimeError(err::BadFileName, std::string(error_description(err::BadFileName)) + ": topic '" +
-                                                 spec.topic + "'",
+                                                 parsed.topic + "'",
                            "ShiftDataLink");
     std::string_view list = item.substr(bang + 1);
     long cells = 0;
@@ -80,11 +80,11 @@ ItemSpec parse_item(std::string_view item) {
         if (r.first_row > r.last_row) std::swap(r.first_row, r.last_row);
         cells += static_cast<long>(r.columns()) * r.rows();
         if (cells > kMaxItemCells) bad_item("more than " + std::to_string(kMaxItemCells) + " cells");
-        spec.ranges.push_back(r);
+        parsed.ranges.push_back(r);
         if (comma == std::string_view::npos) break;
         list = list.substr(comma + 1);
     }
-    return spec;
+    return parsed;
 }
 
 Array2D sheet_part(const Sheet& sheet, const CellRange& range) {
@@ -120,7 +120,7 @@ public:
     }
     Variant ReadPart(int32_t part, int32_t, int32_t, int32_t) override {
         if (!m_state->connected) return Value();
-        if (part < 0 || part >= static_cast<int32_t>(m_state->spec.ranges.size())) raise(err::Subscript);
+        if (part < 0 || part >= static_cast<int32_t>(m_state->parsed.ranges.size())) raise(err::Subscript);
         if (!m_state->delivered) return Value();
         return m_state->parts[static_cast<size_t>(part)];
     }
@@ -154,8 +154,8 @@ std::unique_ptr<ShiftDataLink> SheetStore::CreateLink() {
 }
 
 void SheetStore::connect(const std::shared_ptr<SheetLinkState>& state, const std::string& item) {
-    ItemSpec spec = parse_item(item);  // a failing item leaves the link as it was
-    state->spec = std::move(spec);
+    ParsedItem parsed = parse_item(item);  // a failing item leaves the link as it was
+    state->parsed = std::move(parsed);
     state->item = item;
     state->connected = true;
     ++state->generation;
@@ -167,7 +167,7 @@ void SheetStore::connect(const std::shared_ptr<SheetLinkState>& state, const std
     m_states.push_back(state);
     m_log.add("connect", {{"link", Value::text(state->link ? state->link->Name : "")}, {"item", Value::text(item)}});
     std::string text;
-    if (read_text(sheet_path(state->spec.topic), text)) {
+    if (read_text(sheet_path(state->parsed.topic), text)) {
         state->seen = true;
         state->seen_hash = std::hash<std::string>{}(text);
         post_delivery(state);
@@ -197,12 +197,12 @@ void SheetStore::post_delivery(const std::shared_ptr<SheetLinkState>& state) {
 
 bool SheetStore::take_delivery(SheetLinkState& state) const {
     std::string text;
-    if (!read_text(sheet_path(state.spec.topic), text)) return false;
+    if (!read_text(sheet_path(state.parsed.topic), text)) return false;
     state.seen = true;
     state.seen_hash = std::hash<std::string>{}(text);
     Sheet sheet = parse_sheet(text);
     state.parts.clear();
-    for (const auto& range : state.spec.ranges) state.parts.emplace_back(sheet_part(sheet, range));
+    for (const auto& range : state.parsed.ranges) state.parts.emplace_back(sheet_part(sheet, range));
     state.delivered = true;
     return true;
 }
@@ -217,13 +217,13 @@ std::vector<std::shared_ptr<SheetLinkState>> SheetStore::connected() const {
 void SheetStore::deliver() {
     std::error_code ec;
     for (const auto& s : connected())
-        if (std::filesystem::is_regular_file(sheet_path(s->spec.topic), ec)) post_delivery(s);
+        if (std::filesystem::is_regular_file(sheet_path(s->parsed.topic), ec)) post_delivery(s);
 }
 
 void SheetStore::refresh() {
     for (const auto& s : connected()) {
         std::string text;
-        if (!read_text(sheet_path(s->spec.topic), text)) {
+        if (!read_text(sheet_path(s->parsed.topic), text)) {
             s->seen = false;  // gone: its return is a change
             continue;
         }

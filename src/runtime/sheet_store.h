@@ -28,7 +28,7 @@ struct CellRange {
     [[nodiscard]] int rows() const { return last_row - first_row + 1; }
 };
 
-struct ItemSpec {
+struct ParsedItem {
     std::string topic;
     std::vector<CellRange> ranges;  // the item's parts, in the order written
 };
@@ -41,7 +41,7 @@ inline constexpr long kMaxItemCells = 2'000'000;
 // Parses an item. A malformed item (no "!", no ranges, an empty range, a bad cell,
 // too many cells) fails with Invalid procedure call (5); a topic that may not name a
 // file fails with Bad file name or number (52).
-[[nodiscard]] ItemSpec parse_item(std::string_view item);
+[[nodiscard]] ParsedItem parse_item(std::string_view item);
 // The part's cells of a sheet as an array indexed (column, row) from the range's first cell.
 [[nodiscard]] Array2D sheet_part(const Sheet& sheet, const CellRange& range);
 

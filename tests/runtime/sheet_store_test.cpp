@@ -26,14 +26,14 @@ TEST(ParseItem, GoodItems) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.item);
-        ItemSpec spec = parse_item(row.item);
-        EXPECT_EQ(spec.topic, row.topic);
-        ASSERT_EQ(spec.ranges.size(), row.ranges.size());
+        ParsedItem parsed = parse_item(row.item);
+        EXPECT_EQ(parsed.topic, row.topic);
+        ASSERT_EQ(parsed.ranges.size(), row.ranges.size());
         for (size_t i = 0; i < row.ranges.size(); ++i) {
-            EXPECT_EQ(spec.ranges[i].first_column, row.ranges[i].first_column) << i;
-            EXPECT_EQ(spec.ranges[i].first_row, row.ranges[i].first_row) << i;
-            EXPECT_EQ(spec.ranges[i].last_column, row.ranges[i].last_column) << i;
-            EXPECT_EQ(spec.ranges[i].last_row, row.ranges[i].last_row) << i;
+            EXPECT_EQ(parsed.ranges[i].first_column, row.ranges[i].first_column) << i;
+            EXPECT_EQ(parsed.ranges[i].first_row, row.ranges[i].first_row) << i;
+            EXPECT_EQ(parsed.ranges[i].last_column, row.ranges[i].last_column) << i;
+            EXPECT_EQ(parsed.ranges[i].last_row, row.ranges[i].last_row) << i;
         }
     }
 }

@@ -1,0 +1,18 @@
+// What the renderer needs to know of a running panel.
+#pragma once
+
+#include "qt/renderer.h"
+
+namespace qel {
+
+class PanelRuntime;
+
+// The view of the runtime's host now: its tree, screen, language, header title (the
+// machine's designation), footer picture paths, the selector's offer while it is
+// active, and the reports of an open error display.
+[[nodiscard]] PanelView panel_view(PanelRuntime& runtime);
+
+// The panel painted into an image of its own size (needs a QGuiApplication).
+[[nodiscard]] QImage render_panel(PanelRuntime& runtime);
+
+}  // namespace qel

@@ -1,0 +1,59 @@
+// A standard picture initialised and shown on a test panel, its data link a fake
+// whose parts the test delivers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "standard/main_picture_norm.h"
+#include "support/picture_fixture.h"
+
+namespace qel::testing {
+
+inline Array2D column_of(const std::vector<Value>& values) {
+    std::vector<std::vector<Value>> rows;
+    for (const Value& v : values) rows.push_back({v});
+    return cells(rows);
+}
+inline Array2D row_of(const std::vector<Value>& values) { return cells({values}); }
+
+// Time counters as the sheet holds them: B13 (base), B14, B15, B16, B17, B18.
+struct Times {
+    Value b13, b14, b15, b16, b17, b18;
+    [[nodiscard]] Array2D part() const { return column_of({b13, b14, b15, b16, b17, b18}); }
+};
+
+struct NormPanel {
+    PicturePanel panel;
+    FakeLinks links;
+    MainPictureNorm picture{panel.module};
+
+    NormPanel() { init(); }
+    explicit NormPanel(bool start) {
+        if (start) init();
+    }
+    void init() {
+        panel.module.services.links = &links;
+        picture.BildInit(true);
+        picture.BildShow(true);
+    }
+    FakeLink& data() { return *links.made.at(links.made.size() - 1); }
+    void deliver(Variant times, Variant base, Variant prod) {
+        data().parts[0] = std::move(times);
+        data().parts[1] = std::move(base);
+        data().parts[2] = std::move(prod);
+        picture.DatenQel()->OnNewData();
+    }
+    void deliver(const Times& t, double b10, const std::vector<Value>& f38_k38) {
+        deliver(t.part(), cells({{Value(b10)}}), row_of(f38_k38));
+    }
+    // Writes of the picture and all its children.
+    [[nodiscard]] long writes() const { return writes_of(picture); }
+    static long writes_of(const Control& c) {
+        long n = c.writes();
+        for (const auto& child : c.children()) n += writes_of(*child);
+        return n;
+    }
+};
+
+}  // namespace qel::testing

@@ -1,0 +1,219 @@
+// qel-panel: the operator panel in a window, or headless for scenario scripts,
+// dumps and snapshots (see docs/headless.md).
+//
+//   qel-panel [--project DIR] [--headless] [--script FILE] [--dump FILE] [--snapshot FILE.png]
+//             [--simulate | --no-simulate] [--sim-start "YYYY-MM-DD hh:mm:ss"]
+//
+// Exit codes: 0 every line ran and every expect held; 1 an expect failed; 2 a script
+// or command-line error.
+
+#include <QGuiApplication>
+#include <QtGlobal>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qt/gui_messages.h"
+#include "qt/snapshot.h"
+#include "runtime/dump.h"
+#include "runtime/literal.h"
+#include "runtime/panel_runtime.h"
+#include "runtime/project.h"
+#include "runtime/script.h"
+#include "runtime/simulator.h"
+
+#if __has_include("qt/panel_window.h")
+#include "qt/panel_window.h"
+#define QEL_HAVE_PANEL_WINDOW 1
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: qel-panel [--project DIR] [--headless] [--script FILE] [--dump FILE] [--snapshot FILE.png]\n"
+    "                 [--simulate | --no-simulate] [--sim-start \"YYYY-MM-DD hh:mm:ss\"]\n";
+
+struct Options {
+    fs::path project;
+    bool headless = false;
+    fs::path script, dump, snapshot;
+    std::optional<bool> simulate;
+    std::optional<double> sim_start;
+};
+
+struct UsageError {
+    std::string reason;
+};
+
+Options parse_options(int argc, char** argv) {
+    Options o;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= args.size() || args[i + 1].empty()) throw UsageError{a + " needs a value"};
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") throw UsageError{};
+        if (a == "--project") o.project = value();
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--script") o.script = value();
+        else if (a == "--dump") o.dump = value();
+        else if (a == "--snapshot") o.snapshot = value();
+        else if (a == "--simulate" || a == "--no-simulate") {
+            if (o.simulate && *o.simulate != (a == "--simulate")) throw UsageError{"--simulate and --no-simulate exclude each other"};
+            o.simulate = a == "--simulate";
+        } else if (a == "--sim-start") {
+            std::string text = value();
+            double serial = 0;
+            if (!qel::parse_date_time(text, serial)) throw UsageError{"--sim-start takes \"YYYY-MM-DD hh:mm:ss\", not " + text};
+            o.sim_start = serial;
+        } else {
+            throw UsageError{"unknown argument " + a};
+        }
+    }
+    return o;
+}
+
+// The bundled demo project: next to the sources this was built from, or two folders
+// above the executable (build/bin -> the source tree).
+fs::path demo_project(const char* argv0) {
+#ifdef QEL_DEMO_PROJECT
+    if (fs::is_directory(QEL_DEMO_PROJECT)) return QEL_DEMO_PROJECT;
+#endif
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0);
+    return exe.parent_path().parent_path().parent_path() / "examples" / "demo-project";
+}
+
+bool same_folder(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec);
+}
+
+int write_outputs(qel::PanelRuntime& panel, const Options& o, int argc, char** argv) {
+    if (!o.dump.empty()) {
+        try {
+            qel::write_dump(panel, o.dump);
+        } catch (const std::exception& e) {
+            std::cerr << "qel-panel: " << e.what() << '\n';
+            return 2;
+        }
+    }
+    if (!o.snapshot.empty()) {
+        // Pictures need Qt, but never a display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        std::unique_ptr<QGuiApplication> app;
+        if (!QGuiApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
+        std::string error;
+        if (!qel::write_snapshot(panel, o.snapshot.string(), &error)) {
+            std::cerr << "qel-panel: cannot write the snapshot " << o.snapshot.string() << ": " << error << '\n';
+            return 2;
+        }
+    }
+    return 0;
+}
+
+int run(int argc, char** argv) {
+    Options o;
+    try {
+        o = parse_options(argc, argv);
+    } catch (const UsageError& e) {
+        if (e.reason.empty()) {
+            std::cout << kUsage;
+            return 0;
+        }
+        std::cerr << "qel-panel: " << e.reason << '\n' << kUsage;
+        return 2;
+    }
+    const fs::path demo = demo_project(argv[0]);
+    const fs::path project = o.project.empty() ? demo : o.project;
+
+    qel::ProjectConfig config;
+    try {
+        config = qel::load_project(project);
+    } catch (const std::exception& e) {
+        std::cerr << "qel-panel: " << e.what() << '\n';
+        return 2;
+    }
+
+    // A script, a dump or a snapshot is a run that ends by itself: no window.
+    const bool window = !o.headless && o.script.empty() && o.dump.empty() && o.snapshot.empty();
+    const bool simulate = o.simulate.value_or(same_folder(project, demo) && o.script.empty());
+
+    std::vector<qel::ScriptLine> lines;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script, std::ios::binary);
+        if (!in) {
+            std::cerr << "qel-panel: cannot read the script " << o.script.string() << '\n';
+            return 2;
+        }
+        try {
+            lines = qel::parse_script(in);
+        } catch (const qel::ScriptError& e) {
+            std::cerr << o.script.string() << ":" << e.line << ": " << e.reason << '\n';
+            return 2;
+        }
+    }
+
+    std::unique_ptr<qel::MessageService> gui_messages;
+    if (window) {
+        qel::prepare_qt_environment();
+        gui_messages = qel::make_gui_messages();
+    }
+    qel::PanelRuntime panel(config, gui_messages.get());
+
+    std::unique_ptr<qel::Simulator> simulator;
+    if (simulate) {
+        try {
+            simulator = std::make_unique<qel::Simulator>(config, o.sim_start.value_or(qel::local_now_serial()));
+            simulator->write_archive();
+            simulator->step(0);
+        } catch (const std::exception& e) {
+            std::cerr << "qel-panel: simulator: " << e.what() << '\n';
+            return 2;
+        }
+    }
+
+    if (window) {
+#ifdef QEL_HAVE_PANEL_WINDOW
+        return qel::run_panel_window(panel, argc, argv, simulator.get());
+#else
+        std::cerr << "qel-panel: this build has no window; use --headless\n";
+        return 2;
+#endif
+    }
+
+    int code = 0;
+    if (!o.script.empty()) {
+        qel::ScriptOptions so;
+        so.name = o.script.string();
+        so.out = &std::cout;
+        so.err = &std::cerr;
+        so.simulator = simulator.get();
+        code = qel::run_script(panel, lines, so).exit_code;
+    } else {
+        panel.start();  // the first data arrives while start-up settles
+    }
+    int written = write_outputs(panel, o, argc, argv);
+    return written ? written : code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "qel-panel: " << e.what() << '\n';
+        return 2;
+    }
+}

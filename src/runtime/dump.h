@@ -1,0 +1,78 @@
+// The panel dump: one JSON object with every control of the tree (under its full
+// path), the process variables and the event log. Scripts read the same values
+// through `expect`, so the dump and the checks never disagree.
+//
+//   { "controls": { "MainPicture": { "Kind": "MainPicture", "Left": 0, ... }, ... },
+//     "variables": { "Ch-1.intern<.angewaehlteschicht>": 1 },
+//     "log": [ { "kind": "connect", "link": "SchichtQel", "item": "MAC01_1d!B7,B8-C8" } ] }
+//
+// Colours are integers 0x00BBGGRR, texts UTF-8 (bytes that are not UTF-8 become U+FFFD,
+// so the file always parses).
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/value.h"
+
+namespace qel {
+
+class Control;
+class EventLog;
+class LanguageTexts;
+class PanelRuntime;
+
+// A JSON value; objects keep their members in the order they were added.
+struct Json {
+    enum class Type { Null, Boolean, Number, Text, Array, Object };
+    Type type = Type::Null;
+    bool flag = false;
+    double number = 0;
+    std::string text;
+    std::vector<Json> items;
+    std::vector<std::pair<std::string, Json>> members;
+
+    static Json null() { return {}; }
+    static Json boolean(bool b);
+    static Json num(double n);
+    static Json str(std::string s);
+    static Json array(std::vector<Json> items = {});
+    static Json object() { Json j; j.type = Type::Object; return j; }
+
+    Json& add(std::string name, Json value);
+    // The member of that name; nullptr when there is none (or this is no object).
+    [[nodiscard]] const Json* member(std::string_view name) const;
+};
+
+// Compact JSON text: strings escaped, numbers in their plain form (integers without a point).
+[[nodiscard]] std::string json_text(const Json& value);
+// A script value as JSON: Empty -> null, numbers, true/false, texts, dates as their text
+// ("2024-06-14", "06:00:00", "2024-06-14 06:00:00").
+[[nodiscard]] Json json_of(const Value& value);
+// Arrays of one row as a flat list, others as a list of rows.
+[[nodiscard]] Json json_of(const Variant& value);
+
+// One control: Kind, Left, Top, Width, Height, Visible, Writes, then the properties of its
+// kind. Language labels give Caption as the text of their TextKey in the current language
+// (texts may be null: the Caption property as written); keys give Symbol and picture
+// boxes and images Picture as the picture's file name (null without a picture); picture
+// boxes add Drawing; the footer groups its indexed members under Keys by key number.
+[[nodiscard]] Json control_json(const Control& control, LanguageTexts* texts);
+// Every control of the tree below and including root, by full path, top first.
+[[nodiscard]] Json controls_json(const Control* root, LanguageTexts* texts);
+[[nodiscard]] Json variables_json(const std::map<std::string, Variant>& variables);
+[[nodiscard]] Json log_json(const EventLog& log);
+
+// The whole dump of a panel ("controls" empty while no host exists).
+[[nodiscard]] Json panel_json(PanelRuntime& panel);
+// Writes the dump as a file (replaced atomically); throws std::runtime_error naming the
+// file when it cannot be written.
+void write_dump(PanelRuntime& panel, const std::filesystem::path& file);
+// The dump text: one line per control, variable and log entry, so it greps and diffs well.
+[[nodiscard]] std::string dump_text(const Json& dump);
+
+}  // namespace qel

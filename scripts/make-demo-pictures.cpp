@@ -260,6 +260,19 @@ void recess(QPainter& p, QRect r, const Scheme& s, const QColor& fill) {
     p.drawLine(r.topRight(), r.bottomRight());
 }
 
+// Row tops in pixels as the picture lays its rows out: the first placed by scaling,
+// each further one a design pitch lower, snapped down to whole pixels.
+std::vector<int> row_tops(const Screen& sc, double first, double pitch, int rows) {
+    std::vector<int> tops;
+    const float fy = static_cast<float>(sc.fy());
+    double t = std::floor(first * fy / 15.0) * 15.0;
+    for (int i = 0; i < rows; ++i) {
+        if (i > 0) t = std::floor((t + pitch * fy) / 15.0) * 15.0;
+        tops.push_back(static_cast<int>(t / 15.0));
+    }
+    return tops;
+}
+
 // Standard picture: production and time groups with counter fields and bar tracks.
 QImage standard_background(const Screen& sc, const Scheme& s) {
     QImage image(sc.width, sc.height, QImage::Format_RGB32);
@@ -267,17 +280,20 @@ QImage standard_background(const Screen& sc, const Scheme& s) {
     QPainter p;
     begin(p, image);
     const int row_pitch = 585;
+    const int row_height = static_cast<int>(std::floor(540 * sc.fy() / 15.0));
+    const int bar_height = static_cast<int>(std::floor(360 * sc.fy() / 15.0));
     struct Group { double top; int rows; };
     for (const Group g : {Group{4950, 7}, Group{9990, 6}}) {
-        const QRect frame(sc.x(150), sc.y(g.top - 165), sc.x(19050) - sc.x(150),
-                          sc.y(g.top + row_pitch * g.rows + 75) - sc.y(g.top - 165));
+        const std::vector<int> rows = row_tops(sc, g.top, row_pitch, g.rows);
+        const std::vector<int> bars = row_tops(sc, g.top + 90, row_pitch, g.rows);
+        const int pad = std::max(4, sc.y(165));
+        const QRect frame(sc.x(150), rows.front() - pad, sc.x(19050) - sc.x(150),
+                          rows.back() + row_height + pad - (rows.front() - pad));
         groove(p, frame, s, sc.width >= 1024 ? 2 : 1);
         for (int i = 0; i < g.rows; ++i) {
-            const double top = g.top + row_pitch * i;
             // The counter's field and the bar's track, behind the labels the picture places.
-            recess(p, QRect(sc.x(6330), sc.y(top), sc.x(8505) - sc.x(6330), sc.y(top + 540) - sc.y(top)), s, s.recess);
-            recess(p, QRect(sc.x(8625), sc.y(top + 75), sc.x(18990) - sc.x(8625), sc.y(top + 450) - sc.y(top + 75)), s,
-                   s.track);
+            recess(p, QRect(sc.x(6330), rows[i], sc.x(8505) - sc.x(6330), row_height), s, s.recess);
+            recess(p, QRect(sc.x(8625), bars[i] - 1, sc.x(18990) - sc.x(8625), bar_height + 2), s, s.track);
         }
         // The base's length (100 %) as a tick line over the tracks.
         p.setPen(s.light);

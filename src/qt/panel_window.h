@@ -1,0 +1,18 @@
+// The panel in a window: the operator's presses become key clicks, footer keys,
+// selector choices and language changes; the runtime's events run inside Qt's
+// event loop; changed data sheets reach their links; the simulator ticks.
+#pragma once
+
+namespace qel {
+
+class PanelRuntime;
+class Simulator;
+
+// Shows the panel until its window is closed; returns the application's exit code.
+// Creates the QApplication when there is none (after prepare_qt_environment()).
+// The runtime should have been built with make_gui_messages() as its gui_messages so
+// that message boxes show and block as on the panel; it is started here when it has
+// no host yet. simulator may be nullptr; it is stepped once a second.
+int run_panel_window(PanelRuntime& runtime, int argc, char** argv, Simulator* simulator);
+
+}  // namespace qel

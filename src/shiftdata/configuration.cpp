@@ -126,7 +126,8 @@ void ShiftPicture::Konfiguration(Procedure& p, bool value) {
     if (m_variant.efficiency) {
         std::string path;
         p.step([&] { path = m.paths().ResolvePath("QEL_ProductionChart"); });
-        p.step([&] { ChartOrdnerDa = m.files().FolderExists(path); });
+        // An unresolved name tests nothing (an empty path would name the project itself).
+        if (!path.empty()) p.step([&] { ChartOrdnerDa = m.files().FolderExists(path); });
         if (ChartOrdnerDa) {
             FensterAnzahl = 4;
             p.step([&] { SerienNummer = LoadIniString(m, section(), "SerialNo", kWQel, false, true); });

@@ -424,14 +424,17 @@ void PanelRenderer::paint_footer(QPainter& p, const PanelView& view, const Contr
     }
 }
 
-QRectF PanelRenderer::header_language_rect(const QRectF& header) const {
-    const double h = header.height() * 0.56, w = std::max(h * 3.4, 90.0);
-    return {header.right() - w - header.height() * 0.25, header.center().y() - h / 2, w, h};
+// The language and the error badge stand at the end of the title: on the right, or
+// on the left when the language runs right to left.
+QRectF PanelRenderer::header_language_rect(const QRectF& header, bool rtl) const {
+    const double h = header.height() * 0.56, w = std::max(h * 3.4, 90.0), pad = header.height() * 0.25;
+    return {rtl ? header.left() + pad : header.right() - w - pad, header.center().y() - h / 2, w, h};
 }
 
-QRectF PanelRenderer::header_errors_rect(const QRectF& header) const {
-    const QRectF lang = header_language_rect(header);
-    return {lang.left() - lang.height() * 2.4, lang.top(), lang.height() * 2.0, lang.height()};
+QRectF PanelRenderer::header_errors_rect(const QRectF& header, bool rtl) const {
+    const QRectF lang = header_language_rect(header, rtl);
+    const double w = lang.height() * 2.0, gap = lang.height() * 0.4;
+    return {rtl ? lang.right() + gap : lang.left() - gap - w, lang.top(), w, lang.height()};
 }
 
 void PanelRenderer::paint_header(QPainter& p, const PanelView& view, const Control& c, const QRectF& r) {
@@ -452,11 +455,14 @@ void PanelRenderer::paint_header(QPainter& p, const PanelView& view, const Contr
     p.save();
     p.setFont(font);
     p.setPen(Qt::white);
-    const QRectF errors = header_errors_rect(r);
+    const bool rtl = view.right_to_left;
+    const QRectF errors = header_errors_rect(r, rtl);
     const double pad = r.height() * 0.3;
-    p.drawText(QRectF(r.left() + pad, r.top(), errors.left() - r.left() - 2 * pad, r.height()), qstr(title), title_option);
+    const QRectF title_rect = rtl ? QRectF(errors.right() + pad, r.top(), r.right() - errors.right() - 2 * pad, r.height())
+                                  : QRectF(r.left() + pad, r.top(), errors.left() - r.left() - 2 * pad, r.height());
+    p.drawText(title_rect, qstr(title), title_option);
 
-    const QRectF lang = header_language_rect(r);
+    const QRectF lang = header_language_rect(r, rtl);
     p.fillRect(lang, QColor(40, 70, 120));
     p.setPen(QPen(QColor(140, 170, 220), 1));
     p.drawRect(lang.adjusted(0.5, 0.5, -0.5, -0.5));
@@ -589,8 +595,9 @@ Hit PanelRenderer::hit_test(const PanelView& view, QPointF pixel) {
     }
     if (header) {
         const QRectF r = rect_of(view, *header);
-        if (header_language_rect(r).contains(pixel)) return {Hit::Kind::Language, header, 0};
-        if (view.error_count > 0 && header_errors_rect(r).contains(pixel)) return {Hit::Kind::Errors, header, 0};
+        if (header_language_rect(r, view.right_to_left).contains(pixel)) return {Hit::Kind::Language, header, 0};
+        if (view.error_count > 0 && header_errors_rect(r, view.right_to_left).contains(pixel))
+            return {Hit::Kind::Errors, header, 0};
         if (r.contains(pixel)) return hit;
     }
     for (auto it = targets.rbegin(); it != targets.rend(); ++it) {

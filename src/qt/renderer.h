@@ -87,8 +87,8 @@ private:
     };
     [[nodiscard]] SelectorGeometry selector_geometry(const PanelView& view, const Control& selector) const;
     [[nodiscard]] std::vector<QRectF> footer_slots(const QRectF& footer) const;
-    [[nodiscard]] QRectF header_language_rect(const QRectF& header) const;
-    [[nodiscard]] QRectF header_errors_rect(const QRectF& header) const;
+    [[nodiscard]] QRectF header_language_rect(const QRectF& header, bool rtl) const;
+    [[nodiscard]] QRectF header_errors_rect(const QRectF& header, bool rtl) const;
     [[nodiscard]] QFont font_of(const PanelView& view, const Control& c) const;
     [[nodiscard]] double pt_to_px(const PanelView& view, double points) const;
 

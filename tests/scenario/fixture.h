@@ -1,0 +1,92 @@
+// A small HMI project of machine 1 ("Wrapper A", topic MAC01) with the standard
+// picture, made in a temporary folder for each test, and a way to run qel-panel.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+
+namespace qel::scenario_test {
+
+namespace fs = std::filesystem;
+
+inline void write_file(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+inline std::string read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class Project {
+public:
+    Project() {
+        std::random_device rd;
+        m_dir = fs::temp_directory_path() / ("qel-scenario-" + std::to_string(rd()) + std::to_string(rd()));
+        write_file(m_dir / "Runtime.ini",
+                   "[Screen]\nTwipsPerPixelX=15\nTwipsPerPixelY=15\n"
+                   "[Drives]\nC=drive_c\nD=drive_d\n"
+                   "[DataCollection]\nSheets=Sheets\nArchive=drive_d/Archiv\n"
+                   "[Languages]\nCurrent=1\n1=English\n2=Deutsch\n"
+                   "[Variables]\nCh-1.intern<.ocxname>=\"\"\nCh-1.intern<.aktuelle_maschine>=1\n"
+                   "Ch-1.intern<.angewaehlteschicht>=1\nCh-1.param_client<.bildkennung>=0\n"
+                   "Ch-1.param_client<.hinter_bde>=false\nCh-1.param_client<.arabisch>=false\n"
+                   "Ch-1.param_client<.formatdatum>=1\nparameter<.aufloesung>=1280\n"
+                   "parameter<.maschinenbez_1>=\"Wrapper A\"\nparameter<.maschinenanzahl>=1\n"
+                   "tr1<.dateforarchive>=\"\"\n");
+        write_file(m_dir / "Parameter" / "Program.ini",
+                   "[Machine1]\r\nQELMainPictureStatus=0\r\n[Project]\r\nNumberOfAlarms=300\r\nNumberOfRejects=20\r\n");
+        write_file(m_dir / "drive_c" / "WexolQEL" / "WQel.ini",
+                   "[M01]\r\nTopic=MAC01\r\n[GENERAL]\r\nArchivDir=d:\\Archiv\r\nArchivMaxAgeInDays=30\r\n");
+        write_file(m_dir / "QEL_MainPictureExt" / "QEL_MainPictureExt.ini",
+                   "[Machine1]\r\nF1=true\r\n[Footer]\r\nF1=Standard\\F1_1280.gif\r\n");
+        write_file(m_dir / "Texts" / "1.txt", "QEL_MainPicture.0=Production data\nQEL_MainPicture.10=Target\n");
+        write_file(m_dir / "Texts" / "2.txt", "QEL_MainPicture.0=Produktionsdaten\nQEL_MainPicture.10=Soll\n");
+        // The archive key's symbol; the other pictures are missing (their messages are logged).
+        write_file(m_dir / "QEL_MainPictureExt" / "QEL_MainPictureExtMore_1280.gif", std::string("GIF89a\x01\x00\x01\x00", 10));
+        fs::create_directories(m_dir / "Sheets");
+    }
+    ~Project() {
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+    Project(const Project&) = delete;
+    Project& operator=(const Project&) = delete;
+
+    [[nodiscard]] const fs::path& dir() const { return m_dir; }
+    void write(const std::string& relative, const std::string& bytes) const { write_file(m_dir / relative, bytes); }
+
+private:
+    fs::path m_dir;
+};
+
+struct Run {
+    int exit_code = -1;
+    std::string output;  // stdout and stderr together
+};
+
+#ifdef QEL_PANEL
+// qel-panel with these arguments (already quoted for the shell), off screen.
+inline Run run_panel(const std::string& arguments) {
+    std::string command = "QT_QPA_PLATFORM=offscreen '" + std::string(QEL_PANEL) + "' " + arguments + " 2>&1";
+    Run run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    int status = pclose(pipe);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+inline std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+#endif
+
+}  // namespace qel::scenario_test

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "fixture.h"
+#include "runtime/panel_runtime.h"
+#include "runtime/script.h"
+
+namespace qel {
+namespace {
+
+using scenario_test::Project;
+using scenario_test::read_file;
+
+constexpr const char* kNorm = "MainPicture/QEL_MainPictureExtNorm";
+
+ScriptResult run(PanelRuntime& panel, const std::string& script) {
+    std::istringstream in(script);
+    return run_script(panel, in);
+}
+
+TEST(ScriptRun, ABadLineStopsTheRunBeforeAnythingRan) {
+    Project project;
+    PanelRuntime panel(load_project(project.dir()));
+    ScriptResult r = run(panel, "start\nvar x = 1\nclick\n");
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.error, "script:3: usage: click PATH");
+    EXPECT_EQ(panel.host(), nullptr);
+    EXPECT_FALSE(panel.variables().has("x"));
+}
+
+TEST(ScriptRun, AFailingExpectIsReportedAndTheRunGoesOn) {
+    Project project;
+    PanelRuntime panel(load_project(project.dir()));
+    std::ostringstream out;
+    ScriptOptions options;
+    options.out = &out;
+    std::istringstream in(std::string("start\n") +
+                          "expect " + kNorm + "/DatumAnzeige.Caption = \"14.06.2024\"\n" +
+                          "expect " + kNorm + "/DatumAnzeige.Caption = \"none\"\n" +
+                          "expect " + kNorm + "/Nothing.Caption = \"\"\n" +
+                          "expect " + kNorm + "/DatumAnzeige.Nothing = 1\n" +
+                          "expect log connect item = \"elsewhere\"\n" +
+                          "expect nolog connect\n" +
+                          "var after = 1\n");
+    ScriptResult r = run_script(panel, in, options);
+    EXPECT_EQ(r.exit_code, 1);
+    ASSERT_EQ(r.failures.size(), 5u);
+    EXPECT_EQ(r.failures[0].rfind("expect failed: 2: got \"none\"", 0), 0u) << r.failures[0];
+    EXPECT_NE(r.failures[1].find("expect failed: 4: got no control"), std::string::npos);
+    EXPECT_NE(r.failures[2].find("expect failed: 5: got no property Nothing"), std::string::npos);
+    EXPECT_NE(r.failures[3].find("\"MAC01_1d!B7,B8-C8\""), std::string::npos) << r.failures[3];
+    EXPECT_NE(r.failures[4].find("expect failed: 7: got {\"link\": \"SchichtQel\""), std::string::npos) << r.failures[4];
+    EXPECT_EQ(out.str(), r.failures[0] + "\n" + r.failures[1] + "\n" + r.failures[2] + "\n" + r.failures[3] + "\n" +
+                             r.failures[4] + "\n");
+    EXPECT_TRUE(panel.variables().has("after"));
+}
+
+TEST(ScriptRun, ChecksReadTheDumpsValues) {
+    Project project;
+    PanelRuntime panel(load_project(project.dir()));
+    const std::string n = kNorm;
+    ScriptResult r = run(panel, "start\n"
+                                "expect MainPicture.Kind = \"MainPicture\"\n"
+                                "expect MainPicture.Writes != 0\n"
+                                "expect " + n + "/Überschrift.Caption = \"Production data\"\n"
+                                "expect " + n + "/Überschrift.TextKey = \"@QEL_MainPicture.0\"\n"
+                                "expect " + n + "/Fußzeile.Keys.11.Enabled = true\n"
+                                "expect " + n + "/Fußzeile.KeyEnabled(11) = true\n"
+                                "expect " + n + "/Fußzeile.Keys.1.Picture = \"Standard\\\\F1_1280.gif\"\n"
+                                "expect " + n + "/SchichtTaste(1).Pressed = true\n"
+                                "expect " + n + "/SchichtTaste(1).Symbol = empty\n"
+                                "expect " + n + "/SchichtTaste(8).Symbol = \"QEL_MainPictureExtMore_1280.gif\"\n"
+                                "expect " + n + ".BackColor = 0x808000\n"
+                                "expect var Ch-1.param_client<.bildkennung> = 55\n"
+                                "language 2\n"
+                                "expect " + n + "/Überschrift.Caption = \"Produktionsdaten\"\n"
+                                "page file: \"WEXOL LINE CONTROL\"\n"
+                                "terminate\n"
+                                "expect log disconnect link = \"DatenQel\"\n"
+                                "expect nolog error\n");
+    EXPECT_EQ(r.exit_code, 0) << (r.failures.empty() ? r.error : r.failures[0]);
+    ASSERT_EQ(r.pages.size(), 1u);
+    EXPECT_EQ(r.pages[0].title, "WEXOL LINE CONTROL");
+}
+
+TEST(ScriptRun, ActionsThatCannotHappenAreScriptErrors) {
+    struct Row {
+        const char* script;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"click MainPicture/QEL_MainPictureExtNorm/SchichtTaste(2)\n", "script:1: click before start"},
+        {"start\nclick MainPicture/QEL_MainPictureExtNorm/DatumAnzeige\n", "script:2: no key at"},
+        {"footer 3\n", "script:1: no footer is shown"},
+        {"select \"3\"\n", "script:1: no shift selector is shown"},
+        {"simulate 10\n", "script:1: simulate needs the simulator"},
+        {"dump /nonexistent-folder/x/dump.json\n", "script:1: cannot write the dump"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.script);
+        Project project;
+        PanelRuntime panel(load_project(project.dir()));
+        ScriptResult r = run(panel, row.script);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.error.rfind(row.error, 0), 0u) << r.error;
+    }
+}
+
+TEST(ScriptRun, DumpHoldsControlsVariablesAndLog) {
+    Project project;
+    PanelRuntime panel(load_project(project.dir()));
+    const auto file = project.dir() / "dump.json";
+    ScriptResult r = run(panel, "cell MAC01_1d B10 1000\ncell MAC01_1d F38 500\ncell MAC01_1d K38 0\nstart\ndump " + file.string() + "\n");
+    ASSERT_EQ(r.exit_code, 0) << r.error;
+    const std::string dump = read_file(file);
+    for (const char* part : {
+             "{\n\"controls\": {\n  \"MainPicture\": {\"Kind\": \"MainPicture\", \"Left\": 0, \"Top\": 0, \"Width\": 19200, "
+             "\"Height\": 15360, \"Visible\": true, \"Writes\": ",
+             "\"MainPicture/QEL_MainPictureExtNorm/ProdZähler(1)\": {\"Kind\": \"Label\", \"Left\": ",
+             "\"Caption\": \"1000\", \"ForeColor\": 16776960, \"BackColor\": ",
+             "\"FontName\": \"Lucida Sans Unicode\", \"FontSize\": 20, \"FontBold\": true, \"Alignment\": 1}",
+             "\"Kind\": \"ShiftSelect\"", "\"Active\": false", "\"Initialised\": false", "\"ArchiveDate\": ",
+             "\"TypeSuffix\": ", "\"ArchiveFolder\": ", "\"MachineName\": ", "\"DateFormat\": ", "\"MachineNumber\": ",
+             "\"Keys\": {\"1\": {\"Picture\": \"Standard\\\\F1_1280.gif\", \"Enabled\": true, \"Screen\": 1101, "
+             "\"Colour\": 12632256, \"Help\": \"\", \"Pressed\": false}",
+             "\"BorderColor\": 16776960, \"FillColor\": 16776960",
+             "\n\"variables\": {\n", "  \"Ch-1.intern<.angewaehlteschicht>\": 1,\n",
+             "\n\"log\": [\n",
+             "  {\"kind\": \"connect\", \"link\": \"SchichtQel\", \"item\": \"MAC01_1d!B7,B8-C8\"}"}) {
+        SCOPED_TRACE(part);
+        EXPECT_NE(dump.find(part), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace qel

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "base/value.h"
@@ -59,6 +60,8 @@ struct Size {
     int width, height;
     QRect shift_key_1;  // pixels, as the standard layout places it
 };
+
+void PrintTo(const Size& size, std::ostream* os) { *os << size.width << " x " << size.height; }
 
 class Screenshot : public testing::TestWithParam<Size> {};
 

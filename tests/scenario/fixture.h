@@ -66,16 +66,16 @@ private:
     fs::path m_dir;
 };
 
-struct Run {
+struct PanelRun {
     int exit_code = -1;
     std::string output;  // stdout and stderr together
 };
 
 #ifdef QEL_PANEL
 // qel-panel with these arguments (already quoted for the shell), off screen.
-inline Run run_panel(const std::string& arguments) {
+inline PanelRun run_panel(const std::string& arguments) {
     std::string command = "QT_QPA_PLATFORM=offscreen '" + std::string(QEL_PANEL) + "' " + arguments + " 2>&1";
-    Run run;
+    PanelRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];

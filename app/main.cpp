@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "qt/gui_messages.h"
+#include "qt/panel_window.h"
 #include "qt/snapshot.h"
 #include "runtime/dump.h"
 #include "runtime/literal.h"
@@ -26,11 +27,6 @@
 #include "runtime/project.h"
 #include "runtime/script.h"
 #include "runtime/simulator.h"
-
-#if __has_include("qt/panel_window.h")
-#include "qt/panel_window.h"
-#define QEL_HAVE_PANEL_WINDOW 1
-#endif
 
 namespace fs = std::filesystem;
 
@@ -184,12 +180,7 @@ int run(int argc, char** argv) {
     }
 
     if (window) {
-#ifdef QEL_HAVE_PANEL_WINDOW
         return qel::run_panel_window(panel, argc, argv, simulator.get());
-#else
-        std::cerr << "qel-panel: this build has no window; use --headless\n";
-        return 2;
-#endif
     }
 
     int code = 0;

@@ -25,31 +25,37 @@ namespace {
 
 constexpr int kShiftHour[] = {6, 14, 22};  // start of shift 1, 2, 3
 
-// What the machine does during one stretch of a shift, and the cell that counts it.
-enum class State { Run, Alarm, Wait, EmptyRun, Setup, Break };
+// What the machine does during one stretch of a shift; the figure it counts in.
+enum class State {
+    Run,       // B
+    Fault,     // E, with its alarm number
+    WaitUp,    // F: waiting for the line upstream
+    WaitDown,  // G: waiting for the line downstream
+    Planned,   // C: planned stops; sub 1 is a changeover (H)
+    Break      // D: breaks (Q16) and cleaning and maintenance (Q23, I)
+};
 
 struct Segment {
     State state;
     int length;     // seconds
-    int alarm = 0;  // Alarm: the alarm number
-    int sub = 0;    // Wait: 0 Q16, 1 Q23; Setup: 0 Q18, 1 Q19, 2 Q21, 3 Q24
+    int alarm = 0;  // Fault: the alarm number
+    int sub = 0;    // WaitUp: 0 Q18, 1 Q19, 2 Q21, 3 Q24; Planned: 1 changeover; Break: 0 Q16, 1 Q23
 };
 
 struct Weighted {
     int number;
     int weight;
 };
-// Alarm 248 stops the machine without a fault; the picture leaves it out of its list.
-constexpr Weighted kAlarms[] = {{3, 18}, {7, 14}, {12, 12}, {15, 10}, {21, 9},
-                                {30, 8}, {41, 7}, {56, 6},  {64, 5},  {248, 11}};
-constexpr Weighted kRejects[] = {{1, 30}, {2, 20}, {3, 15}, {4, 12}, {5, 9}, {6, 7}, {7, 4}, {8, 3}};
+// Alarm 248 stops the machine without a fault of its own; the picture leaves it out of its list.
+constexpr Weighted kAlarms[] = {{1, 3}, {2, 16}, {3, 20}, {4, 12}, {5, 8}, {6, 14}, {7, 6}, {8, 10}, {248, 11}};
+constexpr Weighted kRejects[] = {{1, 25}, {2, 22}, {3, 18}, {4, 15}, {5, 12}, {6, 8}};
 
 // The stretches of one run of a shift; the seed makes every run different but fixed.
 std::vector<Segment> timeline(double day, int shift) {
     std::mt19937 rng(static_cast<uint32_t>(static_cast<int64_t>(day) * 8 + shift));
     auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<uint32_t>(hi - lo + 1)); };
     std::vector<Segment> segments;
-    segments.push_back({State::Setup, pick(120, 420), 0, 0});  // the shift change
+    segments.push_back({State::Planned, pick(120, 420), 0, 1});  // the changeover at the shift change
     int total = segments.back().length;
     int breaks = 0;
     while (total < Simulator::kShiftSeconds) {
@@ -57,20 +63,20 @@ std::vector<Segment> timeline(double day, int shift) {
         total += segments.back().length;
         int kind = pick(0, 99);
         if (kind >= 85 && breaks >= 2) kind = 0;
-        Segment stop{State::Alarm, 0};
+        Segment stop{State::Fault, 0};
         if (kind < 45) {
             int w = pick(0, 99);
             const Weighted* a = kAlarms;
             while (w >= a->weight) w -= (a++)->weight;
-            stop = {State::Alarm, pick(20, 420), a->number};
+            stop = {State::Fault, pick(20, 420), a->number};
         } else if (kind < 60) {
-            stop = {State::Wait, pick(60, 480), 0, pick(0, 1)};
+            stop = {State::WaitUp, pick(60, 480), 0, pick(0, 3)};
         } else if (kind < 70) {
-            stop = {State::EmptyRun, pick(30, 240)};
+            stop = {State::WaitDown, pick(30, 240)};
         } else if (kind < 85) {
-            stop = {State::Setup, pick(120, 600), 0, pick(0, 3)};
+            stop = {State::Planned, pick(120, 600), 0, pick(0, 3) == 0 ? 1 : 0};
         } else {
-            stop = {State::Break, pick(300, 900)};
+            stop = {State::Break, pick(300, 900), 0, pick(0, 1)};
             ++breaks;
         }
         segments.push_back(stop);
@@ -103,20 +109,24 @@ Figures figures(double day, int shift, int elapsed) {
         int part = std::min(s.length, elapsed - begin);
         switch (s.state) {
             case State::Run: f.B += part; break;
-            case State::Alarm: {
-                f.C += part;
-                if (s.length > 120) f.H += part;  // long stops
-                if (s.length <= 60) f.I += part;  // short stops
+            case State::Fault: {
+                f.E += part;
                 AlarmTotal& a = f.alarms[s.alarm];
                 a.number = s.alarm;
                 a.seconds += part;
                 a.count += 1;
                 break;
             }
-            case State::Wait: f.D[s.sub] += part; break;
-            case State::EmptyRun: f.E += part; break;
-            case State::Setup: f.F[s.sub] += part; break;
-            case State::Break: f.G += part; break;
+            case State::WaitUp: f.F[s.sub] += part; break;
+            case State::WaitDown: f.G += part; break;
+            case State::Planned:
+                f.C += part;
+                if (s.sub == 1) f.H += part;
+                break;
+            case State::Break:
+                f.D[s.sub] += part;
+                if (s.sub == 1) f.I += part;
+                break;
         }
         begin += s.length;
     }
@@ -192,17 +202,31 @@ Sheet Simulator::shift_sheet(double day, int shift, double at) const {
     const int elapsed = static_cast<int>(std::clamp(since, 0.0, static_cast<double>(kShiftSeconds)));
     const Figures f = figures(day, shift, elapsed);
 
-    // Counts: the machine makes 96 % of its rate while it runs; 2.5 % of what it makes
-    // are rejects, 0.4 % are reworked and count as made (W).
+    // Counts: the machine makes a pack in 96 % of its cycles while it runs; 2.5 % of the
+    // packs are rejects, 0.4 % are reworked and count as made (W).
     const double L = kRate;
-    const double made = std::floor(f.B * L * 0.96);
     const double cycles = std::floor(f.B * L);
+    const double made = std::floor(f.B * L * 0.96);
     const double X = std::floor(made / 40);
     const double W = std::floor(made / 250);
     const double Y = made - X;
     const double Z = L * (f.B + f.E + f.F_total() + f.G);
     const double J = f.B + f.E > 0 ? (Y + W) / (L * (f.B + f.E)) : 0.0;
     const double K = Z > 0 ? Y / Z : 0.0;
+
+    // The reject list: every reject number, the most frequent first; the counts add up to X.
+    std::vector<std::pair<int, double>> rejects;
+    double shared = 0;
+    for (int n = 1; n <= m_reject_rows; ++n) {
+        double count = 0;
+        for (const Weighted& w : kRejects)
+            if (w.number == n) count = std::floor(X * w.weight / 100);
+        shared += count;
+        rejects.emplace_back(n, count);
+    }
+    if (!rejects.empty()) rejects[0].second += X - shared;
+    const double seal_rejects = rejects.size() > 1 ? rejects[1].second : 0;
+    const double label_rejects = rejects.size() > 2 ? rejects[2].second : 0;
 
     Sheet s;
     constexpr int A = 1, B = 2, C = 3, D = 4, F = 6, G = 7, H = 8, I = 9, Jc = 10, Kc = 11, M = 13, N = 14, Q = 17;
@@ -215,23 +239,24 @@ Sheet Simulator::shift_sheet(double day, int shift, double at) const {
     s.set(A, 8, "Start, end");
     s.set(B, 8, Value::date(kShiftHour[shift - 1] / 24.0));
     s.set(C, 8, Value::date(kShiftHour[shift % 3] / 24.0));
-    s.set(A, 10, "Target count");
-    s.set(B, 10, Z);
+    s.set(A, 10, "Packs");
+    s.set(B, 10, made);
+    // The standard picture's times: shift, planned stops, run, downtime, waiting, changeover.
     s.set(A, 13, "Shift time");
     s.set(B, 13, seconds_cell(f.elapsed));
-    s.set(B, 14, seconds_cell(f.E));
+    s.set(B, 14, seconds_cell(f.C));
     s.set(B, 15, seconds_cell(f.B));
-    s.set(B, 16, seconds_cell(f.C + f.D_total()));
+    s.set(B, 16, seconds_cell(f.E));
     s.set(B, 17, seconds_cell(f.F_total() + f.G));
     s.set(B, 18, seconds_cell(f.H));
 
-    // Production rows: good, rejects, then the machine's own counters.
+    // Production rows: good packs, rejects, then the machine's own counters.
     s.set(F, 38, Y);
     s.set(G, 38, X);
-    s.set(H, 38, cycles);
-    s.set(I, 38, std::floor(made / 2000));    // film reels used
-    s.set(Jc, 38, std::floor(f.E * L));       // empty cycles
-    s.set(Kc, 38, 0);                         // spare counter, unused on this machine
+    s.set(H, 38, std::floor(made / 2000));  // film splices
+    s.set(I, 38, seal_rejects);
+    s.set(Jc, 38, label_rejects);
+    s.set(Kc, 38, cycles - made);           // empty cycles
 
     s.set(Q, 2, Z);
     s.set(Q, 3, made);
@@ -272,17 +297,6 @@ Sheet Simulator::shift_sheet(double day, int shift, double at) const {
         s.set(D, row, alarms[r].count);
     }
 
-    // The reject list: every reject number, the most frequent first; the counts add up to X.
-    std::vector<std::pair<int, double>> rejects;
-    double shared = 0;
-    for (int n = 1; n <= m_reject_rows; ++n) {
-        double count = 0;
-        for (const Weighted& w : kRejects)
-            if (w.number == n) count = std::floor(X * w.weight / 100);
-        shared += count;
-        rejects.emplace_back(n, count);
-    }
-    if (!rejects.empty()) rejects[0].second += X - shared;
     std::stable_sort(rejects.begin(), rejects.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     s.set(M - 1, 40, "Rejects");
     for (size_t r = 0; r < rejects.size(); ++r) {

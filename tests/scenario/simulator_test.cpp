@@ -61,9 +61,13 @@ TEST(Simulator, FiguresAgreeWithEachOther) {
             EXPECT_GE(Z - Y - X, 0);  // V
             EXPECT_DOUBLE_EQ(num(s, Qc, 8), B + E > 0 ? (Y + W) / (L * (B + E)) : 0.0);  // J
             EXPECT_DOUBLE_EQ(num(s, Qc, 7), Z > 0 ? Y / Z : 0.0);                        // K
-            EXPECT_LE(secs(s, Qc, 13) + secs(s, Qc, 14), C);                             // H and I are alarm time
+            EXPECT_LE(secs(s, Qc, 13), C);  // changeovers are planned stops
+            EXPECT_LE(secs(s, Qc, 14), D);  // maintenance is part of breaks and cleaning
+            double faults = 0;
+            for (int r = 41; r < 41 + sim.alarm_rows(); ++r) faults += secs(s, Cc, r);
+            EXPECT_EQ(faults, E);
             // The standard picture's cells tell the same story.
-            EXPECT_EQ(num(s, Bc, 10), Z);
+            EXPECT_EQ(num(s, Bc, 10), Y + X);
             EXPECT_EQ(num(s, Fc, 38), Y);
             EXPECT_EQ(num(s, Gc, 38), X);
             EXPECT_EQ(secs(s, Bc, 15), B);

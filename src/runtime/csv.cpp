@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include "runtime/csv.h"
 
 #include <charconv>
@@ -180,9 +182,14 @@ bool read_sheet_text(const std::filesystem::path& file, std::string& text, bool&
     cut = false;
     text.clear();
     if (!in) return false;
-    text.assign(kMaxSheetBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
+    // In chunks: a sheet is small, and a huge file is read only up to the limit.
+    std::array<char, 1 << 16> chunk;
+    while (text.size() <= kMaxSheetBytes) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        size_t n = static_cast<size_t>(in.gcount());
+        if (n == 0) break;
+        text.append(chunk.data(), std::min(n, kMaxSheetBytes + 1 - text.size()));
+    }
     if (text.size() > kMaxSheetBytes) {
         // Only whole records of the part that is read.
         cut = true;

@@ -197,12 +197,17 @@ void SheetStore::post_delivery(const std::shared_ptr<SheetLinkState>& state) {
 
 bool SheetStore::take_delivery(SheetLinkState& state) const {
     std::string text;
-    if (!read_text(sheet_path(state.parsed.topic), text)) return false;
+    const std::filesystem::path file = sheet_path(state.parsed.topic);
+    if (!read_text(file, text)) return false;
     state.seen = true;
     state.seen_hash = std::hash<std::string>{}(text);
-    Sheet sheet = parse_sheet(text);
+    Parsed& cached = m_parsed[file];
+    if (!cached.sheet || cached.text != text) {
+        cached.sheet = std::make_shared<const Sheet>(parse_sheet(text));
+        cached.text = std::move(text);
+    }
     state.parts.clear();
-    for (const auto& range : state.parsed.ranges) state.parts.emplace_back(sheet_part(sheet, range));
+    for (const auto& range : state.parsed.ranges) state.parts.emplace_back(sheet_part(*cached.sheet, range));
     state.delivered = true;
     return true;
 }

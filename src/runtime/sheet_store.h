@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,6 +99,13 @@ private:
     EventQueue& m_events;
     EventLog& m_log;
     std::vector<std::weak_ptr<SheetLinkState>> m_states;  // every link made, connected ones in connect order
+    // The last parse of each sheet file with the text it came from: both links of a
+    // picture read the same sheet, and most deliveries find it unchanged.
+    struct Parsed {
+        std::string text;
+        std::shared_ptr<const Sheet> sheet;
+    };
+    mutable std::map<std::filesystem::path, Parsed> m_parsed;
 };
 
 }  // namespace qel

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "fixture.h"
 #include "runtime/csv.h"
 #include "runtime/literal.h"
+#include "support/temp_project.h"
 
 namespace qel {
 namespace {
 
-using runtime_test::TempDir;
-using runtime_test::read_bytes;
-using runtime_test::write_bytes;
+using testing::TempDir;
+using testing::read_file;
+using testing::write_file;
 
 TEST(CellValue, TypesFieldsAsTheSheetMeansThem) {
     struct Row {
@@ -116,7 +116,7 @@ TEST(ReadSheet, AHugeFileIsCutAtWholeRows) {
     std::string line = std::string(400, 'x') + ",10\n";  // long rows: the byte limit comes before the row limit
     std::string text;
     while (text.size() <= kMaxSheetBytes + line.size()) text += line;
-    write_bytes(dir.path() / "big.csv", text);
+    write_file(dir.path() / "big.csv", text);
     Sheet s = read_sheet(dir.path() / "big.csv");
     EXPECT_NE(s.fault.find("MiB"), std::string::npos) << s.fault;
     EXPECT_EQ(s.row_count(), static_cast<int>(kMaxSheetBytes / line.size()));
@@ -166,14 +166,14 @@ TEST(WriteSheet, RoundTripsValuesAndQuotesWhatNeedsIt) {
 TEST(WriteSheet, AReaderOfTheOldFileReadsItWhole) {
     TempDir dir;
     auto file = dir.path() / "s.csv";
-    write_bytes(file, "old,sheet\n");
+    write_file(file, "old,sheet\n");
     std::ifstream reader(file, std::ios::binary);  // opened before the rewrite
     Sheet s;
     s.set(1, 1, Value::text("new"));
     write_sheet(file, s);
     std::string seen((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
     EXPECT_EQ(seen, "old,sheet\n");
-    EXPECT_EQ(read_bytes(file), "new\r\n");
+    EXPECT_EQ(read_file(file), "new\r\n");
 }
 
 TEST(SheetSet, GrowsAndRefusesCellsBeyondTheLimits) {

@@ -1,21 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "fixture.h"
 #include "host/main_picture.h"
 #include "runtime/panel_runtime.h"
+#include "support/temp_project.h"
 
 namespace qel {
 namespace {
 
-using runtime_test::TempDir;
-using runtime_test::write_bytes;
+using testing::TempDir;
+using testing::write_file;
 
 // A small project of machine 1 with the standard picture.
 class PanelRuntimeTest : public ::testing::Test {
 protected:
     TempDir dir;
     void SetUp() override {
-        write_bytes(dir.path() / "Runtime.ini",
+        write_file(dir.path() / "Runtime.ini",
                     "[Screen]\nTwipsPerPixelX=15\nTwipsPerPixelY=15\n[Drives]\nC=drive_c\nD=drive_d\n"
                     "[DataCollection]\nSheets=Sheets\n[Languages]\nCurrent=1\n1=English\n2=Deutsch\n"
                     "[Variables]\nCh-1.intern<.aktuelle_maschine>=1\nCh-1.intern<.angewaehlteschicht>=2\n"
@@ -23,9 +23,9 @@ protected:
                     "Ch-1.param_client<.formatdatum>=1\nparameter<.aufloesung>=1280\n"
                     "parameter<.maschinenbez_1>=\"Wrapper A\"\nparameter<.maschinenanzahl>=1\n"
                     "tr1<.dateforarchive>=\"\"\n");
-        write_bytes(dir.path() / "Parameter" / "Program.ini", "[Machine1]\r\nQELMainPictureStatus=0\r\n");
-        write_bytes(dir.path() / "drive_c" / "WexolQEL" / "WQel.ini", "[M01]\r\nTopic=MAC01\r\n");
-        write_bytes(dir.path() / "Texts" / "2.txt", "Key=Taste\n");
+        write_file(dir.path() / "Parameter" / "Program.ini", "[Machine1]\r\nQELMainPictureStatus=0\r\n");
+        write_file(dir.path() / "drive_c" / "WexolQEL" / "WQel.ini", "[M01]\r\nTopic=MAC01\r\n");
+        write_file(dir.path() / "Texts" / "2.txt", "Key=Taste\n");
     }
 };
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "fixture.h"
 #include "runtime/archive.h"
 #include "runtime/error_display.h"
 #include "runtime/event_queue.h"
@@ -11,13 +10,14 @@
 #include "runtime/project_paths.h"
 #include "runtime/trace.h"
 #include "runtime/variables.h"
+#include "support/temp_project.h"
 
 namespace qel {
 namespace {
 
-using runtime_test::TempDir;
-using runtime_test::read_bytes;
-using runtime_test::write_bytes;
+using testing::TempDir;
+using testing::read_file;
+using testing::write_file;
 
 TEST(VariableStore, UnknownReadFailsAndWritesAreLogged) {
     EventLog log;
@@ -139,9 +139,9 @@ class LanguageTest : public ::testing::Test {
 protected:
     TempDir dir;
     void SetUp() override {
-        write_bytes(dir.path() / "1.txt", "\xEF\xBB\xBF# English\r\nEffi_Zeit=Time\r\ndirection=ltr\r\n");
-        write_bytes(dir.path() / "2.txt", "Effi_Zeit=Zeit\nEffi_Zeit=zweite\n = no key\nno equals sign\n");
-        write_bytes(dir.path() / "4.txt", "direction=rtl\n");
+        write_file(dir.path() / "1.txt", "\xEF\xBB\xBF# English\r\nEffi_Zeit=Time\r\ndirection=ltr\r\n");
+        write_file(dir.path() / "2.txt", "Effi_Zeit=Zeit\nEffi_Zeit=zweite\n = no key\nno equals sign\n");
+        write_file(dir.path() / "4.txt", "direction=rtl\n");
     }
 };
 
@@ -185,7 +185,7 @@ TEST(ArchiveListing, ShiftsOfTheMachineWithinTheAgeNewestFirst) {
                              "MAC01_F(dOther_240614_01).csv",                                          // other machine
                              "MAC01_F(dWrapper A_241399_01).csv",                                      // no such day
                              "MAC01_1d.csv", "notes.txt"})
-        write_bytes(dir.path() / name, "");
+        write_file(dir.path() / name, "");
     double today = serial_from_civil(2024, 6, 15);
     ArchiveListing archive({dir.path()}, [today] { return today; });
 
@@ -210,7 +210,7 @@ TEST(ArchiveListing, ShiftsOfTheMachineWithinTheAgeNewestFirst) {
 
 TEST(Project, ReadsRuntimeIni) {
     TempDir dir;
-    write_bytes(dir.path() / "Runtime.ini",
+    write_file(dir.path() / "Runtime.ini",
                 "; panel settings\n[Screen]\nTwipsPerPixelX=12\ntwipsperpixely = 15\n"
                 "[Drives]\nc=drive_c\nD=/abs/d\n[DataCollection]\nSheets=data\\sheets\nArchive=arch\n"
                 "[Languages]\nCurrent=2\n1=English\n2=Deutsch\n3=العربية\n"
@@ -266,14 +266,14 @@ TEST(FileTraceLog, AppendsAndLogsTheLine) {
     FileTraceLog trace(dir.path() / "logs" / "trace.log", log);
     trace.Write("first\r\n");
     trace.Write("second\n");
-    EXPECT_EQ(read_bytes(dir.path() / "logs" / "trace.log"), "first\r\nsecond\r\n");
+    EXPECT_EQ(read_file(dir.path() / "logs" / "trace.log"), "first\r\nsecond\r\n");
     ASSERT_EQ(log.of_kind("trace").size(), 2u);
     EXPECT_EQ(*log.entries()[0].field("line"), Value::text("first"));
 }
 
 TEST(ProjectPaths, ResolvesInTheProjectAndLogsScreenChanges) {
     TempDir dir;
-    write_bytes(dir.path() / "Parameter" / "Program.ini", "");
+    write_file(dir.path() / "Parameter" / "Program.ini", "");
     EventLog log;
     ProjectPaths paths(dir.path(), log);
     EXPECT_EQ(std::filesystem::path(paths.ResolvePath("parameter\\program.ini")), dir.path() / "Parameter" / "Program.ini");

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "fixture.h"
 #include "runtime/sheet_store.h"
+#include "support/temp_project.h"
 
 namespace qel {
 namespace {
 
-using runtime_test::TempDir;
-using runtime_test::write_bytes;
+using testing::TempDir;
+using testing::write_file;
 
 TEST(ParseItem, GoodItems) {
     struct Row {
@@ -77,7 +77,7 @@ protected:
     EventLog log;
     SheetStore store{dir.path() / "Sheets", dir.path() / "Archive", events, log};
 
-    void sheet(const std::string& topic, const std::string& text) { write_bytes(dir.path() / "Sheets" / (topic + ".csv"), text); }
+    void sheet(const std::string& topic, const std::string& text) { write_file(dir.path() / "Sheets" / (topic + ".csv"), text); }
 
     std::unique_ptr<ShiftDataLink> link(const std::string& name, int* notified) {
         auto l = store.CreateLink();
@@ -211,7 +211,7 @@ TEST_F(SheetStoreTest, DeliverRunsLinksInConnectOrder) {
 }
 
 TEST_F(SheetStoreTest, ArchiveSheetsAreReadWhenSheetsHasNone) {
-    write_bytes(dir.path() / "Archive" / "Old.csv", "7\n");
+    write_file(dir.path() / "Archive" / "Old.csv", "7\n");
     int n = 0;
     auto l = link("DatenQel", &n);
     l->Connect("Old!A1", 0, 5000);
@@ -222,12 +222,12 @@ TEST_F(SheetStoreTest, ArchiveSheetsAreReadWhenSheetsHasNone) {
 }
 
 TEST_F(SheetStoreTest, SetCellRewritesTheSheetInSheets) {
-    write_bytes(dir.path() / "Archive" / "Old.csv", "7,8\n");
+    write_file(dir.path() / "Archive" / "Old.csv", "7,8\n");
     store.set_cell("Old", "B2", Value::date(0.25));
     Sheet s = read_sheet(dir.path() / "Sheets" / "Old.csv");
     EXPECT_EQ(s.cell(1, 1), Value::number(7));  // started from the archive's copy
     EXPECT_EQ(s.cell(2, 2), Value::date(0.25));
-    EXPECT_EQ(runtime_test::read_bytes(dir.path() / "Archive" / "Old.csv"), "7,8\n");  // the archive stays
+    EXPECT_EQ(testing::read_file(dir.path() / "Archive" / "Old.csv"), "7,8\n");  // the archive stays
 
     EXPECT_THROW(store.set_cell("../x", "A1", Value::number(1)), RuntimeError);
     EXPECT_THROW(store.set_cell("T", "1A", Value::number(1)), RuntimeError);

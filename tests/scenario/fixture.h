@@ -4,32 +4,22 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <sys/wait.h>
+
+#include "support/temp_project.h"
 
 namespace qel::scenario_test {
 
 namespace fs = std::filesystem;
 
-inline void write_file(const fs::path& file, const std::string& bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-inline std::string read_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testing::read_file;
+using testing::write_file;
 
 class Project {
 public:
     Project() {
-        std::random_device rd;
-        m_dir = fs::temp_directory_path() / ("qel-scenario-" + std::to_string(rd()) + std::to_string(rd()));
-        write_file(m_dir / "Runtime.ini",
+        write_file(dir() / "Runtime.ini",
                    "[Screen]\nTwipsPerPixelX=15\nTwipsPerPixelY=15\n"
                    "[Drives]\nC=drive_c\nD=drive_d\n"
                    "[DataCollection]\nSheets=Sheets\nArchive=drive_d/Archiv\n"
@@ -40,30 +30,24 @@ public:
                    "Ch-1.param_client<.formatdatum>=1\nparameter<.aufloesung>=1280\n"
                    "parameter<.maschinenbez_1>=\"Wrapper A\"\nparameter<.maschinenanzahl>=1\n"
                    "tr1<.dateforarchive>=\"\"\n");
-        write_file(m_dir / "Parameter" / "Program.ini",
+        write_file(dir() / "Parameter" / "Program.ini",
                    "[Machine1]\r\nQELMainPictureStatus=0\r\n[Project]\r\nNumberOfAlarms=300\r\nNumberOfRejects=20\r\n");
-        write_file(m_dir / "drive_c" / "WexolQEL" / "WQel.ini",
+        write_file(dir() / "drive_c" / "WexolQEL" / "WQel.ini",
                    "[M01]\r\nTopic=MAC01\r\n[GENERAL]\r\nArchivDir=d:\\Archiv\r\nArchivMaxAgeInDays=30\r\n");
-        write_file(m_dir / "QEL_MainPictureExt" / "QEL_MainPictureExt.ini",
+        write_file(dir() / "QEL_MainPictureExt" / "QEL_MainPictureExt.ini",
                    "[Machine1]\r\nF1=true\r\n[Footer]\r\nF1=Standard\\F1_1280.gif\r\n");
-        write_file(m_dir / "Texts" / "1.txt", "QEL_MainPicture.0=Production data\nQEL_MainPicture.10=Target\n");
-        write_file(m_dir / "Texts" / "2.txt", "QEL_MainPicture.0=Produktionsdaten\nQEL_MainPicture.10=Soll\n");
+        write_file(dir() / "Texts" / "1.txt", "QEL_MainPicture.0=Production data\nQEL_MainPicture.10=Target\n");
+        write_file(dir() / "Texts" / "2.txt", "QEL_MainPicture.0=Produktionsdaten\nQEL_MainPicture.10=Soll\n");
         // The archive key's symbol; the other pictures are missing (their messages are logged).
-        write_file(m_dir / "QEL_MainPictureExt" / "QEL_MainPictureExtMore_1280.gif", std::string("GIF89a\x01\x00\x01\x00", 10));
-        fs::create_directories(m_dir / "Sheets");
+        write_file(dir() / "QEL_MainPictureExt" / "QEL_MainPictureExtMore_1280.gif", std::string("GIF89a\x01\x00\x01\x00", 10));
+        fs::create_directories(dir() / "Sheets");
     }
-    ~Project() {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-    Project(const Project&) = delete;
-    Project& operator=(const Project&) = delete;
 
-    [[nodiscard]] const fs::path& dir() const { return m_dir; }
-    void write(const std::string& relative, const std::string& bytes) const { write_file(m_dir / relative, bytes); }
+    [[nodiscard]] const fs::path& dir() const { return m_dir.path(); }
+    void write(const std::string& relative, const std::string& bytes) const { write_file(dir() / relative, bytes); }
 
 private:
-    fs::path m_dir;
+    testing::TempDir m_dir;
 };
 
 struct PanelRun {

@@ -6,14 +6,14 @@ namespace qel {
 namespace {
 
 using testing::Panel;
-using testing::write_bytes;
+using testing::write_file;
 namespace fs = std::filesystem;
 
 class DriveMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        write_bytes(panel.project / "Parameter" / "Program.ini", "");
-        write_bytes(panel.drive_c / "WexolQEL" / "WQel.ini", "");
+        write_file(panel.project / "Parameter" / "Program.ini", "");
+        write_file(panel.drive_c / "WexolQEL" / "WQel.ini", "");
     }
     Panel panel;
 };
@@ -67,7 +67,7 @@ TEST_F(DriveMapTest, NamesLeavingTheirRootAreRefused) {
 
 TEST(HostFileSystem, TextLinesEndAtCrCrLfOrLfAndAreWindows1252) {
     Panel panel;
-    write_bytes(panel.project / "t.txt", "one\rtwo\r\nthree\n\nFu\xDFzeile");
+    write_file(panel.project / "t.txt", "one\rtwo\r\nthree\n\nFu\xDFzeile");
     auto reader = panel.files.OpenText("T.TXT");
     std::vector<std::string> lines;
     for (std::string line; reader->ReadLine(line);) lines.push_back(line);
@@ -99,7 +99,7 @@ TEST(HostFileSystem, CheckPictureKnowsPicturesByTheirHeader) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        write_bytes(panel.project / "pic.bmp", r.bytes);
+        write_file(panel.project / "pic.bmp", r.bytes);
         int got = 0;
         try {
             panel.files.CheckPicture("Pic.BMP");
@@ -114,9 +114,9 @@ TEST(HostFileSystem, CheckPictureKnowsPicturesByTheirHeader) {
 TEST(HostFileSystem, WriteTextReplacesTheFileAsWindows1252) {
     Panel panel;
     panel.files.WriteText("C:\\help.txt", "Name=Fußzeile\r\n");
-    EXPECT_EQ(testing::read_bytes(panel.drive_c / "help.txt"), "Name=Fu\xDFzeile\r\n");
+    EXPECT_EQ(testing::read_file(panel.drive_c / "help.txt"), "Name=Fu\xDFzeile\r\n");
     panel.files.WriteText("C:\\HELP.txt", "x");
-    EXPECT_EQ(testing::read_bytes(panel.drive_c / "help.txt"), "x");
+    EXPECT_EQ(testing::read_file(panel.drive_c / "help.txt"), "x");
     try {
         panel.files.WriteText("C:\\NoFolder\\help.txt", "x");
         ADD_FAILURE() << "wrote into a missing folder";

@@ -140,7 +140,7 @@ TEST_F(IniTableTest, OpenWhileLoadedEmptiesTheCounts) {
 
 TEST_F(IniTableTest, ReadsWindows1252FilesWithCarriageReturns) {
     panel.module.services.files = &panel.files;
-    testing::write_bytes(panel.project / "QEL_MainPictureExt" / "QEL_MainPictureExt.ini",
+    testing::write_file(panel.project / "QEL_MainPictureExt" / "QEL_MainPictureExt.ini",
                          "[Footer]\rBild1=Fu\xDFzeile.bmp\r\nAktiv1=True\r\n");
     ASSERT_TRUE(OpenIni(panel.module, "QEL_MainPictureExt\\QEL_MainPictureExt.ini", true, true));
     EXPECT_EQ(InputIniString(panel.module, "Footer", "Bild1", true), "Fußzeile.bmp");

@@ -7,8 +7,8 @@ namespace qel {
 namespace {
 
 using testing::Panel;
-using testing::read_bytes;
-using testing::write_bytes;
+using testing::read_file;
+using testing::write_file;
 
 std::string not_found(const std::string& file, const std::string& section, const std::string& key) {
     return "File '" + file + "' or Section [" + section + "] or Entry '" + key + "' not found";
@@ -17,7 +17,7 @@ std::string not_found(const std::string& file, const std::string& section, const
 class IniValuesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        write_bytes(panel.project / "Parameter" / "Program.ini",
+        write_file(panel.project / "Parameter" / "Program.ini",
                     "[Machine1]\r\nQELMainPictureStatus=3\r\nAllBits=65535\r\nMinus=-1\r\nBig=70000\r\n"
                     "Empty=\r\nLong=" +
                         std::string(300, 'a') + "\r\nFooter=Fu\xDFzeile\r\n");
@@ -101,7 +101,7 @@ TEST_F(IniValuesTest, SaveIniWritesTheTextOfItsType) {
         EXPECT_EQ(LoadIniString(panel.module, "QEL_MainEffi", "Modus", "C:\\WexolPresets.ini", false, false),
                   r.written);
     }
-    EXPECT_EQ(read_bytes(panel.drive_c / "WexolPresets.ini"), "[QEL_MainEffi]\r\nModus=Fu\xDFzeile\r\n");
+    EXPECT_EQ(read_file(panel.drive_c / "WexolPresets.ini"), "[QEL_MainEffi]\r\nModus=Fu\xDFzeile\r\n");
     EXPECT_TRUE(panel.messages.texts.empty());
 }
 

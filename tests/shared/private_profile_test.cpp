@@ -8,8 +8,8 @@ namespace qel {
 namespace {
 
 using testing::Panel;
-using testing::read_bytes;
-using testing::write_bytes;
+using testing::read_file;
+using testing::write_file;
 
 const char* const kSample =
     "[General]\r\n"
@@ -33,7 +33,7 @@ const char* const kSample =
 
 class PrivateProfileTest : public ::testing::Test {
 protected:
-    void SetUp() override { write_bytes(file_path(), kSample); }
+    void SetUp() override { write_file(file_path(), kSample); }
     std::filesystem::path file_path() const { return panel.drive_c / "Sample.ini"; }
     std::string file = "C:\\sample.INI";  // drive path, other case than on disk
     Panel panel;
@@ -128,25 +128,25 @@ TEST_F(PrivateProfileTest, MissingFileGivesTheDefault) {
 TEST_F(PrivateProfileTest, FusszeileSurvivesARoundTripAsWindows1252) {
     const std::string text = "Fußzeile";
     ASSERT_NE(WritePrivateProfileStringA("Footer", "Text", text.c_str(), "C:\\new.ini"), 0);
-    EXPECT_EQ(read_bytes(panel.drive_c / "new.ini"), "[Footer]\r\nText=Fu\xDFzeile\r\n");
+    EXPECT_EQ(read_file(panel.drive_c / "new.ini"), "[Footer]\r\nText=Fu\xDFzeile\r\n");
     file = "C:\\new.ini";
     EXPECT_EQ(get("Footer", "Text"), text);
 }
 
 TEST_F(PrivateProfileTest, WritesKeepEveryOtherLine) {
     const auto path = panel.drive_c / "Lines.ini";
-    write_bytes(path, "; comment\n[A]\nx=1\n\n[B]\ny=2");
+    write_file(path, "; comment\n[A]\nx=1\n\n[B]\ny=2");
     const char* f = "C:\\Lines.ini";
 
     ASSERT_NE(WritePrivateProfileStringA("a", "z", "3", f), 0);  // new key: end of its section
-    EXPECT_EQ(read_bytes(path), "; comment\n[A]\nx=1\nz=3\r\n\n[B]\ny=2");
+    EXPECT_EQ(read_file(path), "; comment\n[A]\nx=1\nz=3\r\n\n[B]\ny=2");
     ASSERT_NE(WritePrivateProfileStringA("B", "Y", "5", f), 0);  // replaced in place
-    EXPECT_EQ(read_bytes(path), "; comment\n[A]\nx=1\nz=3\r\n\n[B]\ny=5");
+    EXPECT_EQ(read_file(path), "; comment\n[A]\nx=1\nz=3\r\n\n[B]\ny=5");
     ASSERT_NE(WritePrivateProfileStringA("C", "k", "v", f), 0);  // new section: end of the file
-    EXPECT_EQ(read_bytes(path), "; comment\n[A]\nx=1\nz=3\r\n\n[B]\ny=5\r\n[C]\r\nk=v\r\n");
+    EXPECT_EQ(read_file(path), "; comment\n[A]\nx=1\nz=3\r\n\n[B]\ny=5\r\n[C]\r\nk=v\r\n");
     ASSERT_NE(WritePrivateProfileStringA("A", "x", nullptr, f), 0);  // null value: key deleted
     ASSERT_NE(WritePrivateProfileStringA("B", nullptr, nullptr, f), 0);  // null key: section deleted
-    EXPECT_EQ(read_bytes(path), "; comment\n[A]\nz=3\r\n\n[C]\r\nk=v\r\n");
+    EXPECT_EQ(read_file(path), "; comment\n[A]\nz=3\r\n\n[C]\r\nk=v\r\n");
 
     // Only the target remains in the folder: the temporary file was renamed over it.
     int files = 0;
@@ -172,7 +172,7 @@ TEST_F(PrivateProfileTest, RefusedWritesChangeNothing) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(WritePrivateProfileStringA(r.section, r.key, r.value, r.file), 0);
-        EXPECT_EQ(read_bytes(file_path()), kSample);
+        EXPECT_EQ(read_file(file_path()), kSample);
     }
     EXPECT_FALSE(std::filesystem::exists(panel.drive_c / "NoFolder"));
     EXPECT_FALSE(std::filesystem::exists(panel.dir.path() / "a.ini"));

@@ -1,4 +1,5 @@
-// A temporary folder per test and small file helpers for the runtime's tests.
+// A temporary folder per test that removes itself, and whole-file helpers, for every
+// test program that works on files.
 #pragma once
 
 #include <filesystem>
@@ -7,15 +8,16 @@
 #include <random>
 #include <string>
 
-namespace qel::runtime_test {
+namespace qel::testing {
 
 namespace fs = std::filesystem;
 
+// A fresh folder under the system's temporary folder, removed with all it holds.
 class TempDir {
 public:
     TempDir() {
         std::random_device rd;
-        m_path = fs::temp_directory_path() / ("qel-runtime-" + std::to_string(rd()) + std::to_string(rd()));
+        m_path = fs::temp_directory_path() / ("qel-test-" + std::to_string(rd()) + std::to_string(rd()));
         fs::create_directories(m_path);
     }
     ~TempDir() {
@@ -30,14 +32,16 @@ private:
     fs::path m_path;
 };
 
-inline void write_bytes(const fs::path& file, const std::string& bytes) {
+// Writes bytes as they are (no line-end translation), creating missing folders.
+inline void write_file(const fs::path& file, const std::string& bytes) {
     if (file.has_parent_path()) fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-inline std::string read_bytes(const fs::path& file) {
+// The file's bytes as they are; "" when it cannot be read.
+inline std::string read_file(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-}  // namespace qel::runtime_test
+}  // namespace qel::testing

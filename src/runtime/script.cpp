@@ -351,8 +351,10 @@ struct Runner {
     ScriptResult result;
 
     void fail(const ScriptLine& line, const std::string& got) {
-        std::string text = "expect failed: " + std::to_string(line.number) + ": got " + got + "  (" + line.source + ")";
+        // The failure line is a contract others read: exactly "expect failed: LINE: got VALUE".
+        std::string text = "expect failed: " + std::to_string(line.number) + ": got " + got;
         if (options.out) *options.out << text << '\n';
+        if (options.err) *options.err << options.name << ":" << line.number << ": " << line.source << '\n';
         result.failures.push_back(std::move(text));
         result.exit_code = 1;
     }

@@ -65,7 +65,7 @@ struct ScriptError : std::runtime_error {
 struct ScriptOptions {
     std::string name = "script";           // the script's name in error messages
     std::ostream* out = nullptr;           // expect failures (nullptr: not printed)
-    std::ostream* err = nullptr;           // script errors (nullptr: not printed)
+    std::ostream* err = nullptr;           // script errors, and the line of each failed expect
     Simulator* simulator = nullptr;        // for `simulate`; nullptr: the line is an error
     // Receives the `page` lines as they run (the headless browser's answers).
     std::function<void(const PageAnswer&)> on_page;
@@ -73,7 +73,7 @@ struct ScriptOptions {
 
 struct ScriptResult {
     int exit_code = 0;                  // 0 all held, 1 an expect failed, 2 a script error
-    std::vector<std::string> failures;  // "expect failed: LINE: got VALUE ..."
+    std::vector<std::string> failures;  // "expect failed: LINE: got VALUE"
     std::string error;                  // "NAME:LINE: reason" of a script error
     std::vector<PageAnswer> pages;      // the `page` lines that ran
 };

@@ -61,7 +61,7 @@ TEST(PanelCli, AFailingExpectExitsWithOne) {
                                       "expect N/DatumAnzeige.Visible = true\n"));
     PanelRun r = run_panel("--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "s.txt"));
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(r.output.find("expect failed: 2: got \"none\""), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("expect failed: 2: got \"none\"\n"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("expect failed: 3"), std::string::npos) << r.output;
 }
 

@@ -20,45 +20,19 @@ T* first_of(const Control& root) {
     return nullptr;
 }
 
-std::vector<std::filesystem::path> archive_folders(const ProjectConfig& config) {
-    std::vector<std::filesystem::path> folders;
-    if (!config.archive.empty()) folders.push_back(config.archive);
-    folders.push_back(config.sheets);
-    return folders;
-}
-
 }  // namespace
 
 PanelRuntime::PanelRuntime(ProjectConfig config, MessageService* gui_messages)
-    : m_config(std::move(config)),
-      m_sheets(m_config.sheets, m_config.archive, m_events, m_log),
-      m_texts(m_config.dir / "Texts", m_config.language, m_config.languages),
-      m_messages(m_log, gui_messages),
-      m_trace(m_config.trace_file, m_log),
-      m_paths(m_config.dir, m_log),
-      m_archive(archive_folders(m_config)) {
+    : m_config(std::move(config)), m_stand_ins(m_config, gui_messages), m_module(m_stand_ins.services()) {
     DriveMap& drives = process_drive_map();
     drives.clear_drives();
     drives.set_project(m_config.dir);
     for (const auto& [letter, folder] : m_config.drives) drives.map_drive(letter, folder);
 
-    for (const auto& [name, value] : m_config.variables) m_variables.define(name, value);
+    for (const auto& [name, value] : m_config.variables) variables().define(name, value);
 
-    m_events.on_failure = [this](const std::string& what) { m_log.add("event-failure", {{"what", Value::text(what)}}); };
+    events().on_failure = [this](const std::string& what) { log().add("event-failure", {{"what", Value::text(what)}}); };
 
-    Services s;
-    s.variables = &m_variables;
-    s.paths = &m_paths;
-    s.create_error_display = error_display_factory(m_errors, m_log);
-    s.messages = &m_messages;
-    s.events = &m_events;
-    s.links = &m_sheets;
-    s.trace = &m_trace;
-    s.profile = &m_profile;
-    s.files = &m_files;
-    s.texts = &m_texts;
-    s.archive = &m_archive;
-    m_module.services = s;
     m_module.screen.TwipsProPixelX = static_cast<float>(m_config.twips_x);
     m_module.screen.TwipsProPixelY = static_cast<float>(m_config.twips_y);
 }
@@ -69,7 +43,7 @@ PanelRuntime::~PanelRuntime() {
 
 void PanelRuntime::start() {
     if (m_host) terminate();
-    m_log.mark_start();
+    log().mark_start();
     m_host = std::make_unique<MainPicture>(m_module);
     m_host->Initialize();
     m_host->Show();
@@ -84,18 +58,18 @@ void PanelRuntime::terminate() {
 }
 
 void PanelRuntime::deliver() {
-    m_sheets.deliver();
+    sheets().deliver();
     settle();
 }
 
 void PanelRuntime::refresh() {
-    m_sheets.refresh();
+    sheets().refresh();
     settle();
 }
 
 void PanelRuntime::settle() {
-    if (!m_events.settle())
-        m_log.add("settle-limit", {{"pending", Value::number(static_cast<double>(m_events.pending()))}});
+    if (!events().settle())
+        log().add("settle-limit", {{"pending", Value::number(static_cast<double>(events().pending()))}});
 }
 
 Control* PanelRuntime::find(std::string_view path) const {
@@ -138,7 +112,7 @@ void PanelRuntime::footer(int key) {
     bool known = attempt([&] { screen = bar->get("KeyScreen", key); });
     if (known) {
         int16_t target = 0;
-        if (attempt([&] { target = to_int16(screen); }) && target != 10000) m_paths.OpenPicture(target);
+        if (attempt([&] { target = to_int16(screen); }) && target != 10000) paths().OpenPicture(target);
     }
     settle();
 }
@@ -152,7 +126,7 @@ void PanelRuntime::select(const std::string& result) {
 }
 
 void PanelRuntime::language(int number) {
-    m_texts.set_current(number);
+    texts().set_current(number);
     if (m_host) {
         int16_t n = static_cast<int16_t>(number);
         Header& header = m_host->header();
@@ -170,10 +144,10 @@ std::vector<ArchivedShift> PanelRuntime::archived_shifts() {
         machine = to_text(s->get("MachineName"));
         suffix = to_text(s->get("TypeSuffix"));
     });
-    int days = static_cast<int>(m_profile.GetPrivateProfileIntA("GENERAL", "ArchivMaxAgeInDays", -1,
-                                                                "C:\\WexolQEL\\WQel.ini"));
+    int days = static_cast<int>(
+        m_stand_ins.profile.GetPrivateProfileIntA("GENERAL", "ArchivMaxAgeInDays", -1, "C:\\WexolQEL\\WQel.ini"));
     if (days < 0) days = 150;
-    return m_archive.List(folder, machine, suffix, days);
+    return m_stand_ins.archive.List(folder, machine, suffix, days);
 }
 
 }  // namespace qel

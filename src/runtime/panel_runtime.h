@@ -10,18 +10,8 @@
 #include <vector>
 
 #include "runtime/archive.h"
-#include "runtime/error_display.h"
-#include "runtime/event_log.h"
-#include "runtime/event_queue.h"
-#include "runtime/host_files.h"
-#include "runtime/language.h"
-#include "runtime/messages.h"
-#include "runtime/private_profile.h"
 #include "runtime/project.h"
-#include "runtime/project_paths.h"
-#include "runtime/sheet_store.h"
-#include "runtime/trace.h"
-#include "runtime/variables.h"
+#include "runtime/stand_ins.h"
 #include "shared/module.h"
 
 namespace qel {
@@ -42,13 +32,13 @@ public:
     PanelRuntime& operator=(const PanelRuntime&) = delete;
 
     Module& module() { return m_module; }
-    EventLog& log() { return m_log; }
-    VariableStore& variables() { return m_variables; }
-    SheetStore& sheets() { return m_sheets; }
-    EventQueue& events() { return m_events; }
-    LanguageStore& texts() { return m_texts; }
-    ErrorList& errors() { return m_errors; }
-    ProjectPaths& paths() { return m_paths; }
+    EventLog& log() { return m_stand_ins.log; }
+    VariableStore& variables() { return m_stand_ins.variables; }
+    SheetStore& sheets() { return m_stand_ins.sheets; }
+    EventQueue& events() { return m_stand_ins.events; }
+    LanguageStore& texts() { return m_stand_ins.texts; }
+    ErrorList& errors() { return m_stand_ins.errors; }
+    ProjectPaths& paths() { return m_stand_ins.paths; }
     [[nodiscard]] const ProjectConfig& config() const { return m_config; }
 
     // nullptr before start and after terminate.
@@ -87,18 +77,7 @@ public:
 
 private:
     ProjectConfig m_config;
-    EventLog m_log;
-    VariableStore m_variables{m_log};
-    EventQueue m_events;
-    SheetStore m_sheets;
-    LanguageStore m_texts;
-    ErrorList m_errors;
-    LoggedMessages m_messages;
-    FileTraceLog m_trace;
-    ProjectPaths m_paths;
-    ArchiveListing m_archive;
-    ProfileFunctions m_profile;
-    HostFileSystem m_files;
+    StandIns m_stand_ins;
     Module m_module;
     std::unique_ptr<MainPicture> m_host;  // last: destroyed before the services it uses
 };

@@ -1,7 +1,6 @@
 // A panel for the host and picture tests: a temporary HMI project (dir/project),
-// drive C (dir/c) and a sheet folder, served by the runtime's own stand-ins
-// (variables, paths, private-profile files, host files, data sheets, event queue,
-// error display, logged messages, language texts) over one Module.
+// drive C (dir/c) and a sheet folder, served by the runtime's own stand-ins wired as
+// the panel runtime wires them, over one Module.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,17 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/error_display.h"
-#include "runtime/event_log.h"
-#include "runtime/event_queue.h"
-#include "runtime/host_files.h"
 #include "runtime/host_paths.h"
-#include "runtime/language.h"
-#include "runtime/messages.h"
-#include "runtime/private_profile.h"
-#include "runtime/project_paths.h"
-#include "runtime/sheet_store.h"
-#include "runtime/variables.h"
+#include "runtime/stand_ins.h"
 #include "shared/module.h"
 #include "support/temp_project.h"
 
@@ -83,21 +73,17 @@ public:
     fs::path project = dir.path() / "project";
     fs::path drive_c = dir.path() / "c";
     fs::path sheet_folder = dir.path() / "sheets";
-    EventLog log;
-    VariableStore variables{log};
-    EventQueue events;
-    ErrorList errors;
-    LoggedMessages messages{log};
-    ProjectPaths paths{project, log};
-    ProfileFunctions profile;
-    HostFileSystem files;
-    LanguageStore texts{project / "Texts", 1};
-    SheetStore sheets{sheet_folder, {}, events, log};
-    Module module;
+    StandIns stand_ins{project_config()};
+    EventLog& log = stand_ins.log;
+    VariableStore& variables = stand_ins.variables;
+    EventQueue& events = stand_ins.events;
+    ErrorList& errors = stand_ins.errors;
+    SheetStore& sheets = stand_ins.sheets;
+    Module module{stand_ins.services()};
 
     // The machine as most tests want it: machine 1 "Wrapper A", topic MAC01, shift 1,
     // 1280-pixel screen, teal scheme, date format 1, no archive date.
-    PicturePanel() : module(services()) {
+    PicturePanel() {
         fs::create_directories(project / "Parameter");
         fs::create_directories(drive_c / "WexolQEL");
         fs::create_directories(sheet_folder);
@@ -128,18 +114,12 @@ public:
         }
     }
 
-    Services services() {
-        Services s;
-        s.variables = &variables;
-        s.paths = &paths;
-        s.create_error_display = error_display_factory(errors, log);
-        s.messages = &messages;
-        s.events = &events;
-        s.links = &sheets;
-        s.profile = &profile;
-        s.files = &files;
-        s.texts = &texts;
-        return s;
+    // No archive folder, no trace file, language 1.
+    [[nodiscard]] ProjectConfig project_config() const {
+        ProjectConfig config;
+        config.dir = project;
+        config.sheets = sheet_folder;
+        return config;
     }
 
     void wqel(const std::string& text) { write_file(drive_c / "WexolQEL" / "WQel.ini", text); }

@@ -1,0 +1,40 @@
+#include "runtime/stand_ins.h"
+
+namespace qel {
+
+namespace {
+
+std::vector<std::filesystem::path> archive_folders(const ProjectConfig& config) {
+    std::vector<std::filesystem::path> folders;
+    if (!config.archive.empty()) folders.push_back(config.archive);
+    folders.push_back(config.sheets);
+    return folders;
+}
+
+}  // namespace
+
+StandIns::StandIns(const ProjectConfig& config, MessageService* gui_messages)
+    : sheets(config.sheets, config.archive, events, log),
+      texts(config.dir / "Texts", config.language, config.languages),
+      messages(log, gui_messages),
+      trace(config.trace_file, log),
+      paths(config.dir, log),
+      archive(archive_folders(config)) {}
+
+Services StandIns::services() {
+    Services s;
+    s.variables = &variables;
+    s.paths = &paths;
+    s.create_error_display = error_display_factory(errors, log);
+    s.messages = &messages;
+    s.events = &events;
+    s.links = &sheets;
+    s.trace = &trace;
+    s.profile = &profile;
+    s.files = &files;
+    s.texts = &texts;
+    s.archive = &archive;
+    return s;
+}
+
+}  // namespace qel

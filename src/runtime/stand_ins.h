@@ -1,0 +1,48 @@
+// The runtime's stand-ins for every platform port over one HMI project, and which of
+// them serves which port. The panel runtime and the picture tests share this wiring.
+#pragma once
+
+#include "runtime/archive.h"
+#include "runtime/error_display.h"
+#include "runtime/event_log.h"
+#include "runtime/event_queue.h"
+#include "runtime/host_files.h"
+#include "runtime/language.h"
+#include "runtime/messages.h"
+#include "runtime/private_profile.h"
+#include "runtime/project.h"
+#include "runtime/project_paths.h"
+#include "runtime/sheet_store.h"
+#include "runtime/trace.h"
+#include "runtime/variables.h"
+#include "shared/ports.h"
+
+namespace qel {
+
+// Takes from config the project folder (paths, the Texts folder), the sheet and archive
+// folders, the languages and the trace file; drives and variables are left to the caller.
+// gui_messages: where message boxes are shown (none: every box is answered with OK).
+struct StandIns {
+    explicit StandIns(const ProjectConfig& config, MessageService* gui_messages = nullptr);
+    StandIns(const StandIns&) = delete;
+    StandIns& operator=(const StandIns&) = delete;
+
+    // Every port, each served by its member below; error displays report into errors.
+    // The members must outlive the Module that uses these.
+    [[nodiscard]] Services services();
+
+    EventLog log;
+    VariableStore variables{log};
+    EventQueue events;
+    SheetStore sheets;
+    LanguageStore texts;
+    ErrorList errors;
+    LoggedMessages messages;
+    FileTraceLog trace;
+    ProjectPaths paths;
+    ArchiveListing archive;  // the archive folder (if any), then the sheet folder
+    ProfileFunctions profile;
+    HostFileSystem files;
+};
+
+}  // namespace qel

@@ -47,6 +47,14 @@ struct RuntimeError : std::runtime_error {
 // Throws RuntimeError{number, error_description(number), source}.
 [[noreturn]] void raise(int number, std::string_view source = kLibraryName);
 
+// *p, or failure 91 when p is null: the platform's answer to using a control or a
+// service that is not there.
+template <class T>
+[[nodiscard]] T& deref(T* p) {
+    if (!p) raise(err::ObjectNotSet);
+    return *p;
+}
+
 class Value {
 public:
     enum class Kind { Empty, Number, Date, Text, Boolean };

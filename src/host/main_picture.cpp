@@ -9,14 +9,6 @@
 
 namespace qel {
 
-namespace {
-template <class T>
-T& must(T* p) {
-    if (!p) raise(err::ObjectNotSet);
-    return *p;
-}
-}  // namespace
-
 MainPicture::MainPicture(Module& module) : Control("MainPicture", "MainPicture"), m_module(module) {
     declare("BackColor", 0x808000);
     set_placement(0, 0, 19200, 15360);
@@ -40,9 +32,9 @@ MainPicture::MainPicture(Module& module) : Control("MainPicture", "MainPicture")
 
 MainPicture::~MainPicture() = default;
 
-Header& MainPicture::header() const { return must(m_header); }
-PictureControl& MainPicture::effi() const { return must(m_effi); }
-PictureControl& MainPicture::norm() const { return must(m_norm); }
+Header& MainPicture::header() const { return deref(m_header); }
+PictureControl& MainPicture::effi() const { return deref(m_effi); }
+PictureControl& MainPicture::norm() const { return deref(m_norm); }
 bool MainPicture::effi_chosen() const { return m_effi_chosen; }
 PictureControl& MainPicture::chosen() const { return effi_chosen() ? effi() : norm(); }
 

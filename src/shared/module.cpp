@@ -2,24 +2,16 @@
 
 namespace qel {
 
-namespace {
-template <class T>
-T& must(T* p) {
-    if (!p) raise(err::ObjectNotSet);
-    return *p;
-}
-}  // namespace
-
-HmiVariableService& Module::variables() const { return must(services.variables); }
-PathService& Module::paths() const { return must(services.paths); }
-MessageService& Module::messages() const { return must(services.messages); }
-EventPump& Module::events() const { return must(services.events); }
-ShiftDataLinkFactory& Module::links() const { return must(services.links); }
-TraceLog& Module::trace() const { return must(services.trace); }
-PrivateProfile& Module::profile() const { return must(services.profile); }
-FileSystem& Module::files() const { return must(services.files); }
-LanguageTexts& Module::texts() const { return must(services.texts); }
-ShiftArchive& Module::archive() const { return must(services.archive); }
+HmiVariableService& Module::variables() const { return deref(services.variables); }
+PathService& Module::paths() const { return deref(services.paths); }
+MessageService& Module::messages() const { return deref(services.messages); }
+EventPump& Module::events() const { return deref(services.events); }
+ShiftDataLinkFactory& Module::links() const { return deref(services.links); }
+TraceLog& Module::trace() const { return deref(services.trace); }
+PrivateProfile& Module::profile() const { return deref(services.profile); }
+FileSystem& Module::files() const { return deref(services.files); }
+LanguageTexts& Module::texts() const { return deref(services.texts); }
+ShiftArchive& Module::archive() const { return deref(services.archive); }
 
 ColourScheme colour_scheme(bool grey) {
     if (grey)

@@ -12,12 +12,6 @@ namespace qel {
 namespace {
 constexpr const char* kWQel = "C:\\WexolQEL\\WQel.ini";
 
-template <class T>
-T& must(T* p) {
-    if (!p) raise(err::ObjectNotSet);
-    return *p;
-}
-
 const Value& read_value(Module& m, const std::string& name, Variant& holder) {
     holder = m.variables().ReadVariable(name);
     return as_value(holder);
@@ -79,16 +73,16 @@ std::string ShiftPicture::procedure_name(std::string_view name) const {
     return std::string(m_variant.prefix) + std::string(name);
 }
 
-LanguageLabel& ShiftPicture::Überschrift() const { return must(m_ueberschrift); }
-Label& ShiftPicture::DatumAnzeige() const { return must(m_datum); }
-Label& ShiftPicture::ZeitAnzeige() const { return must(m_zeit); }
+LanguageLabel& ShiftPicture::Überschrift() const { return deref(m_ueberschrift); }
+Label& ShiftPicture::DatumAnzeige() const { return deref(m_datum); }
+Label& ShiftPicture::ZeitAnzeige() const { return deref(m_zeit); }
 Key& ShiftPicture::SchichtTaste(int index) const {
     if (index < 1 || index > 8) raise(err::Subscript);
-    return must(m_tasten[static_cast<size_t>(index)]);
+    return deref(m_tasten[static_cast<size_t>(index)]);
 }
-Footer& ShiftPicture::Fußzeile() const { return must(m_fusszeile); }
-ShiftSelect& ShiftPicture::QELShiftSelect() const { return must(m_select); }
-LanguageSelect& ShiftPicture::VWLanguage() const { return must(m_language); }
+Footer& ShiftPicture::Fußzeile() const { return deref(m_fusszeile); }
+ShiftSelect& ShiftPicture::QELShiftSelect() const { return deref(m_select); }
+LanguageSelect& ShiftPicture::VWLanguage() const { return deref(m_language); }
 
 void ShiftPicture::Konfiguration(Procedure& p, bool value) {
     Module& m = module();

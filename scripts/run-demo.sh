@@ -13,6 +13,8 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$panel" --project "$project" --simulate
 fi
 echo "No display found: rendering the demo headless."
+# Qt wants a private runtime folder; without a session there is none.
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 out="$build/qel-panel-demo.png"
 QT_QPA_PLATFORM=offscreen "$panel" --project "$project" --headless --simulate --snapshot "$out"
 echo "$out"

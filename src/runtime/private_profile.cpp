@@ -51,8 +51,10 @@ struct Profile {
     bool exists = false;
     std::vector<Line> lines;
 
-    // The first header of the section; npos when there is none.
+    // The first header of the section; npos when there is none. Blanks around a
+    // requested name count as little as blanks around the names in the file.
     [[nodiscard]] size_t section(std::string_view name) const {
+        name = trim(name);
         for (size_t i = 0; i < lines.size(); ++i)
             if (lines[i].kind == Line::Kind::Header && iequals(lines[i].name, name)) return i;
         return npos;
@@ -64,6 +66,7 @@ struct Profile {
         return i;
     }
     [[nodiscard]] size_t key(size_t header, std::string_view name) const {
+        name = trim(name);
         for (size_t i = header + 1, e = section_end(header); i < e; ++i)
             if (lines[i].kind == Line::Kind::Key && iequals(lines[i].name, name)) return i;
         return npos;
@@ -221,6 +224,10 @@ int WritePrivateProfileStringA(const char* section, const char* key, const char*
     // could not be read back either.
     auto breaks_line = [](const char* s, const char* also) { return s && std::strpbrk(s, also) != nullptr; };
     if (breaks_line(section, "\r\n]") || breaks_line(key, "\r\n=") || breaks_line(value, "\r\n")) return 0;
+    const std::string section_name(trim(section));
+    const std::string key_name = key ? std::string(trim(key)) : std::string();
+    // A key line that starts with "[" would read back as a section header.
+    if (key && !key_name.empty() && key_name.front() == '[') return 0;
     Profile p = load(*path);
     const std::string before = p.bytes();
     size_t s = p.section(section);
@@ -233,8 +240,8 @@ int WritePrivateProfileStringA(const char* section, const char* key, const char*
             if (size_t k = p.key(s, key); k != Profile::npos) p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(k));
     } else if (s == Profile::npos) {
         if (!p.lines.empty() && p.lines.back().end.empty()) p.lines.back().end = "\r\n";
-        p.lines.push_back(make_line("[" + std::string(section) + "]"));
-        p.lines.push_back(make_line(std::string(key) + "=" + value));
+        p.lines.push_back(make_line("[" + section_name + "]"));
+        p.lines.push_back(make_line(key_name + "=" + value));
     } else if (size_t k = p.key(s, key); k != Profile::npos) {
         Line line = make_line(p.lines[k].name + "=" + value);
         line.end = p.lines[k].end;
@@ -246,7 +253,7 @@ int WritePrivateProfileStringA(const char* section, const char* key, const char*
         for (size_t i = s + 1, e = p.section_end(s); i < e; ++i)
             if (!trim(p.lines[i].bytes).empty()) at = i + 1;
         if (p.lines[at - 1].end.empty()) p.lines[at - 1].end = "\r\n";
-        p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(at), make_line(std::string(key) + "=" + value));
+        p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(at), make_line(key_name + "=" + value));
     }
     std::string after = p.bytes();
     if (p.exists && after == before) return 1;

@@ -56,6 +56,7 @@ TEST_F(PrivateProfileTest, StringLookups) {
         {"section and key without regard to case", "GENERAL", "NAME", "Value One"},
         {"first of equal keys wins", "General", "name", "Value One"},
         {"blanks inside the brackets dropped", "spaced section", "key", "1"},
+        {"blanks around the requested names dropped", " Spaced Section ", "  Key ", "1"},
         {"double quotes dropped", "Quotes", "D", "quoted text"},
         {"single quotes dropped", "Quotes", "S", "single"},
         {"quotes that do not match stay", "Quotes", "M", "\"mismatch'"},
@@ -140,7 +141,7 @@ TEST_F(PrivateProfileTest, WritesKeepEveryOtherLine) {
 
     ASSERT_NE(WritePrivateProfileStringA("a", "z", "3", f), 0);  // new key: end of its section
     EXPECT_EQ(read_file(path), "; comment\n[A]\nx=1\nz=3\r\n\n[B]\ny=2");
-    ASSERT_NE(WritePrivateProfileStringA("B", "Y", "5", f), 0);  // replaced in place
+    ASSERT_NE(WritePrivateProfileStringA(" B ", " Y ", "5", f), 0);  // replaced in place
     EXPECT_EQ(read_file(path), "; comment\n[A]\nx=1\nz=3\r\n\n[B]\ny=5");
     ASSERT_NE(WritePrivateProfileStringA("C", "k", "v", f), 0);  // new section: end of the file
     EXPECT_EQ(read_file(path), "; comment\n[A]\nx=1\nz=3\r\n\n[B]\ny=5\r\n[C]\r\nk=v\r\n");
@@ -164,6 +165,7 @@ TEST_F(PrivateProfileTest, RefusedWritesChangeNothing) {
     } rows[] = {
         {"line break in the value", "General", "Name", "a\r\n[Evil]", "C:\\sample.ini"},
         {"equals sign in the key", "General", "a=b", "x", "C:\\sample.ini"},
+        {"key that would read as a header", "General", " [Evil]", "x", "C:\\sample.ini"},
         {"null section", nullptr, "Name", "x", "C:\\sample.ini"},
         {"folder that does not exist", "General", "Name", "x", "C:\\NoFolder\\a.ini"},
         {"unmapped drive", "General", "Name", "x", "Q:\\a.ini"},

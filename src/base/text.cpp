@@ -96,6 +96,8 @@ std::string utf8_to_cp1252(std::string_view text) {
         char mapped = '?';
         for (size_t k = 0; k < kHigh.size(); ++k)
             if (kHigh[k] == cp) mapped = static_cast<char>(0x80 + k);
+        // The five unassigned bytes read as the control characters of their number; back they go.
+        if (cp >= 0x80 && cp <= 0x9F && kHigh[cp - 0x80] == 0) mapped = static_cast<char>(cp);
         out += mapped;
     }
     return out;

@@ -1,5 +1,6 @@
 #include "base/value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -235,7 +236,9 @@ std::string format_fixed(double v, int decimals) {
 
 std::string format_hms(double day_fraction) {
     if (!std::isfinite(day_fraction)) return "00:00:00";
-    double frac = std::fabs(day_fraction);
+    // Only the time of day counts, so whole days go before the rounding: a huge
+    // value must not overflow the seconds.
+    double frac = std::fmod(std::fabs(day_fraction), 1.0);
     long long secs = std::llround(frac * 86400.0);
     long long h = (secs / 3600) % 24, m = (secs / 60) % 60, s = secs % 60;
     char buf[16];
@@ -243,9 +246,17 @@ std::string format_hms(double day_fraction) {
     return buf;
 }
 
+namespace {
+// The platform's dates: 0100-01-01 to 9999-12-31.
+constexpr double kFirstDate = -657434.0;
+constexpr double kLastDate = 2958465.0;
+}  // namespace
+
 CivilDate civil_from_serial(double serial) {
+    // Outside the platform's dates the day is held at the nearest end.
+    double day = std::isnan(serial) ? 0.0 : std::clamp(std::trunc(serial), kFirstDate, kLastDate);
     // Days from 1970-01-01: 1899-12-30 is day -25569.
-    long long z = static_cast<long long>(std::trunc(serial)) - 25569 + 719468;
+    long long z = static_cast<long long>(day) - 25569 + 719468;
     long long era = (z >= 0 ? z : z - 146096) / 146097;
     long long doe = z - era * 146097;
     long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
@@ -273,13 +284,20 @@ std::string two(int v) {
     std::snprintf(buf, sizeof buf, "%02d", v);
     return buf;
 }
+
+// The calendar date of a value; Overflow (6) for a number that is no date of the platform.
+CivilDate civil_of(const Value& date) {
+    double serial = to_double(date);
+    if (!(serial > kFirstDate - 1.0 && serial < kLastDate + 1.0)) raise(err::Overflow);
+    return civil_from_serial(serial);
+}
 }  // namespace
 
-std::string format_dd(const Value& date) { return two(civil_from_serial(to_double(date)).day); }
-std::string format_mm(const Value& date) { return two(civil_from_serial(to_double(date)).month); }
+std::string format_dd(const Value& date) { return two(civil_of(date).day); }
+std::string format_mm(const Value& date) { return two(civil_of(date).month); }
 std::string format_yyyy(const Value& date) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d", civil_from_serial(to_double(date)).year);
+    std::snprintf(buf, sizeof buf, "%04d", civil_of(date).year);
     return buf;
 }
 

@@ -154,10 +154,12 @@ struct CivilDate {
     int month;
     int day;
 };
-// The calendar date of a date value (whole days since 1899-12-30).
+// The calendar date of a date value (whole days since 1899-12-30); a day outside
+// the platform's dates (years 100 to 9999) is held at the nearest end.
 [[nodiscard]] CivilDate civil_from_serial(double serial);
 [[nodiscard]] double serial_from_civil(int year, int month, int day);
-// "DD", "MM", "YYYY" of a date value (numbers and numeric text are read as date serials).
+// "DD", "MM", "YYYY" of a date value (numbers and numeric text are read as date serials);
+// Overflow (6) for a number outside the platform's dates.
 [[nodiscard]] std::string format_dd(const Value& date);
 [[nodiscard]] std::string format_mm(const Value& date);
 [[nodiscard]] std::string format_yyyy(const Value& date);

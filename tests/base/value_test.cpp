@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "base/value.h"
 
 namespace qel {
@@ -70,15 +71,42 @@ TEST(ValueFormat, PlainTextForm) {
 }
 
 TEST(ValueFormat, TimeOfDayAndDateParts) {
-    EXPECT_EQ(format_hms(3725.0 / 86400), "01:02:05");
-    EXPECT_EQ(format_hms(25.0 / 24), "01:00:00");
-    EXPECT_EQ(format_hms(0.5 - 0.4 / 86400), "12:00:00");
+    struct Case { const char* name; double v; const char* out; } cases[] = {
+        {"seconds", 3725.0 / 86400, "01:02:05"},
+        {"hours modulo 24", 25.0 / 24, "01:00:00"},
+        {"nearest second", 0.5 - 0.4 / 86400, "12:00:00"},
+        {"a huge value keeps its time of day", 1e15 + 0.25, "06:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(format_hms(c.v), c.out);
+    }
     Value d = Value::date(serial_from_civil(2024, 6, 14) + 0.25);
     EXPECT_EQ(format_dd(d), "14");
     EXPECT_EQ(format_mm(d), "06");
     EXPECT_EQ(format_yyyy(d), "2024");
     EXPECT_EQ(serial_from_civil(1899, 12, 30), 0);
     EXPECT_EQ(serial_from_civil(1900, 3, 1), 61);
+}
+
+TEST(ValueFormat, DatePartsOutsideThePlatformsDatesOverflow) {
+    EXPECT_EQ(format_yyyy(Value::date(serial_from_civil(9999, 12, 31) + 0.5)), "9999");
+    EXPECT_EQ(format_yyyy(Value::date(serial_from_civil(100, 1, 1) - 0.5)), "0100");
+    for (double serial : {serial_from_civil(9999, 12, 31) + 1, serial_from_civil(100, 1, 1) - 1.0, 1e300}) {
+        SCOPED_TRACE(serial);
+        try {
+            (void)format_dd(Value::date(serial));
+            FAIL() << "no overflow";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number, err::Overflow);
+        }
+    }
+}
+
+TEST(Text, Windows1252RoundTripKeepsEveryByte) {
+    std::string bytes;
+    for (int c = 1; c < 256; ++c) bytes += static_cast<char>(c);
+    EXPECT_EQ(utf8_to_cp1252(cp1252_to_utf8(bytes)), bytes);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture.h"
 #include "shared/module.h"
 #include "shared/procedure.h"
 
@@ -106,6 +107,35 @@ TEST(Procedure, QuietAndTerminateFormsReportNothing) {
     EXPECT_TRUE(attempt([] {}));
     ignore_failures([&] { raise(err::TypeMismatch); });
     EXPECT_TRUE(r.calls.empty());
+}
+
+TEST(LadeBild, PictureOrMessageWithTheFullPathAndNoReport) {
+    testing::Panel panel;
+    testing::write_file(panel.project / "QEL" / "Uhr1024.gif", "GIF89a....");
+    testing::write_file(panel.project / "QEL" / "Text1024.bmp", "not a picture");
+    struct Row {
+        const char* name;
+        std::string file;
+        bool loaded;
+    } rows[] = {
+        {"picture file", "QEL\\Uhr1024.gif", true},
+        {"missing file", "QEL\\Nummer1024.bmp", false},
+        {"file that is no picture", "QEL\\Text1024.bmp", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        panel.messages.texts.clear();
+        const std::string path = panel.paths.ResolvePath(r.file);
+        Picture picture = LadeBild(panel.module, r.file);
+        EXPECT_EQ(picture.has_value(), r.loaded);
+        if (r.loaded) {
+            EXPECT_EQ(*picture, path);
+            EXPECT_TRUE(panel.messages.texts.empty());
+        } else {
+            EXPECT_EQ(panel.messages.texts, std::vector<std::string>{"Picture '" + path + "' can not be loaded !"});
+        }
+    }
+    EXPECT_TRUE(panel.reports.empty());
 }
 
 }  // namespace

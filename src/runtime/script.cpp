@@ -83,7 +83,7 @@ Variant literal(std::string_view text, int number) {
     try {
         return parse_literal(text);
     } catch (const std::invalid_argument& e) {
-        throw ScriptError(number, "bad value " + std::string(text) + ": " + e.what());
+        throw ScriptError(number, e.what());  // "bad value '...': why"
     }
 }
 
@@ -145,7 +145,9 @@ void expect_count(const Tokens& t, size_t least, size_t most, int number, const 
 
 }  // namespace
 
-ScriptLine parse_script_line(const std::string& line, int number) {
+ScriptLine parse_script_line(const std::string& raw, int number) {
+    // A script written on Windows ends its lines in CR LF; the CR is no part of a value.
+    const std::string line = !raw.empty() && raw.back() == '\r' ? raw.substr(0, raw.size() - 1) : raw;
     Tokens t = tokenize(line, number);
     if (t.list.empty()) throw ScriptError(number, "no command on the line");
     ScriptLine s;

@@ -112,6 +112,22 @@ TEST(ScriptParse, LinesCarryTheirArguments) {
     EXPECT_EQ(line("simulate 60").seconds, 60);
 }
 
+// A script saved with CR LF line ends reads as the same script: the CR belongs to no value.
+TEST(ScriptParse, CrLfLineEndsAreNoPartOfTheValues) {
+    std::istringstream in("var t = \"Grüße aus Köln\"\r\n"
+                          "expect MainPicture/QEL_MainPictureExtNorm/Fußzeile.Keys.1.Picture = \"a b\"\r\n"
+                          "expect log ini-write value = 0x808000\r\n"
+                          "expect var t != 1.5\r\n");
+    auto lines = parse_script(in);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(std::get<Value>(lines[0].value), Value::text("Grüße aus Köln"));
+    EXPECT_EQ(lines[1].name, "MainPicture/QEL_MainPictureExtNorm/Fußzeile");
+    EXPECT_EQ(std::get<Value>(lines[1].value), Value::text("a b"));
+    EXPECT_EQ(std::get<Value>(lines[2].value), Value::number(0x808000));
+    EXPECT_EQ(std::get<Value>(lines[3].value), Value::number(1.5));
+    EXPECT_EQ(lines[3].source, "expect var t != 1.5");
+}
+
 TEST(ScriptParse, TheWholeScriptIsReadBeforeAnythingRuns) {
     std::istringstream in("# a scenario\n\nstart\n   \ndeliver # data\nfrobnicate\nsettle\n");
     try {

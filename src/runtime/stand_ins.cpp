@@ -11,7 +11,18 @@ std::vector<std::filesystem::path> archive_folders(const ProjectConfig& config) 
     return folders;
 }
 
+Value text_or_empty(const char* text) { return text ? Value::text(text) : Value(); }
+
 }  // namespace
+
+int LoggedProfile::WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                              const char* file) {
+    m_log.add("ini-write", {{"file", text_or_empty(file)},
+                            {"section", text_or_empty(section)},
+                            {"key", text_or_empty(key)},
+                            {"value", text_or_empty(value)}});
+    return ProfileFunctions::WritePrivateProfileStringA(section, key, value, file);
+}
 
 StandIns::StandIns(const ProjectConfig& config, MessageService* gui_messages)
     : sheets(config.sheets, config.archive, events, log),

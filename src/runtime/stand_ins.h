@@ -19,6 +19,20 @@
 
 namespace qel {
 
+// The private-profile functions with every write logged as `ini-write` (file as the
+// caller passed it, section, key, value; a null name or value shows as empty). A call
+// is logged whether or not the file could be written: the log records what the library
+// asked for, its result tells whether it happened.
+class LoggedProfile : public ProfileFunctions {
+public:
+    explicit LoggedProfile(EventLog& log) : m_log(log) {}
+    int WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                   const char* file) override;
+
+private:
+    EventLog& m_log;
+};
+
 // Takes from config the project folder (paths, the Texts folder), the sheet and archive
 // folders, the languages and the trace file; drives and variables are left to the caller.
 // gui_messages: where message boxes are shown (none: every box is answered with OK).
@@ -41,7 +55,7 @@ struct StandIns {
     FileTraceLog trace;
     ProjectPaths paths;
     ArchiveListing archive;  // the archive folder (if any), then the sheet folder
-    ProfileFunctions profile;
+    LoggedProfile profile{log};
     HostFileSystem files;
 };
 

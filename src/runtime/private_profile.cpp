@@ -49,6 +49,7 @@ void classify(Line& line) {
 struct Profile {
     fs::path path;
     bool exists = false;
+    bool unreadable = false;  // there, but cannot be read: must not be written over
     std::vector<Line> lines;
 
     // The first header of the section; npos when there is none. Blanks around a
@@ -94,7 +95,10 @@ Profile load(const fs::path& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return p;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return p;
+    if (!in) {
+        p.unreadable = true;
+        return p;
+    }
     p.exists = true;
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t i = 0;
@@ -229,6 +233,7 @@ int WritePrivateProfileStringA(const char* section, const char* key, const char*
     // A key line that starts with "[" would read back as a section header.
     if (key && !key_name.empty() && key_name.front() == '[') return 0;
     Profile p = load(*path);
+    if (p.unreadable) return 0;
     const std::string before = p.bytes();
     size_t s = p.section(section);
     if (!key) {

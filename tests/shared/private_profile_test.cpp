@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "fixture.h"
 
@@ -178,6 +179,18 @@ TEST_F(PrivateProfileTest, RefusedWritesChangeNothing) {
     }
     EXPECT_FALSE(std::filesystem::exists(panel.drive_c / "NoFolder"));
     EXPECT_FALSE(std::filesystem::exists(panel.dir.path() / "a.ini"));
+}
+
+TEST_F(PrivateProfileTest, FileThatCannotBeReadIsNotWrittenOver) {
+    namespace fs = std::filesystem;
+    fs::permissions(file_path(), fs::perms::none);
+    if (std::ifstream(file_path())) {
+        fs::permissions(file_path(), fs::perms::owner_read | fs::perms::owner_write);
+        GTEST_SKIP() << "this user reads every file";
+    }
+    EXPECT_EQ(WritePrivateProfileStringA("General", "Name", "x", file.c_str()), 0);
+    fs::permissions(file_path(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(read_file(file_path()), kSample);
 }
 
 }  // namespace

@@ -71,6 +71,15 @@ protected:
         };
         return sum(*rt->host());
     }
+    // Writes to the fields that show the shift's data: date, time, counters and bars.
+    long value_writes() const {
+        long n = at("DatumAnzeige").writes() + at("ZeitAnzeige").writes();
+        for (int i = 1; i <= 7; ++i)
+            n += at("ProdZähler(" + std::to_string(i) + ")").writes() + at("ProdBalken(" + std::to_string(i) + ")").writes();
+        for (int i = 1; i <= 6; ++i)
+            n += at("ZeitZähler(" + std::to_string(i) + ")").writes() + at("ZeitBalken(" + std::to_string(i) + ")").writes();
+        return n;
+    }
     // `connect` / `disconnect` entries from index `from` on, as "kind link item".
     std::vector<std::string> link_events(size_t from) const {
         std::vector<std::string> out;
@@ -145,9 +154,10 @@ TEST_F(ShiftRoad, StartDataShiftChangeArchiveCancelTerminate) {
     EXPECT_EQ(text("ProdZähler(1)"), "1000");
     ASSERT_TRUE(rt->click(std::string(kNorm) + "SchichtTaste(8)"));
     mark = rt->log().entries().size();
-    before = writes();
+    before = value_writes();
     rt->select("");
     EXPECT_TRUE(link_events(mark).empty()) << "nothing new is subscribed";
+    EXPECT_EQ(value_writes(), before) << "the data shown stay as they were, no \"none\" in between";
     EXPECT_TRUE(to_flag(at("SchichtTaste(1)").get("Pressed")));
     EXPECT_FALSE(to_flag(at("SchichtTaste(8)").get("Pressed")));
     EXPECT_EQ(text("ProdZähler(1)"), "1000");

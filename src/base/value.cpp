@@ -311,7 +311,7 @@ std::string to_text(const Value& v) {
             double d = v.raw_number();
             double whole = std::trunc(d);
             bool has_time = d != whole;
-            if (whole == 0 && has_time) return format_hms(d);
+            if (whole == 0) return format_hms(d);  // a time of day alone, midnight too
             std::string s = format_yyyy(v) + "-" + format_mm(v) + "-" + format_dd(v);
             return has_time ? s + " " + format_hms(d) : s;
         }

@@ -296,13 +296,17 @@ bool numbers_equal(double a, double b) {
 }
 
 // Values as a check compares them: numbers numerically, flags against flags or numbers
-// (non-zero is true), texts exactly, lists item by item, null only with null.
+// (non-zero is true), a number against a text by its plain text form, texts exactly,
+// lists item by item, null only with null.
 bool json_equal(const Json& expected, const Json& actual) {
     using T = Json::Type;
     if (expected.type == T::Number && actual.type == T::Number) return numbers_equal(expected.number, actual.number);
     if (expected.type == T::Boolean && actual.type == T::Boolean) return expected.flag == actual.flag;
     if (expected.type == T::Boolean && actual.type == T::Number) return expected.flag == (actual.number != 0);
     if (expected.type == T::Number && actual.type == T::Boolean) return (expected.number != 0) == actual.flag;
+    // A caption holds its number as text: `Caption = 500` means the text "500".
+    if (expected.type == T::Number && actual.type == T::Text) return actual.text == format_plain(expected.number);
+    if (expected.type == T::Text && actual.type == T::Number) return expected.text == format_plain(actual.number);
     if (expected.type != actual.type) return false;
     switch (expected.type) {
         case T::Null: return true;

@@ -86,6 +86,10 @@ TEST(ValueFormat, TimeOfDayAndDateParts) {
     EXPECT_EQ(format_mm(d), "06");
     EXPECT_EQ(format_yyyy(d), "2024");
     EXPECT_EQ(serial_from_civil(1899, 12, 30), 0);
+    EXPECT_EQ(to_text(Value::date(0)), "00:00:00");  // midnight alone is a time, not 1899-12-30
+    EXPECT_EQ(to_text(Value::date(0.25)), "06:00:00");
+    EXPECT_EQ(to_text(Value::date(serial_from_civil(2024, 6, 14))), "2024-06-14");
+    EXPECT_EQ(to_text(d), "2024-06-14 06:00:00");
     EXPECT_EQ(serial_from_civil(1900, 3, 1), 61);
 }
 

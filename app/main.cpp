@@ -173,6 +173,10 @@ int run(int argc, char** argv) {
             simulator = std::make_unique<qel::Simulator>(config, o.sim_start.value_or(qel::local_now_serial()));
             simulator->write_archive();
             simulator->step(0);
+            // Started without a script, the panel opens on the shift that is running now,
+            // as on the machine, so its figures move.
+            if (o.script.empty())
+                panel.variables().define("Ch-1.intern<.angewaehlteschicht>", qel::Value(simulator->running_shift()));
         } catch (const std::exception& e) {
             std::cerr << "qel-panel: simulator: " << e.what() << '\n';
             return 2;

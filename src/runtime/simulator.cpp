@@ -196,6 +196,19 @@ double Simulator::latest_run_day(int shift, double at) {
     return day;
 }
 
+int Simulator::running_shift() const {
+    int running = 1;
+    double latest = -1e300;
+    for (int shift = 1; shift <= 3; ++shift) {
+        double begin = latest_run_day(shift, m_now) + kShiftHour[shift - 1] / 24.0;
+        if (begin > latest) {
+            latest = begin;
+            running = shift;
+        }
+    }
+    return running;
+}
+
 Sheet Simulator::shift_sheet(double day, int shift, double at) const {
     const double start = day + kShiftHour[shift - 1] / 24.0;
     double since = std::floor((at - start) * 86400.0 + 1e-6);

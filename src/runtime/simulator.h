@@ -44,6 +44,8 @@ public:
     void write_archive();
 
     [[nodiscard]] double now() const { return m_now; }
+    // The shift (1..3) whose run is in progress now: the one that began last.
+    [[nodiscard]] int running_shift() const;
     [[nodiscard]] const std::string& topic() const { return m_topic; }
     [[nodiscard]] const std::string& machine_name() const { return m_machine_name; }
     [[nodiscard]] int alarm_rows() const { return m_alarm_rows; }

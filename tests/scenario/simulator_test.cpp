@@ -33,6 +33,15 @@ TEST(Simulator, ReadsTheMachineFromTheProject) {
     EXPECT_THROW(Simulator(load_project(project.dir()), 0), std::runtime_error);
 }
 
+TEST(Simulator, RunningShiftFollowsTheClock) {
+    Project project;
+    const struct { int hour; int shift; } rows[] = {{5, 3}, {6, 1}, {13, 1}, {14, 2}, {21, 2}, {22, 3}, {0, 3}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.hour);
+        EXPECT_EQ(Simulator(load_project(project.dir()), at(2024, 6, 14, r.hour, 30, 0)).running_shift(), r.shift);
+    }
+}
+
 // Every shift sheet at a row's time agrees with the info texts' formulas.
 TEST(Simulator, FiguresAgreeWithEachOther) {
     Project project;

@@ -23,11 +23,7 @@ void EffiPlaceholder::BildShow(bool value) {
     Procedure p(m, "E BildShow");
     BildShowWert = value;
     FussTastenLesen(p);
-    p.step([&] {
-        Variant v = m.variables().ReadVariable("Ch-1.intern<.angewaehlteschicht>");
-        GewaehlteSchicht = to_int16(as_value(v));
-    });
-    if (GewaehlteSchicht < 1 || GewaehlteSchicht > 8) GewaehlteSchicht = 1;
+    GewaehlteSchichtLesen(p);
     p.step([&] {
         if (JetztAnzeigen) JetztAnzeigen();
     });

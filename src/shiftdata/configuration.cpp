@@ -18,6 +18,12 @@ const Value& read_value(Module& m, const std::string& name, Variant& holder) {
 }
 }  // namespace
 
+void ShiftPicture::GewaehlteSchichtLesen(Procedure& p) {
+    Variant holder;
+    p.step([&] { GewaehlteSchicht = to_int16(read_value(module(), "Ch-1.intern<.angewaehlteschicht>", holder)); });
+    if (GewaehlteSchicht < 1 || GewaehlteSchicht > 8) GewaehlteSchicht = 1;
+}
+
 void set_font(Control& control, double size) {
     control.set("FontName", kPictureFont);
     control.set("FontSize", size);
@@ -144,8 +150,7 @@ void ShiftPicture::Konfiguration(Procedure& p, bool value) {
         shared.HellFarbe = Farben.HellFarbe;
         shared.DunkelFarbe = Farben.DunkelFarbe;
         shared.TastenFarbe = Farben.TastenFarbe;
-        p.step([&] { GewaehlteSchicht = to_int16(read_value(m, "Ch-1.intern<.angewaehlteschicht>", holder)); });
-        if (GewaehlteSchicht < 1 || GewaehlteSchicht > 8) GewaehlteSchicht = 1;
+        GewaehlteSchichtLesen(p);
     }
     p.step([&] { HoleAufloesung(m, 1280); });
     size_picture();

@@ -115,6 +115,8 @@ protected:
     void Konfiguration(Procedure& p, bool value);
     // The efficiency picture's alarm and reject row counts (read within its layout).
     void AlarmUndAusschussZeilen(Procedure& p);
+    // GewaehlteSchicht from "Ch-1.intern<.angewaehlteschicht>"; outside 1..8 it is 1.
+    void GewaehlteSchichtLesen(Procedure& p);
     // PosObjekt with the pictures' design values (1280 pixels, 15 twips, minimum font 8).
     void Platzieren(Procedure& p, Control& control, float height, float left, float top, float width, bool font);
     // Footer, title, date, time and the eight shift keys, as both layouts place them.

@@ -6,14 +6,6 @@
 
 namespace qel {
 
-namespace {
-// Links name themselves in the runtime's log when the port offers it.
-template <class L>
-void name_link(L& link, const char* name) {
-    if constexpr (requires { link.Name = std::string(); }) link.Name = name;
-}
-}  // namespace
-
 void ShiftPicture::NeueSchicht() {
     Module& m = module();
     Procedure p(m, procedure_name("NeueSchicht"));
@@ -59,7 +51,7 @@ void ShiftPicture::LinkErneuern(std::unique_ptr<ShiftDataLink>& link, bool& offe
         link = m.links().CreateLink();
         offen = link != nullptr;
         if (!link) raise(err::ObjectNotSet);
-        name_link(*link, link_name);
+        link->Name = link_name;  // the runtime logs its link by this name
         link->OnNewData = [this, handler] { (this->*handler)(); };
     });
     action([&] {

@@ -36,3 +36,14 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)
+
+# Fuzzing (clang, libFuzzer, sanitizers): each target of fuzz/ for FUZZ_SECONDS on its corpus.
+BUILD_FUZZ   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: fuzz
+fuzz: deps
+	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_FUZZ=ON \
+	  -DQEL_BUILD_APP=OFF -DQEL_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets
+	scripts/run-fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS) $(JOBS)

@@ -2,7 +2,7 @@
 // dumps and snapshots (see docs/headless.md).
 //
 //   qel-panel [--project DIR] [--headless] [--script FILE] [--dump FILE] [--snapshot FILE.png]
-//             [--simulate | --no-simulate] [--sim-start "YYYY-MM-DD hh:mm:ss"]
+//             [--simulate | --no-simulate] [--sim-start "YYYY-MM-DD hh:mm:ss"] [--fullscreen]
 //
 // Exit codes: 0 every line ran and every expect held; 1 an expect failed; 2 a script
 // or command-line error.
@@ -34,11 +34,12 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: qel-panel [--project DIR] [--headless] [--script FILE] [--dump FILE] [--snapshot FILE.png]\n"
-    "                 [--simulate | --no-simulate] [--sim-start \"YYYY-MM-DD hh:mm:ss\"]\n";
+    "                 [--simulate | --no-simulate] [--sim-start \"YYYY-MM-DD hh:mm:ss\"] [--fullscreen]\n";
 
 struct Options {
     fs::path project;
     bool headless = false;
+    bool fullscreen = false;
     fs::path script, dump, snapshot;
     std::optional<bool> simulate;
     std::optional<double> sim_start;
@@ -60,16 +61,19 @@ Options parse_options(int argc, char** argv) {
         if (a == "--help" || a == "-h") throw UsageError{};
         if (a == "--project") o.project = value();
         else if (a == "--headless") o.headless = true;
+        else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--script") o.script = value();
         else if (a == "--dump") o.dump = value();
         else if (a == "--snapshot") o.snapshot = value();
         else if (a == "--simulate" || a == "--no-simulate") {
-            if (o.simulate && *o.simulate != (a == "--simulate")) throw UsageError{"--simulate and --no-simulate exclude each other"};
+            if (o.simulate && *o.simulate != (a == "--simulate"))
+                throw UsageError{"--simulate and --no-simulate exclude each other"};
             o.simulate = a == "--simulate";
         } else if (a == "--sim-start") {
             std::string text = value();
             double serial = 0;
-            if (!qel::parse_date_time(text, serial)) throw UsageError{"--sim-start takes \"YYYY-MM-DD hh:mm:ss\", not " + text};
+            if (!qel::parse_date_time(text, serial))
+                throw UsageError{"--sim-start takes \"YYYY-MM-DD hh:mm:ss\", not " + text};
             o.sim_start = serial;
         } else {
             throw UsageError{"unknown argument " + a};
@@ -160,32 +164,34 @@ int run(int argc, char** argv) {
         }
     }
 
-    std::unique_ptr<qel::MessageService> gui_messages;
-    if (window) {
-        qel::prepare_qt_environment();
-        gui_messages = qel::make_gui_messages();
-    }
-    qel::PanelRuntime panel(config, gui_messages.get());
-
+    // The simulator outlives the panel: the panel's clock reads it until the end.
     std::unique_ptr<qel::Simulator> simulator;
     if (simulate) {
         try {
             simulator = std::make_unique<qel::Simulator>(config, o.sim_start.value_or(qel::local_now_serial()));
             simulator->write_archive();
             simulator->step(0);
-            // Started without a script, the panel opens on the shift that is running now,
-            // as on the machine, so its figures move.
-            if (o.script.empty())
-                panel.variables().define("Ch-1.intern<.angewaehlteschicht>", qel::Value(simulator->running_shift()));
         } catch (const std::exception& e) {
             std::cerr << "qel-panel: simulator: " << e.what() << '\n';
             return 2;
         }
     }
 
+    std::unique_ptr<qel::MessageService> gui_messages;
     if (window) {
-        return qel::run_panel_window(panel, argc, argv, simulator.get());
+        qel::prepare_qt_environment();
+        gui_messages = qel::make_gui_messages();
     }
+    qel::PanelRuntime panel(config, gui_messages.get());
+    if (simulator) {
+        panel.set_clock([sim = simulator.get()] { return sim->now(); });
+        // Started without a script, the panel opens on the shift that is running now,
+        // as on the machine, so its figures move.
+        if (o.script.empty())
+            panel.variables().define("Ch-1.intern<.angewaehlteschicht>", qel::Value(simulator->running_shift()));
+    }
+
+    if (window) return qel::run_panel_window(panel, argc, argv, simulator.get(), o.fullscreen);
 
     int code = 0;
     if (!o.script.empty()) {

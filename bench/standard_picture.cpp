@@ -3,44 +3,12 @@
 // Unchanged values must cost little and write nothing.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-
-#include "host/main_picture.h"
-#include "runtime/panel_runtime.h"
-#include "runtime/simulator.h"
+#include "demo_panel.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-long total_writes(const qel::Control& c) {
-    long n = c.writes();
-    for (const auto& child : c.children()) n += total_writes(*child);
-    return n;
-}
-
-// The demo project copied to a temporary folder, its sheets written by the simulator.
-struct DemoPanel {
-    fs::path dir;
-    std::unique_ptr<qel::PanelRuntime> runtime;
-    std::unique_ptr<qel::Simulator> simulator;
-
-    DemoPanel() {
-        dir = fs::temp_directory_path() / ("qel-bench-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::copy(QEL_DEMO_PROJECT, dir, fs::copy_options::recursive);
-        qel::ProjectConfig config = qel::load_project(dir);
-        simulator = std::make_unique<qel::Simulator>(config, qel::serial_from_civil(2026, 12, 22) + 0.5);
-        simulator->step(0);
-        runtime = std::make_unique<qel::PanelRuntime>(config);
-        runtime->start();
-    }
-    ~DemoPanel() {
-        runtime.reset();
-        fs::remove_all(dir);
-    }
-};
+using qel::bench::DemoPanel;
+using qel::bench::total_writes;
 
 void BM_UnchangedNotification(benchmark::State& state) {
     DemoPanel panel;

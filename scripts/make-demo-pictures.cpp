@@ -25,8 +25,8 @@ namespace {
 
 struct Indexed {
     int width = 0, height = 0;
-    std::vector<QRgb> palette;        // index 0 is the transparent colour when `transparent`
-    std::vector<uint8_t> pixels;      // top row first
+    std::vector<QRgb> palette;    // index 0 is the transparent colour when `transparent`
+    std::vector<uint8_t> pixels;  // top row first
     bool transparent = false;
 };
 
@@ -283,7 +283,10 @@ QImage standard_background(const Screen& sc, const Scheme& s) {
     const int row_pitch = 585;
     const int row_height = static_cast<int>(std::floor(540 * sc.fy() / 15.0));
     const int bar_height = static_cast<int>(std::floor(360 * sc.fy() / 15.0));
-    struct Group { double top; int rows; };
+    struct Group {
+        double top;
+        int rows;
+    };
     for (const Group g : {Group{4950, 7}, Group{9990, 6}}) {
         const std::vector<int> rows = row_tops(sc, g.top, row_pitch, g.rows);
         const std::vector<int> bars = row_tops(sc, g.top + 90, row_pitch, g.rows);
@@ -312,12 +315,16 @@ QImage efficiency_background(const Screen& sc, const Scheme& s) {
     image.fill(s.background);
     QPainter p;
     begin(p, image);
-    struct Group { double title, first; int rows; double bar; };
+    struct Group {
+        double title, first;
+        int rows;
+        double bar;
+    };
     for (const Group g : {Group{3600, 4080, 5, 6195}, Group{6885, 7365, 9, 11100}, Group{11790, 12270, 3, 0}}) {
         const double last = g.first + 405 * g.rows;
         const double bottom = g.bar > 0 ? g.bar + 405 : last;
-        groove(p, QRect(sc.x(120), sc.y(g.title - 60), sc.x(8070) - sc.x(120), sc.y(bottom + 75) - sc.y(g.title - 60)), s,
-               sc.width >= 1024 ? 2 : 1);
+        groove(p, QRect(sc.x(120), sc.y(g.title - 60), sc.x(8070) - sc.x(120), sc.y(bottom + 75) - sc.y(g.title - 60)),
+               s, sc.width >= 1024 ? 2 : 1);
         for (int i = 0; i < g.rows; ++i) {
             const double top = g.first + 405 * i;
             recess(p, QRect(sc.x(6255), sc.y(top + 15), sc.x(7965) - sc.x(6255), sc.y(top + 390) - sc.y(top + 15)), s,
@@ -392,7 +399,8 @@ QImage symbol(const QString& name, int side) {
         p.setBrush(kInk);
         const bool up = name == "EffiUp_";
         QPolygonF tri;
-        tri << QPointF(3 * u, (up ? 17 : 7) * u) << QPointF(21 * u, (up ? 17 : 7) * u) << QPointF(12 * u, (up ? 6 : 18) * u);
+        tri << QPointF(3 * u, (up ? 17 : 7) * u) << QPointF(21 * u, (up ? 17 : 7) * u)
+            << QPointF(12 * u, (up ? 6 : 18) * u);
         p.drawPolygon(tri);
     } else if (name == "EffiPl_" || name == "EffiMi_") {
         begin(p, image);
@@ -506,7 +514,8 @@ int main(int argc, char** argv) {
         const int archive_side = sc.width == 800 ? 20 : 34;
         const int key_side = sc.width == 800 ? 14 : (sc.width == 1024 ? 22 : 24);
         write_gif(lib + "More_" + res + ".gif", symbol(QStringLiteral("More_"), archive_side));
-        for (const char* name : {"Info_", "Clock_", "Procent_", "Number_", "EffiUp_", "EffiDown_", "EffiPl_", "EffiMi_"})
+        for (const char* name :
+             {"Info_", "Clock_", "Procent_", "Number_", "EffiUp_", "EffiDown_", "EffiPl_", "EffiMi_"})
             write_gif(lib + name + res + ".gif", symbol(QString::fromLatin1(name), key_side));
         const int footer_side = sc.width == 800 ? 40 : (sc.width == 1024 ? 52 : 64);
         write_gif(standard + "empty_" + res + ".gif", transparent(footer_side, footer_side));

@@ -28,15 +28,14 @@ std::string to_upper(std::string_view s) {
     return out;
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && to_upper(a) == to_upper(b);
-}
+bool iequals(std::string_view a, std::string_view b) { return a.size() == b.size() && to_upper(a) == to_upper(b); }
 
 namespace {
 // Code points of Windows-1252 bytes 0x80..0x9F (0 where undefined).
-constexpr std::array<uint16_t, 32> kHigh = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+constexpr std::array<uint16_t, 32> kHigh = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                            0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void append_utf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
@@ -60,11 +59,17 @@ void append_utf8(std::string& out, uint32_t cp) {
 uint32_t next_code_point(std::string_view s, size_t& i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra == 0 || i + static_cast<size_t>(extra) >= s.size()) { ++i; return c; }
+    if (extra == 0 || i + static_cast<size_t>(extra) >= s.size()) {
+        ++i;
+        return c;
+    }
     uint32_t cp = c & (0x3F >> extra);
     for (int k = 1; k <= extra; ++k) {
         unsigned char d = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-        if ((d & 0xC0) != 0x80) { ++i; return c; }
+        if ((d & 0xC0) != 0x80) {
+            ++i;
+            return c;
+        }
         cp = (cp << 6) | (d & 0x3F);
     }
     i += static_cast<size_t>(extra) + 1;
@@ -111,12 +116,25 @@ size_t utf8_length(std::string_view s) {
 
 std::string utf8_mid(std::string_view s, size_t start, size_t n) {
     size_t i = 0, pos = 1;
-    while (i < s.size() && pos < start) { next_code_point(s, i); ++pos; }
+    while (i < s.size() && pos < start) {
+        next_code_point(s, i);
+        ++pos;
+    }
     size_t b = i, count = 0;
-    while (i < s.size() && count < n) { next_code_point(s, i); ++count; }
+    while (i < s.size() && count < n) {
+        next_code_point(s, i);
+        ++count;
+    }
     return std::string(s.substr(b, i - b));
 }
 
 std::string utf8_left(std::string_view s, size_t n) { return utf8_mid(s, 1, n); }
+
+std::string with_host_separators(std::string_view name) {
+    std::string path(name);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
 
 }  // namespace qel

@@ -21,4 +21,7 @@ namespace qel {
 // The characters from position start (1-based) on, at most n of them, as the platform's Mid.
 [[nodiscard]] std::string utf8_mid(std::string_view s, size_t start, size_t n);
 
+// A file name as the library forms it ("folder\\OnlineHelp.txt") with the host's separator.
+[[nodiscard]] std::string with_host_separators(std::string_view name);
+
 }  // namespace qel

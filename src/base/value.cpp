@@ -71,22 +71,37 @@ const Value& as_value(const Variant& v) {
 bool parse_number(std::string_view text, double& out) {
     std::string_view t = trim(text);
     if (t.empty()) return false;
-    if (iequals(t, "true")) { out = -1; return true; }
-    if (iequals(t, "false")) { out = 0; return true; }
+    if (iequals(t, "true")) {
+        out = -1;
+        return true;
+    }
+    if (iequals(t, "false")) {
+        out = 0;
+        return true;
+    }
     size_t i = 0;
     if (t[i] == '+' || t[i] == '-') ++i;
     size_t digits = 0;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') { ++i; ++digits; }
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+        ++i;
+        ++digits;
+    }
     if (i < t.size() && t[i] == '.') {
         ++i;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') { ++i; ++digits; }
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+            ++i;
+            ++digits;
+        }
     }
     if (digits == 0) return false;
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
         size_t j = i + 1;
         if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
         size_t exp_digits = 0;
-        while (j < t.size() && t[j] >= '0' && t[j] <= '9') { ++j; ++exp_digits; }
+        while (j < t.size() && t[j] >= '0' && t[j] <= '9') {
+            ++j;
+            ++exp_digits;
+        }
         if (exp_digits == 0) return false;
         i = j;
     }
@@ -191,7 +206,8 @@ std::string format_plain(double v) {
     } else if (d.exponent >= n) {
         out += d.digits + std::string(static_cast<size_t>(d.exponent - n), '0');
     } else {
-        out += d.digits.substr(0, static_cast<size_t>(d.exponent)) + "." + d.digits.substr(static_cast<size_t>(d.exponent));
+        out += d.digits.substr(0, static_cast<size_t>(d.exponent)) + "." +
+               d.digits.substr(static_cast<size_t>(d.exponent));
     }
     return out;
 }
@@ -215,8 +231,10 @@ std::string format_fixed(double v, int decimals) {
         if (digits[static_cast<size_t>(keep)] >= '5') {
             int i = keep - 1;
             while (i >= 0 && kept[static_cast<size_t>(i)] == '9') kept[static_cast<size_t>(i--)] = '0';
-            if (i < 0) { kept.insert(kept.begin(), '1'); ++exponent; }
-            else ++kept[static_cast<size_t>(i)];
+            if (i < 0) {
+                kept.insert(kept.begin(), '1');
+                ++exponent;
+            } else ++kept[static_cast<size_t>(i)];
         }
     }
     // kept holds the digits of round(|v| * 10^decimals).

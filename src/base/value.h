@@ -63,7 +63,12 @@ public:
     static Value number(double v) { return Value(Kind::Number, v); }
     // Days since 1899-12-30; the fraction is the time of day.
     static Value date(double days) { return Value(Kind::Date, days); }
-    static Value text(std::string s) { Value v; v.m_kind = Kind::Text; v.m_text = std::move(s); return v; }
+    static Value text(std::string s) {
+        Value v;
+        v.m_kind = Kind::Text;
+        v.m_text = std::move(s);
+        return v;
+    }
     static Value boolean(bool b) { return Value(Kind::Boolean, b ? 1.0 : 0.0); }
 
     // Convenience conversions from C++ values.
@@ -77,7 +82,9 @@ public:
     [[nodiscard]] Kind kind() const { return m_kind; }
     [[nodiscard]] bool is_empty() const { return m_kind == Kind::Empty; }
     [[nodiscard]] bool is_text() const { return m_kind == Kind::Text; }
-    [[nodiscard]] bool is_numeric() const { return m_kind == Kind::Number || m_kind == Kind::Date || m_kind == Kind::Boolean; }
+    [[nodiscard]] bool is_numeric() const {
+        return m_kind == Kind::Number || m_kind == Kind::Date || m_kind == Kind::Boolean;
+    }
     // Raw payloads; meaningful only for the matching kind.
     [[nodiscard]] double raw_number() const { return m_number; }
     [[nodiscard]] const std::string& raw_text() const { return m_text; }

@@ -1,6 +1,6 @@
 #include "host/main_picture.h"
 
-#include "host/effi_placeholder.h"
+#include "efficiency/main_picture_effi.h"
 #include "shared/ini_values.h"
 #include "shared/module.h"
 #include "shared/procedure.h"
@@ -19,7 +19,7 @@ MainPicture::MainPicture(Module& module) : Control("MainPicture", "MainPicture")
     m_header->set_placement(0, 0, 19200, 1560);
     m_header->SpracheGeandert = [this](int16_t& sprache) { Header_SpracheGeandert(sprache); };
 
-    m_effi = &add<EffiPlaceholder>(module);
+    m_effi = &add<MainPictureEffi>(module);
     m_effi->set_placement(930, 3030, 1080, 1080);
     m_effi->set("Visible", false);
     m_effi->JetztAnzeigen = [this] { QEL_MainPictureExtEffi_JetztAnzeigen(); };
@@ -47,26 +47,29 @@ void MainPicture::Initialize() {
     p.step([&] { HoleAufloesung(m, 1280); });
     p.step([&] { set("Height", 15360.0f * s.FaktorY); });
     p.step([&] { set("Width", 19200.0f * s.FaktorX); });
-    p.step([&] { PosObjekt(m, header(), 1560.0f * s.FaktorY, 0, 0, 19200.0f * s.FaktorX, false, 8, 1280, 15, 15, false); });
+    p.step([&] {
+        PosObjekt(m, header(), 1560.0f * s.FaktorY, 0, 0, 19200.0f * s.FaktorX, false, 8, 1280, 15, 15, false);
+    });
     p.step([&] {
         Variant v = m.variables().ReadVariable("Ch-1.param_client<.hinter_bde>");
         m.HinterBde = to_flag(as_value(v));
     });
-    m.HintergrundFarbe = m.HinterBde ? 0xAAAAAA : 0x808000;
-    p.step([&] { set("BackColor", m.HintergrundFarbe); });
+    m.colours.Hintergrund = colour_scheme(m.HinterBde).Hintergrund;
+    p.step([&] { set("BackColor", m.colours.Hintergrund); });
     // A missing setting reads as -1, which chooses the efficiency picture.
     p.step([&] {
-        m.MainPictureStatus = LoadIniInteger(m, "Machine1", "QELMainPictureStatus", "Parameter\\Program.ini", true, false);
+        m.MainPictureStatus =
+            LoadIniInteger(m, "Machine1", "QELMainPictureStatus", "Parameter\\Program.ini", true, false);
     });
     m_effi_chosen = (m.MainPictureStatus & 1) != 0;
     p.step([&] { chosen().set("Left", 0); });
     p.step([&] { chosen().set("Top", 0); });
-    p.step([&] { chosen().BildInit(true); });
+    p.step([&] { chosen().let("BildInit", true); });
 }
 
 void MainPicture::Show() {
     Procedure p(m_module, "UserControl_Show");
-    p.step([&] { chosen().BildShow(true); });
+    p.step([&] { chosen().let("BildShow", true); });
 }
 
 void MainPicture::QEL_MainPictureExtEffi_JetztAnzeigen() {
@@ -82,7 +85,7 @@ void MainPicture::QEL_MainPictureExtNorm_JetztAnzeigen() {
 void MainPicture::Header_SpracheGeandert(int16_t& Sprache) {
     Procedure p(m_module, "Header_SpracheGeandert");
     // Only the efficiency picture follows language changes.
-    if (effi_chosen()) p.step([&] { effi().SpracheGeandert(Sprache); });
+    if (effi_chosen()) p.step([&] { effi().let("SpracheGeandert", Sprache); });
 }
 
 void MainPicture::Terminate() {

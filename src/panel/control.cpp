@@ -1,20 +1,36 @@
 #include "panel/control.h"
 
-#include "shared/ports.h"
+#include "panel/language_texts.h"
+
+#include "base/text.h"
 
 namespace qel {
 
 namespace {
-std::string indexed(std::string_view name, int index) {
-    return std::string(name) + "(" + std::to_string(index) + ")";
-}
 constexpr const char* kFont = "Lucida Sans Unicode";
 }  // namespace
+
+std::string indexed_name(std::string_view base, int index) {
+    return std::string(base) + "(" + std::to_string(index) + ")";
+}
+
+bool split_indexed_name(std::string_view name, std::string_view& base, int& index) {
+    const size_t open = name.find('(');
+    if (open == std::string_view::npos || open == 0 || name.back() != ')' || open + 2 >= name.size()) return false;
+    int n = 0;
+    for (char c : name.substr(open + 1, name.size() - open - 2)) {
+        if (c < '0' || c > '9' || n > 99999) return false;
+        n = n * 10 + (c - '0');
+    }
+    base = name.substr(0, open);
+    index = n;
+    return true;
+}
 
 Control::Control(std::string kind, std::string base_name, int index)
     : m_kind(std::move(kind)),
       m_base_name(std::move(base_name)),
-      m_name(index >= 0 ? indexed(m_base_name, index) : m_base_name),
+      m_name(index >= 0 ? indexed_name(m_base_name, index) : m_base_name),
       m_index(index) {
     declare("Left", 0);
     declare("Top", 0);
@@ -25,13 +41,12 @@ Control::Control(std::string kind, std::string base_name, int index)
 
 Control::~Control() = default;
 
-std::string Control::path() const {
-    return m_parent ? m_parent->path() + "/" + m_name : m_name;
-}
+std::string Control::path() const { return m_parent ? m_parent->path() + "/" + m_name : m_name; }
 
 void Control::adopt(std::unique_ptr<Control> child) {
     child->m_parent = this;
     m_children.push_back(std::move(child));
+    m_dirty = true;
 }
 
 Control* Control::child(std::string_view name) const {
@@ -84,7 +99,7 @@ void Control::set(std::string_view property, Value value) {
     Property* p = lookup(property);
     if (!p) raise(err::NoSuchMember);
     p->value = std::move(value);
-    ++m_writes;
+    count_write();
     on_set(p->name, p->value);
 }
 
@@ -95,9 +110,11 @@ bool Control::change(std::string_view property, const Value& value) {
     return true;
 }
 
-const Value& Control::get(std::string_view property, int index) const { return get(indexed(property, index)); }
+const Value& Control::get(std::string_view property, int index) const { return get(indexed_name(property, index)); }
 
-void Control::set(std::string_view property, int index, Value value) { set(indexed(property, index), std::move(value)); }
+void Control::set(std::string_view property, int index, Value value) {
+    set(indexed_name(property, index), std::move(value));
+}
 
 void Control::set_placement(double left, double top, double width, double height) {
     set("Left", left);
@@ -123,6 +140,14 @@ Label::Label(std::string kind, std::string name, int index) : Control(std::move(
 LanguageLabel::LanguageLabel(std::string name, int index) : Label("VWSIndex", std::move(name), index) {
     declare("TextKey", "");
     declare("FontClass", "");
+}
+
+Value LanguageLabel::shown_text(LanguageTexts* texts) const {
+    const std::string key = to_text(get("TextKey"));
+    if (key.empty() || !texts) return get("Caption");
+    try {
+        return texts->Text(key);
+    } catch (const RuntimeError&) { return key; }
 }
 
 Key::Key(std::string name, int index) : Control("Key", std::move(name), index) {
@@ -154,7 +179,8 @@ Shape::Shape(std::string name, int index) : Control("Shape", std::move(name), in
 
 PictureBox::PictureBox(std::string name, int index) : PictureBox("PictureBox", std::move(name), index) {}
 
-PictureBox::PictureBox(std::string kind, std::string name, int index) : Control(std::move(kind), std::move(name), index) {
+PictureBox::PictureBox(std::string kind, std::string name, int index)
+    : Control(std::move(kind), std::move(name), index) {
     declare("BackColor", 0x808000);
     declare("ShadedEdgeColour", 0x808080);
     declare("LitEdgeColour", 0xFFFFFF);
@@ -183,20 +209,57 @@ Image::Image(std::string name, int index) : Control("Image", std::move(name), in
 
 Footer::Footer(std::string name) : Control("Footer", std::move(name)) {
     for (int k : kKeys) {
-        declare(indexed("KeyPicture", k), "");
-        declare(indexed("KeyEnabled", k), false);
-        declare(indexed("KeyScreen", k), 10000);
-        declare(indexed("KeyColour", k), 0xC0C0C0);
-        declare(indexed("KeyColourShown", k), 0xC0C0C0);
-        declare(indexed("KeyHelp", k), "");
-        declare(indexed("KeyPressed", k), false);
+        declare(indexed_name("KeyPicture", k), "");
+        declare(indexed_name("KeyEnabled", k), false);
+        declare(indexed_name("KeyScreen", k), 10000);
+        declare(indexed_name("KeyColour", k), 0xC0C0C0);
+        declare(indexed_name("KeyColourShown", k), 0xC0C0C0);
+        declare(indexed_name("KeyHelp", k), "");
+        declare(indexed_name("KeyPressed", k), false);
     }
     declare("HelpRequest", Value());
 }
 
 void Footer::on_set(std::string_view property, const Value& value) {
     // The footer shows the colour it is given; the shown colour is its own state, not a write.
-    if (property.rfind("KeyColour(", 0) == 0) declare("KeyColourShown" + std::string(property.substr(9)), value);
+    std::string_view base;
+    int key = 0;
+    if (split_indexed_name(property, base, key) && base == "KeyColour")
+        declare(indexed_name("KeyColourShown", key), value);
+}
+
+std::array<double, 4> Footer::key_slot(int key) const {
+    constexpr int kShown[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21};
+    const double w = width() / static_cast<double>(std::size(kShown));
+    for (size_t i = 0; i < std::size(kShown); ++i)
+        if (kShown[i] == key) return {w * static_cast<double>(i), 0.0, w, height()};
+    return {0.0, 0.0, 0.0, 0.0};
+}
+
+void Footer::HelpRequest(int16_t top, int16_t left, int16_t& position,
+                         const std::function<void(const std::string&)>& write_line) {
+    const auto& line = write_line;
+    auto twips = [](double v) { return std::to_string(to_int32(v)); };
+    auto section = [&](const char* name, int index, double x, double y, double w, double h) {
+        line("[" + std::to_string(position) + "]");
+        line(std::string("Name=") + name);
+        line("Index=" + std::to_string(index));
+        line("Height=" + twips(h));
+        line("Left=" + twips(x));
+        line("Top=" + twips(y));
+        line("Width=" + twips(w));
+        position = to_int16(position + 1.0);
+    };
+    section("Footer", 0, left, top, width(), height());
+    for (int k : kKeys) {
+        const std::string help = to_text(get("KeyHelp", k));
+        if (help.empty() || (k != 21 && !to_flag(get("KeyEnabled", k)))) continue;
+        const auto [x, y, w, h] = key_slot(k);
+        section("FooterKey", k, x, y, w, h);
+        line("ContainerName=Footer");
+        line("ContainerIndex=0");
+        line("Tag=" + help);
+    }
 }
 
 Header::Header(std::string name) : Control("Header", std::move(name)) { declare("Caption", ""); }
@@ -215,9 +278,32 @@ ShiftSelect::ShiftSelect(std::string name) : Control("ShiftSelect", std::move(na
 LanguageSelect::LanguageSelect(LanguageTexts* texts, std::string name)
     : Control("LanguageSelect", std::move(name)), m_texts(texts) {}
 
-std::string LanguageSelect::LanguageText(const std::string& key) const {
-    if (!m_texts) raise(err::ObjectNotSet);
-    return m_texts->Text(key);
+std::string LanguageSelect::LanguageText(const std::string& key) const { return deref(m_texts).Text(key); }
+
+Value font_value(const Font& font) { return font.name + "|" + format_plain(font.size) + "|" + (font.bold ? "1" : "0"); }
+
+Font font_of(const Control& control) {
+    return {to_text(control.get("FontName")), to_double(control.get("FontSize")), to_flag(control.get("FontBold"))};
+}
+
+void apply_font(Control& control, const Font& font) {
+    control.change("FontName", font.name);
+    control.change("FontSize", font.size);
+    control.change("FontBold", font.bold);
+}
+
+Font font_from_value(const Value& font) {
+    // The name may hold a bar itself: size and weight are the last two fields.
+    const std::string text = font.is_text() ? font.raw_text() : std::string();
+    const size_t bold_at = text.rfind('|');
+    const size_t size_at =
+        bold_at == std::string::npos || bold_at == 0 ? std::string::npos : text.rfind('|', bold_at - 1);
+    double size = 0;
+    const std::string bold = size_at == std::string::npos ? std::string() : text.substr(bold_at + 1);
+    if (size_at == std::string::npos || !parse_number(text.substr(size_at + 1, bold_at - size_at - 1), size) ||
+        size <= 0 || (bold != "0" && bold != "1"))
+        raise(err::InvalidCall);
+    return {text.substr(0, size_at), size, bold == "1"};
 }
 
 }  // namespace qel

@@ -5,6 +5,7 @@
 // counted, so a test can prove that an unchanged notification writes nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,11 @@
 #include "base/value.h"
 
 namespace qel {
+
+// Names of control-array members and indexed properties: "Wert(12)", "KeyPicture(3)".
+[[nodiscard]] std::string indexed_name(std::string_view base, int index);
+// "KeyPicture(3)" -> ("KeyPicture", 3); false for a name without a sound index.
+[[nodiscard]] bool split_indexed_name(std::string_view name, std::string_view& base, int& index);
 
 struct Property {
     std::string name;  // indexed members carry their index: "KeyPicture(3)"
@@ -64,6 +70,11 @@ public:
 
     [[nodiscard]] const std::vector<Property>& properties() const { return m_properties; }
     [[nodiscard]] long writes() const { return m_writes; }
+    // Written since the screen last took note: every counted write, a drawing and a new
+    // child mark the control, and a new control starts marked. The renderer clears the
+    // mark when it has taken the control's rectangle; it is no property and no write.
+    [[nodiscard]] bool is_dirty() const { return m_dirty; }
+    void clear_dirty() const { m_dirty = false; }
 
     // Placement in twips.
     [[nodiscard]] double left() const { return to_double(get("Left")); }
@@ -75,7 +86,10 @@ public:
 
 protected:
     void declare(std::string property, Value initial);
-    void count_write() { ++m_writes; }
+    void count_write() {
+        ++m_writes;
+        m_dirty = true;
+    }
     // Called after a property was written; kinds that react to writes override it.
     virtual void on_set(std::string_view property, const Value& value);
 
@@ -91,6 +105,7 @@ private:
     std::vector<std::unique_ptr<Control>> m_children;
     std::vector<Property> m_properties;
     long m_writes = 0;
+    mutable bool m_dirty = true;
 };
 
 // A plain text label.
@@ -103,9 +118,14 @@ protected:
 };
 
 // The language-indexed label: shows the text of its key in the current language.
+class LanguageTexts;
+
 class LanguageLabel : public Label {
 public:
     explicit LanguageLabel(std::string name, int index = -1);
+    // What the label shows: the text of its key, the key itself when the texts
+    // have no answer, its caption when it has no key or there are no texts.
+    [[nodiscard]] Value shown_text(LanguageTexts* texts) const;
 };
 
 // The maker's push key. A press raises Click when the key is operable and selectable.
@@ -159,6 +179,16 @@ public:
     static constexpr int kKeys[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21, 31};
     // KeyColourShown(key) reads as the colour the key shows now.
     std::function<void(int16_t&)> TasteClick;
+    // The online help's request: appends the footer's section ("Name=Footer", "Index=0",
+    // "Height=", "Left=" left, "Top=" top, "Width=") and one for each key in use that has
+    // a help entry ("Name=FooterKey", "Index=" key, its place inside the footer,
+    // "ContainerName=Footer", "ContainerIndex=0", "Tag=" its KeyHelp), in twips, numbered
+    // from position on, one line per call of write_line; position ends at the next free
+    // number. The caller opens and closes the description file.
+    void HelpRequest(int16_t top, int16_t left, int16_t& position,
+                     const std::function<void(const std::string&)>& write_line);
+    // Where key k lies inside the footer: the keys shown share its width in equal slots.
+    [[nodiscard]] std::array<double, 4> key_slot(int key) const;  // left, top, width, height
 
 protected:
     void on_set(std::string_view property, const Value& value) override;
@@ -178,8 +208,6 @@ public:
     std::function<void(std::string&)> Ergebnis;
 };
 
-class LanguageTexts;
-
 // The language selector: texts of the current language by key.
 class LanguageSelect : public Control {
 public:
@@ -190,5 +218,22 @@ public:
 private:
     LanguageTexts* m_texts;
 };
+
+// A font as one control hands it to another (the label properties it sets).
+struct Font {
+    std::string name = "Lucida Sans Unicode";
+    double size = 15.75;
+    bool bold = true;
+    bool operator==(const Font&) const = default;
+};
+// A font in a Value, "name|size|bold" ("Arial|12|1"); the name may hold a bar itself.
+[[nodiscard]] Value font_value(const Font& font);
+// The font of a font_value; fails with 5 when the value is no font.
+[[nodiscard]] Font font_from_value(const Value& font);
+[[nodiscard]] Font font_of(const Control& control);
+[[nodiscard]] inline Value font_value(const Control& control) { return font_value(font_of(control)); }
+// Gives a control a font, writing only what differs.
+void apply_font(Control& control, const Font& font);
+inline void apply_font(Control& control, const Value& font) { apply_font(control, font_from_value(font)); }
 
 }  // namespace qel

@@ -1,25 +1,29 @@
 #include "qt/panel_window.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWidget>
 
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "qt/gui_messages.h"
+#include "qt/help_overlay.h"
+#include "qt/overlay_painter.h"
 #include "qt/renderer.h"
 #include "qt/runtime_view.h"
+#include "qt/web_view.h"
 #include "runtime/panel_runtime.h"
 #include "runtime/simulator.h"
 
@@ -27,99 +31,210 @@ namespace qel {
 
 namespace {
 
-// The runtime's error display as the operator reads it: every report of the open
-// display, newest last. Closing the list only hides it; the next report shows it again.
-class ErrorDialog : public QDialog {
-public:
-    explicit ErrorDialog(QWidget* parent) : QDialog(parent) {
-        setWindowTitle(QStringLiteral("Errors"));
-        auto* layout = new QVBoxLayout(this);
-        m_list = new QListWidget(this);
-        m_list->setWordWrap(true);
-        layout->addWidget(m_list);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
-        layout->addWidget(buttons);
-        resize(640, 320);
-    }
-    void show_reports(const ErrorList& errors) {
-        m_list->clear();
-        for (const ErrorReport& r : errors.reports())
-            m_list->addItem(QStringLiteral("%1  %2\n%3  —  %4")
-                                .arg(r.number)
-                                .arg(QString::fromStdString(r.description), QString::fromStdString(r.source),
-                                     QString::fromStdString(r.report)));
-        m_list->scrollToBottom();
-        show();
-        raise();
-    }
-
-private:
-    QListWidget* m_list;
-};
-
 class PanelWidget : public QWidget {
 public:
-    PanelWidget(PanelRuntime& runtime, Simulator* simulator) : m_runtime(runtime), m_simulator(simulator) {
+    PanelWidget(PanelRuntime& runtime, Simulator* simulator, bool fullscreen)
+        : m_runtime(runtime), m_simulator(simulator), m_fullscreen(fullscreen) {
         setWindowTitle(QStringLiteral("QEL panel"));
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
-        m_errors = new ErrorDialog(this);
         m_runtime.paths().on_open_picture = [this](int16_t screen) { m_requested_screen = screen; };
+        m_runtime.module().services.browsers = &m_web_views;
+        m_runtime.help().show = [this](const std::string&, const std::string& text) {
+            update();  // the help key shows pressed beneath the overlay
+            run_help_overlay(*this, text, m_runtime.texts(), m_runtime.config().twips_x, m_runtime.config().twips_y);
+        };
 
-        // Pending user-interface events of the runtime run between Qt's own.
+        // Pending user-interface events of the runtime run between Qt's own; the timer
+        // runs only while there are some.
+        m_settle.setInterval(40);
         connect(&m_settle, &QTimer::timeout, this, [this] {
-            if (!m_runtime.events().empty()) run([&] { m_runtime.settle(); });
+            if (m_runtime.events().empty()) m_settle.stop();
+            else run([&] { m_runtime.settle(); });
         });
-        m_settle.start(40);
-        // A changed sheet makes its links raise OnNewData; the poll catches what the
+        m_web_views.on_posted([this] { settle_soon(); });
+        // A changed sheet makes its links raise OnNewData; the slow poll catches what the
         // watcher misses (sheets replaced on a network share, missed notifications).
         const QString sheets = QString::fromStdString(m_runtime.config().sheets.string());
         if (!sheets.isEmpty()) m_watcher.addPath(sheets);
         connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { refresh(); });
         connect(&m_poll, &QTimer::timeout, this, [this] { refresh(); });
-        m_poll.start(2000);
+        m_poll.start(10000);
+        // The header's clock and the freshness mark move with the time.
+        connect(&m_clock, &QTimer::timeout, this, [this] {
+            if (m_busy) show_changes(view());  // a message box is up: no call into the runtime
+            else if (!m_screen) run([&] { m_runtime.settle(); });
+        });
+        m_clock.start(1000);
         if (m_simulator) {
             connect(&m_tick, &QTimer::timeout, this, [this] {
                 if (m_busy) return;
                 try {
                     m_simulator->step(1.0);
-                } catch (const std::exception& e) {
-                    qWarning("simulator: %s", e.what());
-                }
+                } catch (const std::exception& e) { qWarning("simulator: %s", e.what()); }
                 refresh();
             });
             m_tick.start(1000);
         }
+        // The web engine starts after the first frame (see paintEvent).
+        m_web_views.hold_views();
+        fit(view());  // the picture's size from the start: a message box may hold up the start
         QTimer::singleShot(0, this, [this] {
             if (!m_runtime.host()) run([&] { m_runtime.start(); });
-            fit();
+            fit(view());
         });
     }
 
+    ~PanelWidget() override {
+        m_runtime.module().services.browsers = &m_runtime.browsers();
+        m_runtime.help().show = nullptr;
+    }
+
 protected:
-    void paintEvent(QPaintEvent*) override {
+    // Paints what the event's region holds (the painter is clipped to it): the tree
+    // inside it, then the overlay over it.
+    void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
+        if (m_fullscreen) p.fillRect(rect(), Qt::black);
+        const QPointF at = origin();
+        p.translate(at);
         if (m_screen) {
             paint_other_screen(p);
             return;
         }
-        m_view = panel_view(m_runtime);
-        m_view.selector_first = m_selector_first;
-        m_renderer.paint(p, m_view);
+        m_view = view();
+        m_renderer.paint(p, m_view, event->region().translated(-at.toPoint()));
+        Overlay overlay = panel_overlay(m_runtime, m_errors_shown);
+        m_shown_overlay = shown_overlay_of(overlay);
+        if (m_pressed && m_pressed_inside) overlay.pressed = m_pressed_rect;
+        paint_overlay(p, m_renderer, m_view, overlay);
         place_chart_views();
+        if (m_view.root && !m_first_frame) {
+            m_first_frame = true;
+            QTimer::singleShot(0, this, [this] { m_web_views.make_views(); });
+        }
     }
 
+    // A key acts when it is let go over it; a press that slides off does nothing.
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton || m_busy) return;
-        const QPointF at = event->position();
+        const QPointF at = event->position() - origin();
+        m_pressed.reset();
         if (m_screen) {
-            if (back_key_rect().contains(at)) back_to_main_picture();
+            if (back_key_rect().contains(at)) hold({}, back_key_rect(), Own::BackKey);
             return;
         }
-        m_view = panel_view(m_runtime);
-        m_view.selector_first = m_selector_first;
+        m_view = view();
+        if (m_errors_shown && !m_runtime.errors().reports().empty()) {
+            const OverlayGeometry g =
+                overlay_geometry(m_renderer, m_view, static_cast<int>(m_runtime.errors().reports().size()));
+            if (g.error_close.contains(at)) return hold({}, g.error_close, Own::CloseErrors);
+            if (g.error_box.contains(at)) return;  // the list itself takes no press
+        }
         const Hit hit = m_renderer.hit_test(m_view, at);
+        switch (hit.kind) {
+            case Hit::Kind::None: return;
+            case Hit::Kind::SelectorOutside: cancel_selector(); return;  // a touch beside it cancels
+            case Hit::Kind::FooterKey:
+                if (!m_runtime.footer_key_in_use(hit.number)) return;  // not in use: no press at all
+                break;
+            default: break;
+        }
+        hold(hit, m_renderer.hit_rect(m_view, hit));
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!m_pressed) return;
+        const bool inside = m_pressed_rect.contains(event->position() - origin());
+        if (inside != m_pressed_inside) {
+            m_pressed_inside = inside;
+            update();
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton || !m_pressed) return;
+        const Hit hit = *m_pressed;
+        const bool inside = m_pressed_rect.contains(event->position() - origin());
+        m_pressed.reset();
+        update();
+        if (inside) act(hit, m_pressed_own);
+    }
+
+    void wheelEvent(QWheelEvent* event) override {
+        if (m_renderer.selector_rows(m_view) > 0) page_selector(event->angleDelta().y() > 0 ? -1 : +1);
+    }
+
+    // Function keys stand in for the footer keys on a desk PC (F1 = help key 21 would
+    // collide with key 1, so help is Shift+F1); Escape cancels the selector, closes the
+    // error list, or leaves another screen; Ctrl+Q quits.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (m_busy || event->isAutoRepeat()) return;
+        const int k = event->key();
+        if (k == Qt::Key_Q && (event->modifiers() & Qt::ControlModifier)) {
+            close();  // the way out of a kiosk window, which has no frame to close
+            return;
+        }
+        if (k == Qt::Key_Escape) {
+            if (m_screen) back_to_main_picture();
+            else if (m_renderer.selector_rows(view()) > 0) cancel_selector();
+            else if (m_errors_shown) close_errors();
+            return;
+        }
+        if (!m_screen && k >= Qt::Key_F1 && k <= Qt::Key_F11) {
+            const int number = (event->modifiers() & Qt::ShiftModifier) && k == Qt::Key_F1 ? 21 : k - Qt::Key_F1 + 1;
+            if (!m_runtime.footer_key_in_use(number) || m_renderer.selector_rows(view()) > 0) return;
+            m_view = view();
+            const Hit hit = footer_hit(number);
+            hold(hit, m_renderer.hit_rect(m_view, hit));
+            m_held_key = k;
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+    void keyReleaseEvent(QKeyEvent* event) override {
+        if (event->isAutoRepeat() || !m_pressed || event->key() != m_held_key) return;
+        const Hit hit = *m_pressed;
+        m_pressed.reset();
+        m_held_key = 0;
+        update();
+        act(hit, m_pressed_own);
+    }
+
+private:
+    PanelView view() {
+        PanelView v = panel_view(m_runtime);
+        v.selector_first = m_selector_first;
+        return v;
+    }
+
+    // Centred on a kiosk screen larger than the picture.
+    QPointF origin() const {
+        if (!m_fullscreen) return {};
+        const QSize picture = m_renderer.size(panel_view(m_runtime));
+        return QPointF(std::max(0, (width() - picture.width()) / 2), std::max(0, (height() - picture.height()) / 2));
+    }
+
+    Hit footer_hit(int number) const { return {Hit::Kind::FooterKey, m_runtime.footer_control(), number}; }
+
+    // The window's own keys, which are no part of the tree.
+    enum class Own { None, BackKey, CloseErrors };
+
+    void hold(const Hit& hit, const QRectF& where, Own own = Own::None) {
+        m_pressed = hit;
+        m_pressed_own = own;
+        m_pressed_rect = where;
+        m_pressed_inside = true;
+        update();
+    }
+
+    void act(const Hit& hit, Own own) {
+        if (m_busy) return;
+        if (own == Own::BackKey) return back_to_main_picture();
+        if (own == Own::CloseErrors) return close_errors();
+        if (m_screen) return;
+        m_view = view();
         switch (hit.kind) {
             case Hit::Kind::Key: {
                 const std::string path = hit.control->path();
@@ -128,41 +243,34 @@ protected:
             }
             case Hit::Kind::FooterKey: run([&] { m_runtime.footer(hit.number); }); break;
             case Hit::Kind::SelectorShift: {
+                if (hit.number >= static_cast<int>(m_view.archived.size())) break;
                 const std::string result = m_view.archived[static_cast<size_t>(hit.number)].result;
                 m_selector_first = 0;
                 run([&] { m_runtime.select(result); });
                 break;
             }
-            case Hit::Kind::SelectorCancel:
-                m_selector_first = 0;
-                run([&] { m_runtime.select(""); });
-                break;
+            case Hit::Kind::SelectorCancel: cancel_selector(); break;
             case Hit::Kind::SelectorUp: page_selector(-1); break;
             case Hit::Kind::SelectorDown: page_selector(+1); break;
             case Hit::Kind::Language: next_language(); break;
-            case Hit::Kind::Errors: m_errors->show_reports(m_runtime.errors()); break;
-            case Hit::Kind::None: break;
+            case Hit::Kind::Errors:
+                m_errors_shown = true;
+                update();
+                break;
+            default: break;
         }
     }
 
-    void wheelEvent(QWheelEvent* event) override {
-        if (m_renderer.selector_rows(m_view) > 0) page_selector(event->angleDelta().y() > 0 ? -1 : +1);
+    void cancel_selector() {
+        m_selector_first = 0;
+        run([&] { m_runtime.select(""); });
     }
 
-    // Function keys stand in for the footer keys on a desk PC (F1 = help key 21 would
-    // collide with key 1, so help is Shift+F1).
-    void keyPressEvent(QKeyEvent* event) override {
-        if (m_busy || m_screen) return;
-        const int k = event->key();
-        if (k >= Qt::Key_F1 && k <= Qt::Key_F11) {
-            const int number = (event->modifiers() & Qt::ShiftModifier) && k == Qt::Key_F1 ? 21 : k - Qt::Key_F1 + 1;
-            run([&] { m_runtime.footer(number); });
-            return;
-        }
-        QWidget::keyPressEvent(event);
+    void close_errors() {
+        m_errors_shown = false;
+        update();
     }
 
-private:
     // Every call into the runtime: one at a time (a modal message box runs Qt's loop
     // inside a handler, and the timers must not enter the runtime meanwhile), then the
     // screen follows the model.
@@ -171,9 +279,7 @@ private:
         m_busy = true;
         try {
             action();
-        } catch (const std::exception& e) {
-            qWarning("panel: %s", e.what());
-        }
+        } catch (const std::exception& e) { qWarning("panel: %s", e.what()); }
         m_busy = false;
         after_runtime();
     }
@@ -184,15 +290,56 @@ private:
             m_requested_screen.reset();
             // The runtime changes screens: the main picture's screen closes.
             m_screen = screen;
+            m_pressed.reset();
             run([&] { m_runtime.terminate(); });
         }
+        // A new report opens the list; closing it only hides it until the next one.
         const ErrorList& errors = m_runtime.errors();
         const size_t reports = errors.open() ? errors.reports().size() : 0;
-        if (reports > m_reports_seen) m_errors->show_reports(errors);
+        if (reports > m_reports_seen) m_errors_shown = true;
+        if (reports == 0) m_errors_shown = false;
         m_reports_seen = reports;
-        if (m_renderer.selector_rows(panel_view(m_runtime)) == 0) m_selector_first = 0;
-        fit();
-        update();
+        PanelView v = view();  // once: it reads the runtime's variables
+        if (m_renderer.selector_rows(v) == 0) m_selector_first = v.selector_first = 0;
+        fit(v);
+        if (!m_runtime.events().empty()) settle_soon();
+        show_changes(v);
+    }
+
+    void settle_soon() {
+        if (!m_settle.isActive()) m_settle.start();
+    }
+
+    // What the overlay showed when last painted, as far as the runtime decides it.
+    struct ShownOverlay {
+        QString clock, mark;  // mark: the freshness mark's state, shift and time
+        std::vector<std::tuple<double, std::string, std::string>> errors;
+        bool errors_shown = false;
+        bool operator==(const ShownOverlay&) const = default;
+    };
+    static ShownOverlay shown_overlay_of(const Overlay& o) {
+        ShownOverlay s{o.clock, {}, {}, o.errors_shown};
+        if (o.freshness.state != Freshness::State::Live && o.freshness.state != Freshness::State::None)
+            s.mark = QStringLiteral("%1 %2 %3")
+                         .arg(static_cast<int>(o.freshness.state))
+                         .arg(o.freshness.shift)
+                         .arg(o.stale_since);
+        for (const ErrorRow& row : o.errors) s.errors.emplace_back(row.number, row.text, row.procedure);
+        return s;
+    }
+
+    // Repaints what changed since the last paint: the controls written meanwhile, the
+    // header's clock and mark, everything for another screen or a changed error list.
+    void show_changes(const PanelView& v) {
+        if (m_screen) return update();
+        const QPoint at = origin().toPoint();
+        if (const QRegion r = m_renderer.dirty_region(v); !r.isEmpty()) update(r.translated(at));
+        if (!m_shown_overlay) return;
+        const ShownOverlay now = shown_overlay_of(panel_overlay(m_runtime, m_errors_shown));
+        if (now.errors != m_shown_overlay->errors || now.errors_shown != m_shown_overlay->errors_shown) return update();
+        const OverlayGeometry g = overlay_geometry(m_renderer, v, static_cast<int>(now.errors.size()));
+        if (now.clock != m_shown_overlay->clock) update(g.clock.toAlignedRect().translated(at));
+        if (now.mark != m_shown_overlay->mark) update(g.mark.toAlignedRect().translated(at));
     }
 
     void refresh() {
@@ -200,15 +347,17 @@ private:
         run([&] { m_runtime.refresh(); });
     }
 
-    void fit() {
-        const QSize wanted = m_renderer.size(panel_view(m_runtime));
+    void fit(const PanelView& v) {
+        if (m_fullscreen) return;  // the kiosk window has the screen's size
+        const QSize wanted = m_renderer.size(v);
         if (size() != wanted) setFixedSize(wanted);
     }
 
     void page_selector(int direction) {
         const int rows = m_renderer.selector_rows(m_view);
         const int count = static_cast<int>(m_view.archived.size());
-        m_selector_first = std::clamp(m_selector_first + direction * std::max(1, rows - 1), 0, std::max(0, count - rows));
+        m_selector_first =
+            std::clamp(m_selector_first + direction * std::max(1, rows - 1), 0, std::max(0, count - rows));
         update();
     }
 
@@ -221,10 +370,7 @@ private:
         run([&] { m_runtime.language(next); });
     }
 
-    QRectF back_key_rect() const {
-        const QSizeF s = size();
-        return {s.width() * 0.3, s.height() * 0.55, s.width() * 0.4, std::max(40.0, s.height() * 0.1)};
-    }
+    QRectF back_key_rect() const { return qel::back_key_rect(m_renderer.size(panel_view(m_runtime))); }
 
     QString text(const char* key, const char* fallback) {
         const std::string t = m_runtime.texts().Text(key);
@@ -234,13 +380,14 @@ private:
     // Another screen of the HMI project: this runtime has none of its own, so it names
     // the screen and offers the way back.
     void paint_other_screen(QPainter& p) {
-        p.fillRect(rect(), QColor(34, 40, 48));
+        const QSize s = m_renderer.size(panel_view(m_runtime));
+        p.fillRect(QRect(QPoint(0, 0), s), QColor(34, 40, 48));
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setBold(true);
-        font.setPixelSize(std::max(14, height() / 16));
+        font.setPixelSize(std::max(14, s.height() / 16));
         p.setFont(font);
         p.setPen(Qt::white);
-        p.drawText(QRectF(0, height() * 0.25, width(), height() * 0.2), Qt::AlignCenter,
+        p.drawText(QRectF(0, s.height() * 0.25, s.width(), s.height() * 0.2), Qt::AlignCenter,
                    QStringLiteral("%1 %2").arg(text("Panel.Screen", "Screen")).arg(*m_screen));
         const QRectF key = back_key_rect();
         p.fillRect(key, QColor(0xC0, 0xC0, 0xC0));
@@ -252,6 +399,7 @@ private:
         p.setFont(font);
         p.setPen(Qt::black);
         p.drawText(key, Qt::AlignCenter, text("Panel.Back", "Back to the main picture"));
+        if (m_pressed && m_pressed_inside) paint_pressed(p, key);
     }
 
     void back_to_main_picture() {
@@ -259,28 +407,36 @@ private:
         run([&] { m_runtime.start(); });  // a new host, as when the screen opens again
     }
 
-    // FIXME: the production chart's web view: one QWebEngineView per chart view control
-    // of the tree, placed at its rectangle and driven by its address. Nothing to place
-    // until the efficiency picture and its chart part exist.
-    void place_chart_views() {}
+    void place_chart_views() {
+        m_web_views.place([this](const Control& c) { return m_renderer.rect_of(m_view, c); });
+    }
 
     PanelRuntime& m_runtime;
     Simulator* m_simulator;
     PanelRenderer m_renderer;
     PanelView m_view;
-    ErrorDialog* m_errors;
-    QTimer m_settle, m_poll, m_tick;
+    bool m_fullscreen;
+    bool m_errors_shown = false;  // the error list box is open
+    QTimer m_settle, m_poll, m_tick, m_clock;
     QFileSystemWatcher m_watcher;
     bool m_busy = false;
+    bool m_first_frame = false;                   // the picture has been painted once
+    std::optional<ShownOverlay> m_shown_overlay;  // as last painted
+    std::optional<Hit> m_pressed;                 // held down; acts when let go over m_pressed_rect
+    Own m_pressed_own = Own::None;
+    QRectF m_pressed_rect;
+    bool m_pressed_inside = false;
+    int m_held_key = 0;                         // the keyboard key that holds m_pressed
     std::optional<int16_t> m_requested_screen;  // asked for by the library during a call
     std::optional<int16_t> m_screen;            // another screen is shown
     size_t m_reports_seen = 0;
     int m_selector_first = 0;
+    WebViews m_web_views{*this, m_runtime.config().dir, m_runtime.events()};
 };
 
 }  // namespace
 
-int run_panel_window(PanelRuntime& runtime, int argc, char** argv, Simulator* simulator) {
+int run_panel_window(PanelRuntime& runtime, int argc, char** argv, Simulator* simulator, bool fullscreen) {
     std::unique_ptr<QApplication> own;
     if (!QApplication::instance()) {
         prepare_qt_environment();
@@ -288,8 +444,21 @@ int run_panel_window(PanelRuntime& runtime, int argc, char** argv, Simulator* si
         s_argc = argc;
         own = std::make_unique<QApplication>(s_argc, argv);
     }
-    PanelWidget window(runtime, simulator);
-    window.show();
+    QRect space;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // A window keeps its frame and the desktop's panels; a kiosk window has it all.
+        space = fullscreen ? screen->geometry() : screen->availableGeometry();
+        const std::string warning = runtime.fit_screen(space.width(), space.height());
+        if (!warning.empty()) std::cerr << "qel-panel: " << warning << '\n';
+    }
+    PanelWidget window(runtime, simulator, fullscreen);
+    if (fullscreen) {
+        // Without a window manager nobody else makes the window cover the screen.
+        if (!space.isEmpty()) window.setGeometry(space);
+        window.showFullScreen();
+    } else {
+        window.show();
+    }
     const int code = QApplication::exec();
     runtime.paths().on_open_picture = nullptr;
     return code;

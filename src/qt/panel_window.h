@@ -12,7 +12,10 @@ class Simulator;
 // Creates the QApplication when there is none (after prepare_qt_environment()).
 // The runtime should have been built with make_gui_messages() as its gui_messages so
 // that message boxes show and block as on the panel; it is started here when it has
-// no host yet. simulator may be nullptr; it is stepped once a second.
-int run_panel_window(PanelRuntime& runtime, int argc, char** argv, Simulator* simulator);
+// no host yet, after the picture width was chosen for the screen (a width fixed in
+// Runtime.ini that does not fit is warned about on standard error). simulator may be
+// nullptr; it is stepped once a second. fullscreen: a kiosk window over the whole
+// screen, the picture centred on it.
+int run_panel_window(PanelRuntime& runtime, int argc, char** argv, Simulator* simulator, bool fullscreen = false);
 
 }  // namespace qel

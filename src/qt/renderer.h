@@ -10,11 +10,15 @@
 #include <QPainter>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QSize>
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "panel/control.h"
@@ -28,7 +32,7 @@ struct PanelView {
     double twips_x = 15, twips_y = 15;
     LanguageTexts* texts = nullptr;  // for language labels; their key is shown without one
     std::string language_name;       // shown in the header
-    bool right_to_left = false;      // the current language runs right to left
+    bool right_to_left = false;      // the screen is built right to left (header and selector follow)
     std::string title;               // header text when the header has no caption of its own
     // Host path of a project-relative picture name (footer pictures); unresolved names
     // are drawn as missing.
@@ -41,7 +45,18 @@ struct PanelView {
 
 // What a press at a point means.
 struct Hit {
-    enum class Kind { None, Key, FooterKey, SelectorShift, SelectorCancel, SelectorUp, SelectorDown, Language, Errors };
+    enum class Kind {
+        None,
+        Key,
+        FooterKey,
+        SelectorShift,
+        SelectorCancel,
+        SelectorUp,
+        SelectorDown,
+        SelectorOutside,  // a press beside an active selector
+        Language,
+        Errors
+    };
     Kind kind = Kind::None;
     const Control* control = nullptr;  // the key or the footer
     int number = 0;                    // footer key number, or index into PanelView::archived
@@ -57,23 +72,49 @@ public:
     // The panel's size in pixels: the host's size (twips / twips per pixel).
     [[nodiscard]] QSize size(const PanelView& view) const;
     void paint(QPainter& painter, const PanelView& view);
+    // Paints what lies inside `region` (panel pixels) and leaves the rest of the device
+    // as it is; with the region from dirty_region() the device then shows what a whole
+    // paint would.
+    void paint(QPainter& painter, const PanelView& view, const QRegion& region);
+    // What must be painted again since the last call, in panel pixels: the rectangles
+    // before and after of every control written since then (is_dirty) or moved with its
+    // containers; the whole panel the first time, for another host, a dirty header or
+    // selector, or when the view changed (size, language, selector page, error badge).
+    // Clears the controls' marks; empty when nothing changed.
+    [[nodiscard]] QRegion dirty_region(const PanelView& view);
     // The topmost thing a press at `pixel` reaches; an active selector takes every press.
     [[nodiscard]] Hit hit_test(const PanelView& view, QPointF pixel);
 
     // Rectangle of a control in panel pixels (placement of it and its containers).
     [[nodiscard]] QRectF rect_of(const PanelView& view, const Control& control) const;
+    // Rectangle of footer key `key` in panel pixels; empty when the footer does not show it.
+    [[nodiscard]] QRectF footer_key_rect(const PanelView& view, const Control& footer, int key) const;
     // Rows of the archive selector that fit on the screen.
     [[nodiscard]] int selector_rows(const PanelView& view) const;
+    // Where the thing a hit names is drawn (what shows pressed while it is held).
+    [[nodiscard]] QRectF hit_rect(const PanelView& view, const Hit& hit) const;
+    // The header's error badge.
+    [[nodiscard]] QRectF header_errors_rect(const QRectF& header, bool rtl) const;
 
     // The picture at a host path; a null image when it cannot be read (cached either way).
+    // It is converted once into the format painting takes without conversion (8-bit
+    // backgrounds would otherwise be converted on every paint).
     const QImage& picture(const std::string& path);
-    void forget_pictures() { m_pictures.clear(); }
+    void forget_pictures() {
+        m_pictures.clear();
+        m_scaled.clear();
+    }
 
 private:
+    // Paints the control and, through the painter of its kind, its children.
     void paint_control(QPainter& p, const PanelView& view, const Control& c, QPointF origin);
+    // The painters, one per kind (paint_control's table); a family per file:
+    // labels and keys, boxes and shapes, the bars around the pictures.
+    using Painter = void (PanelRenderer::*)(QPainter&, const PanelView&, const Control&, const QRectF&);
+    void paint_plain(QPainter& p, const PanelView& view, const Control& c, const QRectF& r);
     void paint_label(QPainter& p, const PanelView& view, const Control& c, const QRectF& r);
     void paint_key(QPainter& p, const PanelView& view, const Control& c, const QRectF& r);
-    void paint_shape(QPainter& p, const Control& c, const QRectF& r);
+    void paint_shape(QPainter& p, const PanelView& view, const Control& c, const QRectF& r);
     void paint_picture_box(QPainter& p, const PanelView& view, const Control& c, const QRectF& r);
     void paint_footer(QPainter& p, const PanelView& view, const Control& c, const QRectF& r);
     void paint_header(QPainter& p, const PanelView& view, const Control& c, const QRectF& r);
@@ -88,11 +129,30 @@ private:
     [[nodiscard]] SelectorGeometry selector_geometry(const PanelView& view, const Control& selector) const;
     [[nodiscard]] std::vector<QRectF> footer_slots(const QRectF& footer) const;
     [[nodiscard]] QRectF header_language_rect(const QRectF& header, bool rtl) const;
-    [[nodiscard]] QRectF header_errors_rect(const QRectF& header, bool rtl) const;
     [[nodiscard]] QFont font_of(const PanelView& view, const Control& c) const;
     [[nodiscard]] double pt_to_px(const PanelView& view, double points) const;
 
+    // The view as last handed out by dirty_region(): a change of any of these repaints all.
+    struct ShownView {
+        const Control* root = nullptr;
+        QSize size;
+        double twips_x = 0, twips_y = 0;
+        const LanguageTexts* texts = nullptr;
+        std::string language_name, title;
+        bool right_to_left = false;
+        std::vector<std::string> archived;
+        int selector_first = 0, error_count = 0;
+        bool operator==(const ShownView&) const = default;
+    };
+    [[nodiscard]] static ShownView shown_view_of(const PanelView& view, QSize size);
+
     QHash<QString, QImage> m_pictures;
+    // Key symbols at the size they are shown: (picture's cacheKey, width, height).
+    std::map<std::tuple<qint64, int, int>, QImage> m_scaled;
+    // Rectangle of every control as dirty_region() last saw it (panel pixels).
+    QHash<const Control*, QRect> m_shown;
+    std::optional<ShownView> m_shown_view;
+    const QRegion* m_region = nullptr;  // what paint() may skip outside of, while it paints
 };
 
 // Footer key numbers in the order the footer shows them: 1..11, then the help key.

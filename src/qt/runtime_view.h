@@ -1,6 +1,7 @@
 // What the renderer needs to know of a running panel.
 #pragma once
 
+#include "qt/overlay_painter.h"
 #include "qt/renderer.h"
 
 namespace qel {
@@ -12,7 +13,11 @@ class PanelRuntime;
 // active, and the reports of an open error display.
 [[nodiscard]] PanelView panel_view(PanelRuntime& runtime);
 
-// The panel painted into an image of its own size (needs a QGuiApplication).
+// What the window draws over the tree now; errors_shown: the error list box is open.
+[[nodiscard]] Overlay panel_overlay(PanelRuntime& runtime, bool errors_shown);
+
+// The panel painted into an image of its own size, with the overlay and an open error
+// display's list (needs a QGuiApplication).
 [[nodiscard]] QImage render_panel(PanelRuntime& runtime);
 
 }  // namespace qel

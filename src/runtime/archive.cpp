@@ -65,7 +65,7 @@ std::vector<ArchivedShift> ArchiveListing::List(const std::string& folder, const
     std::vector<std::filesystem::path> folders;
     if (!folder.empty()) {
         try {
-            folders.push_back(process_drive_map().to_host(folder));
+            folders.push_back(m_drives.to_host(folder));
         } catch (const RuntimeError&) {
             // a folder that leaves its root or an unmapped drive: only the project's folders
         }
@@ -79,7 +79,8 @@ std::vector<ArchivedShift> ArchiveListing::List(const std::string& folder, const
             ArchivedShift shift;
             if (!parse_archived_name(it->path().filename().string(), machine_name, shift)) continue;
             if (shift.date < oldest) continue;
-            bool known = std::any_of(out.begin(), out.end(), [&](const ArchivedShift& s) { return s.result == shift.result; });
+            bool known =
+                std::any_of(out.begin(), out.end(), [&](const ArchivedShift& s) { return s.result == shift.result; });
             if (!known) out.push_back(std::move(shift));
         }
         ec.clear();

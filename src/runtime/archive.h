@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/host_paths.h"
 #include "shared/ports.h"
 
 namespace qel {
@@ -24,9 +25,11 @@ namespace qel {
 class ArchiveListing : public ShiftArchive {
 public:
     // folders: where archived sheets lie besides the folder the selector names (the
-    // project's Archive and Sheets folders). today: the date the ages count from.
-    explicit ArchiveListing(std::vector<std::filesystem::path> folders, std::function<double()> today = local_today)
-        : m_folders(std::move(folders)), m_today(std::move(today)) {}
+    // project's Archive and Sheets folders). drives: where the selector's folder lies.
+    // today: the date the ages count from.
+    ArchiveListing(std::vector<std::filesystem::path> folders, const DriveMap& drives,
+                   std::function<double()> today = local_today)
+        : m_folders(std::move(folders)), m_drives(drives), m_today(std::move(today)) {}
 
     // The archived shifts of machine_name no older than max_days days (0 or less:
     // the archive is off, nothing), newest first (by day, then shift). folder is the
@@ -37,6 +40,7 @@ public:
 
 private:
     std::vector<std::filesystem::path> m_folders;
+    const DriveMap& m_drives;
     std::function<double()> m_today;
 };
 

@@ -1,9 +1,12 @@
-#include <algorithm>
-#include <array>
 #include "runtime/csv.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <system_error>
 
 #include "base/text.h"
@@ -16,7 +19,7 @@ namespace {
 
 constexpr int kMaxRow = 1048576;
 
-bool is_control(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F; }
+constexpr bool is_control(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F; }
 
 bool valid_utf8(std::string_view s) {
     size_t i = 0;
@@ -41,8 +44,17 @@ bool valid_utf8(std::string_view s) {
 
 std::string as_utf8(std::string field) { return valid_utf8(field) ? field : cp1252_to_utf8(field); }
 
+bool has_control(std::string_view s) {
+    for (char c : s)
+        if (is_control(static_cast<unsigned char>(c))) return true;
+    return false;
+}
+
 bool needs_quotes(std::string_view field) {
     if (field.empty()) return false;
+    // A reader drops a byte order mark at the start of the file, so a first cell starting
+    // with one would lose it.
+    if (field.starts_with("\xEF\xBB\xBF")) return true;
     if (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' || field.back() == '\t') return true;
     return field.find_first_of(",\"\r\n") != std::string_view::npos;
 }
@@ -58,6 +70,8 @@ Value Sheet::cell(int column, int row) const {
 
 void Sheet::set(int column, int row, Value value) {
     if (column < 1 || row < 1 || column > kMaxSheetColumns || row > kMaxSheetRows) raise(err::Subscript);
+    // A reader stops at a control byte, so the rows after it would be lost on the next write.
+    if (value.is_text() && has_control(value.raw_text())) raise(err::InvalidCall);
     if (value.is_empty() && row > row_count()) return;
     if (row > row_count()) rows.resize(static_cast<size_t>(row));
     auto& cells = rows[static_cast<size_t>(row - 1)];
@@ -93,20 +107,36 @@ std::string cell_field(const Value& value) {
     return "";
 }
 
-Sheet parse_sheet(std::string_view text) {
+namespace {
+
+// The bytes an unquoted field stops at: its end, a quote or a control byte.
+constexpr auto kEndsUnquoted = [] {
+    std::array<bool, 256> ends{};
+    for (int c = 0; c < 256; ++c) ends[static_cast<size_t>(c)] = is_control(static_cast<unsigned char>(c));
+    ends[','] = ends['\r'] = ends['\n'] = ends['"'] = true;
+    return ends;
+}();
+
+// The one parser: everything when needs is null, else only the needed cells.
+Sheet parse(std::string_view text, const SheetNeeds* needs) {
     Sheet sheet;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     size_t pos = 0;
     const size_t n = text.size();
     auto stop = [&](std::string why) { sheet.fault = "row " + std::to_string(sheet.row_count() + 1) + ": " + why; };
+    const size_t kept_columns = needs ? needs->columns.size() : static_cast<size_t>(kMaxSheetColumns);
     while (pos < n) {
         if (sheet.row_count() >= kMaxSheetRows) {
             stop("more than " + std::to_string(kMaxSheetRows) + " rows");
             return sheet;
         }
-        std::vector<std::string> fields;
+        if (needs && sheet.row_count() >= needs->last_row()) return sheet;
+        const bool row_needed = !needs || needs->rows[static_cast<size_t>(sheet.row_count())];
+        std::vector<Value> cells;
+        size_t fields = 0;
         bool record_done = false;
         while (!record_done) {
+            const bool keep = row_needed && (!needs || (fields < kept_columns && needs->columns[fields]));
             std::string field;
             if (pos < n && text[pos] == '"') {
                 ++pos;
@@ -115,7 +145,7 @@ Sheet parse_sheet(std::string_view text) {
                     char c = text[pos];
                     if (c == '"') {
                         if (pos + 1 < n && text[pos + 1] == '"') {
-                            field += '"';
+                            if (keep) field += '"';
                             pos += 2;
                             continue;
                         }
@@ -127,7 +157,7 @@ Sheet parse_sheet(std::string_view text) {
                         stop("control byte in a field");
                         return sheet;
                     }
-                    field += c;
+                    if (keep) field += c;
                     ++pos;
                 }
                 if (!closed) {
@@ -140,25 +170,24 @@ Sheet parse_sheet(std::string_view text) {
                 }
             } else {
                 const size_t start = pos;
-                while (pos < n && text[pos] != ',' && text[pos] != '\r' && text[pos] != '\n') {
-                    char c = text[pos];
-                    if (c == '"') {
-                        stop("a quote inside an unquoted field");
-                        return sheet;
-                    }
-                    if (is_control(static_cast<unsigned char>(c))) {
-                        stop("control byte in a field");
-                        return sheet;
-                    }
-                    ++pos;
+                while (pos < n && !kEndsUnquoted[static_cast<unsigned char>(text[pos])]) ++pos;
+                if (pos < n && text[pos] == '"') {
+                    stop("a quote inside an unquoted field");
+                    return sheet;
                 }
-                field.assign(text.substr(start, pos - start));
+                if (pos < n && is_control(static_cast<unsigned char>(text[pos]))) {
+                    stop("control byte in a field");
+                    return sheet;
+                }
+                if (keep) field.assign(text.substr(start, pos - start));
             }
-            if (fields.size() >= static_cast<size_t>(kMaxSheetColumns)) {
+            if (fields >= static_cast<size_t>(kMaxSheetColumns)) {
                 stop("more than " + std::to_string(kMaxSheetColumns) + " columns");
                 return sheet;
             }
-            fields.push_back(std::move(field));
+            ++fields;
+            if (keep) cells.push_back(cell_value(as_utf8(std::move(field))));
+            else if (row_needed && fields <= kept_columns) cells.emplace_back();
             if (pos >= n) {
                 record_done = true;
             } else if (text[pos] == ',') {
@@ -168,27 +197,62 @@ Sheet parse_sheet(std::string_view text) {
                 record_done = true;
             }
         }
-        std::vector<Value> cells;
-        cells.reserve(fields.size());
-        for (auto& f : fields) cells.push_back(cell_value(as_utf8(std::move(f))));
         while (!cells.empty() && cells.back().is_empty()) cells.pop_back();
         sheet.rows.push_back(std::move(cells));
     }
     return sheet;
 }
 
-bool read_sheet_text(const std::filesystem::path& file, std::string& text, bool& cut) {
-    std::ifstream in(file, std::ios::binary);
+}  // namespace
+
+void SheetNeeds::add(int first_column, int first_row, int last_column, int last_row) {
+    if (first_column < 1 || first_row < 1 || first_column > last_column || first_row > last_row) return;
+    if (static_cast<int>(rows.size()) < last_row) rows.resize(static_cast<size_t>(last_row));
+    if (static_cast<int>(columns.size()) < last_column) columns.resize(static_cast<size_t>(last_column));
+    for (int r = first_row; r <= last_row; ++r) rows[static_cast<size_t>(r - 1)] = true;
+    for (int c = first_column; c <= last_column; ++c) columns[static_cast<size_t>(c - 1)] = true;
+}
+
+Sheet parse_sheet(std::string_view text) { return parse(text, nullptr); }
+
+Sheet parse_sheet_cells(std::string_view text, const SheetNeeds& needs) { return parse(text, &needs); }
+
+bool read_sheet_text(const std::filesystem::path& file, std::string& text, bool& cut, int last_row) {
     cut = false;
     text.clear();
-    if (!in) return false;
+    // Plain system calls: a stream costs more than the read of a small sheet.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     // In chunks: a sheet is small, and a huge file is read only up to the limit.
     std::array<char, 1 << 16> chunk;
+    // Records ended so far; a quote toggles, so "" inside a quoted field leaves it open.
+    int records = 0;
+    bool quoted = false;
+    size_t scanned = 0;
     while (text.size() <= kMaxSheetBytes) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        size_t n = static_cast<size_t>(in.gcount());
-        if (n == 0) break;
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        const auto n = static_cast<size_t>(got);
         text.append(chunk.data(), std::min(n, kMaxSheetBytes + 1 - text.size()));
+        if (last_row <= 0) continue;
+        // Only line feeds count: a lone CR also ends a record, and reading on is harmless.
+        const size_t end = std::min(text.size(), kMaxSheetBytes);
+        while (scanned < end) {
+            const std::string_view rest(text.data() + scanned, end - scanned);
+            const size_t line = std::min(rest.find('\n'), rest.size());
+            if (std::count(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(line), '"') % 2) quoted = !quoted;
+            scanned += line + 1;
+            if (line < rest.size() && !quoted && ++records == last_row) {
+                text.resize(scanned);
+                return true;
+            }
+        }
+        scanned = std::min(scanned, end);
     }
     if (text.size() > kMaxSheetBytes) {
         // Only whole records of the part that is read.
@@ -237,7 +301,10 @@ std::string format_sheet(const Sheet& sheet) {
 void write_sheet(const std::filesystem::path& file, const Sheet& sheet) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (!replace_file_atomically(file, format_sheet(sheet))) raise(err::PathNotFound);
+    std::string text = format_sheet(sheet);
+    // A reader would take only the first part of a larger file.
+    if (text.size() > kMaxSheetBytes) raise(err::PathFileAccess);
+    if (!replace_file_atomically(file, text)) raise(err::PathNotFound);
 }
 
 bool parse_cell_ref(std::string_view ref, int& column, int& row) {

@@ -27,7 +27,9 @@ struct Sheet {
 
     // Columns and rows from 1; a cell beyond the sheet is Empty.
     [[nodiscard]] Value cell(int column, int row) const;
-    // Grows the sheet as needed; fails with Subscript out of range (9) outside the limits.
+    // Grows the sheet as needed; fails with Subscript out of range (9) outside the limits
+    // and with Invalid procedure call (5) for a text holding a control byte (a reader
+    // would stop there).
     void set(int column, int row, Value value);
     [[nodiscard]] int row_count() const { return static_cast<int>(rows.size()); }
 };
@@ -43,16 +45,32 @@ struct Sheet {
 // says why). Rows may have different lengths. Fields that are not UTF-8 are taken as
 // Windows-1252 text. Never throws for bad content.
 [[nodiscard]] Sheet parse_sheet(std::string_view text);
+// The cells a reader needs: every cell of a needed row in a needed column. Index 0 is
+// row or column 1; anything beyond the ends is not needed.
+struct SheetNeeds {
+    std::vector<bool> rows, columns;
+    // Adds the rectangle between two cells (columns and rows from 1, first <= last).
+    void add(int first_column, int first_row, int last_column, int last_row);
+    [[nodiscard]] int last_row() const { return static_cast<int>(rows.size()); }
+    bool operator==(const SheetNeeds&) const = default;
+};
+// Parses only the needed cells: each equals its cell in parse_sheet(text), every other
+// cell is Empty. Fields and rows that are not needed are still scanned for what ends the
+// sheet there; parsing stops after the last needed row (and says no fault after it).
+[[nodiscard]] Sheet parse_sheet_cells(std::string_view text, const SheetNeeds& needs);
 // The first kMaxSheetBytes of a file, cut after its last whole line when the file is
-// longer (cut = true). False when the file cannot be opened.
-[[nodiscard]] bool read_sheet_text(const std::filesystem::path& file, std::string& text, bool& cut);
+// longer (cut = true). With last_row > 0 reading stops after that many records (line
+// breaks inside quotes do not end one), which parse_sheet_cells needs no more than.
+// False when the file cannot be opened.
+[[nodiscard]] bool read_sheet_text(const std::filesystem::path& file, std::string& text, bool& cut, int last_row = 0);
 // Reads and parses a sheet file (at most kMaxSheetBytes of it); a missing or
 // unreadable file gives an empty sheet with a fault.
 [[nodiscard]] Sheet read_sheet(const std::filesystem::path& file);
 [[nodiscard]] std::string format_sheet(const Sheet& sheet);
 // Writes the sheet to a temporary file beside it and renames it over the old one, so a
 // reader sees either the old or the new sheet, never half a file. Creates the folder.
-// Fails with Path not found (76) when the file cannot be written.
+// Fails with Path not found (76) when the file cannot be written, with Path/File access
+// error (75) when it would be larger than kMaxSheetBytes (the file is left as it was).
 void write_sheet(const std::filesystem::path& file, const Sheet& sheet);
 
 // "Q25" -> column 17, row 25. Letters in either case, rows from 1, within the limits above.

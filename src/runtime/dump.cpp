@@ -5,11 +5,12 @@
 #include <functional>
 #include <stdexcept>
 
-#include "panel/control.h"
 #include "host/main_picture.h"
+#include "panel/control.h"
 #include "runtime/event_log.h"
 #include "runtime/host_files.h"
 #include "runtime/panel_runtime.h"
+#include "shared/member_control.h"
 #include "shared/ports.h"
 
 namespace qel {
@@ -161,23 +162,10 @@ bool is_placement(std::string_view name) {
     return name == "Left" || name == "Top" || name == "Width" || name == "Height" || name == "Visible";
 }
 
-// "KeyPicture(3)" -> ("KeyPicture", 3); false for a name without an index.
-bool split_indexed(std::string_view name, std::string_view& base, int& index) {
-    size_t open = name.find('(');
-    if (open == std::string_view::npos || name.back() != ')') return false;
-    base = name.substr(0, open);
-    index = 0;
-    for (char c : name.substr(open + 1, name.size() - open - 2)) {
-        if (c < '0' || c > '9') return false;
-        index = index * 10 + (c - '0');
-    }
-    return true;
-}
-
 Json footer_keys(const Control& footer) {
     static constexpr std::pair<std::string_view, std::string_view> members[] = {
-        {"KeyPicture", "Picture"}, {"KeyEnabled", "Enabled"}, {"KeyScreen", "Screen"},
-        {"KeyColourShown", "Colour"}, {"KeyHelp", "Help"},     {"KeyPressed", "Pressed"}};
+        {"KeyPicture", "Picture"},    {"KeyEnabled", "Enabled"}, {"KeyScreen", "Screen"},
+        {"KeyColourShown", "Colour"}, {"KeyHelp", "Help"},       {"KeyPressed", "Pressed"}};
     Json keys = Json::object();
     for (int k : Footer::kKeys) {
         Json key = Json::object();
@@ -192,9 +180,9 @@ Json footer_keys(const Control& footer) {
 Json drawing_json(const PictureBox& box) {
     Json list = Json::array();
     for (const DrawOp& op : box.drawing())
-        list.items.push_back(Json::array({Json::str(op.kind == DrawOp::Kind::Line ? "line" : "box"), Json::num(op.x1),
-                                          Json::num(op.y1), Json::num(op.x2), Json::num(op.y2),
-                                          Json::num(static_cast<double>(op.colour))}));
+        list.items.push_back(
+            Json::array({Json::str(op.kind == DrawOp::Kind::Line ? "line" : "box"), Json::num(op.x1), Json::num(op.y1),
+                         Json::num(op.x2), Json::num(op.y2), Json::num(static_cast<double>(op.colour))}));
     return list;
 }
 
@@ -231,6 +219,38 @@ Json json_of(const Variant& value) {
     return rows;
 }
 
+namespace {
+
+// What a kind adds to the generic walk: properties it shows in a form of its own
+// (hidden from the walk) and entries after them.
+struct KindExtra {
+    bool (*applies)(const Control&);
+    bool (*hides)(std::string_view property);
+    void (*add)(Json&, const Control&);
+};
+
+bool indexed_property(std::string_view name) {
+    std::string_view base;
+    int index = 0;
+    return split_indexed_name(name, base, index);
+}
+
+constexpr KindExtra kKindExtras[] = {
+    {[](const Control& c) { return dynamic_cast<const Footer*>(&c) != nullptr; }, indexed_property,
+     [](Json& j, const Control& c) { j.add("Keys", footer_keys(c)); }},
+    {[](const Control& c) { return dynamic_cast<const PictureBox*>(&c) != nullptr; }, nullptr,
+     [](Json& j, const Control& c) { j.add("Drawing", drawing_json(static_cast<const PictureBox&>(c))); }},
+};
+
+Json property_json(const Control& control, const Property& p, LanguageTexts* texts) {
+    if (p.name == "Symbol" || p.name == "Picture") return picture_name(p.value);
+    if (p.name == "Caption" && texts)
+        if (const auto* label = dynamic_cast<const LanguageLabel*>(&control)) return json_of(label->shown_text(texts));
+    return json_of(p.value);
+}
+
+}  // namespace
+
 Json control_json(const Control& control, LanguageTexts* texts) {
     Json j = Json::object();
     j.add("Kind", Json::str(control.kind()));
@@ -238,24 +258,18 @@ Json control_json(const Control& control, LanguageTexts* texts) {
         j.add(name, control.has(name) ? json_of(control.get(name)) : Json::null());
     j.add("Writes", Json::num(static_cast<double>(control.writes())));
 
-    const bool footer = dynamic_cast<const Footer*>(&control) != nullptr;
-    const bool language_label = dynamic_cast<const LanguageLabel*>(&control) != nullptr;
+    const KindExtra* extra = nullptr;
+    for (const KindExtra& e : kKindExtras)
+        if (e.applies(control)) extra = &e;
     for (const Property& p : control.properties()) {
-        if (is_placement(p.name)) continue;
-        std::string_view base;
-        int index = 0;
-        if (footer && split_indexed(p.name, base, index)) continue;  // under Keys
-        if (p.name == "Symbol" || p.name == "Picture") {
-            j.add(p.name, picture_name(p.value));
-        } else if (language_label && p.name == "Caption" && texts && control.has("TextKey") &&
-                   !to_text(control.get("TextKey")).empty()) {
-            j.add(p.name, Json::str(texts->Text(to_text(control.get("TextKey")))));
-        } else {
-            j.add(p.name, json_of(p.value));
-        }
+        if (is_placement(p.name) || (extra && extra->hides && extra->hides(p.name))) continue;
+        j.add(p.name, property_json(control, p, texts));
     }
-    if (footer) j.add("Keys", footer_keys(control));
-    if (const auto* box = dynamic_cast<const PictureBox*>(&control)) j.add("Drawing", drawing_json(*box));
+    // The members of the library's own controls that keep a value.
+    if (const auto* owner = dynamic_cast<const MemberHost*>(&control))
+        for (const Member& m : owner->members())
+            if (m.stored && !control.has(m.name)) j.add(m.name, json_of(m.value));
+    if (extra) extra->add(j, control);
     return j;
 }
 

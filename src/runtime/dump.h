@@ -41,7 +41,11 @@ struct Json {
     static Json num(double n);
     static Json str(std::string s);
     static Json array(std::vector<Json> items = {});
-    static Json object() { Json j; j.type = Type::Object; return j; }
+    static Json object() {
+        Json j;
+        j.type = Type::Object;
+        return j;
+    }
 
     Json& add(std::string name, Json value);
     // The member of that name; nullptr when there is none (or this is no object).

@@ -36,8 +36,21 @@ void ErrorList::add(ErrorReport report) {
     m_open = true;
 }
 
+std::vector<ErrorRow> error_rows(const ErrorList& list) {
+    std::vector<ErrorRow> rows;
+    if (!list.open()) return rows;
+    for (auto it = list.reports().rbegin(); it != list.reports().rend(); ++it) {
+        const size_t mark = it->report.rfind("###");
+        std::string procedure = mark == std::string::npos ? it->report : it->report.substr(mark + 3);
+        if (procedure.empty()) procedure = it->source;
+        rows.push_back({it->number, it->description, std::move(procedure)});
+    }
+    return rows;
+}
+
 std::function<std::unique_ptr<ErrorMessageService>()> error_display_factory(ErrorList& list, EventLog& log) {
-    return [&list, &log]() -> std::unique_ptr<ErrorMessageService> { return std::make_unique<ErrorDisplay>(list, log); };
+    return
+        [&list, &log]() -> std::unique_ptr<ErrorMessageService> { return std::make_unique<ErrorDisplay>(list, log); };
 }
 
 }  // namespace qel

@@ -37,6 +37,16 @@ private:
     int m_created = 0;
 };
 
+// One report as the error list shows it: its number, its text, and the procedure that
+// reported it (the part of the report after its last "###").
+struct ErrorRow {
+    double number = 0;
+    std::string text;
+    std::string procedure;
+};
+// The reports of the open display, newest first (none when it is closed).
+[[nodiscard]] std::vector<ErrorRow> error_rows(const ErrorList& list);
+
 // What Services::create_error_display calls: a new display object over the list.
 [[nodiscard]] std::function<std::unique_ptr<ErrorMessageService>()> error_display_factory(ErrorList& list,
                                                                                           EventLog& log);

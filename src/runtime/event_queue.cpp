@@ -22,8 +22,7 @@ bool EventQueue::run_one(uint64_t before) {
 
 void EventQueue::process_pending() {
     const uint64_t before = m_next;
-    while (run_one(before)) {
-    }
+    while (run_one(before)) {}
 }
 
 bool EventQueue::settle() {

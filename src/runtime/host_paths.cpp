@@ -77,9 +77,7 @@ void DriveMap::map_drive(char drive, fs::path folder) {
     m_drives[static_cast<char>(std::toupper(static_cast<unsigned char>(drive)))] = std::move(folder);
 }
 
-void DriveMap::clear_drives() { m_drives.clear(); }
-
-fs::path DriveMap::resolve_in(const fs::path& root, std::string_view relative) const {
+fs::path DriveMap::resolve_in(const fs::path& root, std::string_view relative) {
     if (is_drive_path(relative) || (!relative.empty() && is_separator(relative.front()))) raise(err::BadFileName);
     if (relative.find('\0') != std::string_view::npos) raise(err::BadFileName);
     fs::path base = root.empty() ? fs::current_path() : root;
@@ -99,13 +97,9 @@ fs::path DriveMap::to_host(std::string_view name) const {
         while (!rest.empty() && is_separator(rest.front())) rest.remove_prefix(1);
         return resolve_in(it->second, rest);
     }
-    if (!name.empty() && name.front() == '/') return fs::path(std::string(name));
+    // A host path as it is, but with the system's separators (a folder + "\\file").
+    if (!name.empty() && name.front() == '/') return fs::path(with_host_separators(name));
     return resolve_in(m_project, name);
-}
-
-DriveMap& process_drive_map() {
-    static DriveMap map;
-    return map;
 }
 
 }  // namespace qel

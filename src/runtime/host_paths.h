@@ -8,6 +8,8 @@
 
 namespace qel {
 
+// Each runtime owns its map (StandIns), so runtimes over different projects can live
+// in one process.
 class DriveMap {
 public:
     // Relative names resolve in this folder.
@@ -15,7 +17,6 @@ public:
     [[nodiscard]] const std::filesystem::path& project() const { return m_project; }
     // 'C' -> folder; the letter is taken without regard to case. A later call replaces the folder.
     void map_drive(char drive, std::filesystem::path folder);
-    void clear_drives();
 
     // Host path of a name: a drive path through the drive table, an absolute host path
     // as it is, any other name relative to the project. Backslashes are separators;
@@ -25,14 +26,11 @@ public:
     // number (52).
     [[nodiscard]] std::filesystem::path to_host(std::string_view name) const;
     // The same, but always relative to root; a drive or absolute name fails with 52.
-    [[nodiscard]] std::filesystem::path resolve_in(const std::filesystem::path& root, std::string_view relative) const;
+    [[nodiscard]] static std::filesystem::path resolve_in(const std::filesystem::path& root, std::string_view relative);
 
 private:
     std::filesystem::path m_project;
     std::map<char, std::filesystem::path> m_drives;  // upper-case letter -> folder
 };
-
-// The one map of the process, used by the private-profile functions and HostFileSystem.
-DriveMap& process_drive_map();
 
 }  // namespace qel

@@ -1,6 +1,8 @@
 #include "runtime/literal.h"
 
 #include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -62,6 +64,7 @@ bool parse_time(std::string_view s, double& fraction) {
     throw std::invalid_argument("bad value '" + std::string(text) + "': " + std::string(why));
 }
 
+// One sign at most, then decimal digits or 0x and hex digits, within int64_t.
 bool parse_integer(std::string_view s, int64_t& out) {
     bool negative = !s.empty() && s.front() == '-';
     std::string_view body = negative || (!s.empty() && s.front() == '+') ? s.substr(1) : s;
@@ -70,11 +73,14 @@ bool parse_integer(std::string_view s, int64_t& out) {
         base = 16;
         body.remove_prefix(2);
     }
-    if (body.empty()) return false;
-    int64_t v = 0;
+    // from_chars would take a second sign.
+    if (body.empty() || body.front() == '-' || body.front() == '+') return false;
+    uint64_t v = 0;
     auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v, base);
     if (ec != std::errc() || end != body.data() + body.size()) return false;
-    out = negative ? -v : v;
+    constexpr uint64_t kMax = static_cast<uint64_t>(INT64_MAX);
+    if (v > kMax + (negative ? 1u : 0u)) return false;
+    out = negative ? static_cast<int64_t>(0u - v) : static_cast<int64_t>(v);
     return true;
 }
 
@@ -110,6 +116,13 @@ bool parse_decimal(std::string_view s, double& out) {
     auto [end, ec] = std::from_chars(parse.data(), parse.data() + parse.size(), v, std::chars_format::general);
     if (ec != std::errc() || end != parse.data() + parse.size()) return false;
     out = v;
+    return true;
+}
+
+bool parse_whole(std::string_view s, int& out) {
+    double v = 0;
+    if (!parse_decimal(s, v) || !(v >= INT_MIN && v <= INT_MAX) || v != std::trunc(v)) return false;
+    out = static_cast<int>(v);
     return true;
 }
 

@@ -18,6 +18,10 @@ namespace qel {
 // "." fraction, optional exponent. No blanks, no "inf"/"nan", no hex.
 [[nodiscard]] bool parse_decimal(std::string_view text, double& out);
 
+// A whole number as parse_decimal reads it ("3", "2.0", "1e2") that an int holds; false
+// for a fraction or anything out of range.
+[[nodiscard]] bool parse_whole(std::string_view text, int& out);
+
 // ISO date "2024-06-14", time "06:00:00" (hours 0-23) or date-time
 // "2024-06-14 06:00:00" / "2024-06-14T06:00:00" as a date serial (days since
 // 1899-12-30, the time as the fraction). False for anything else, such as 2024-02-30.

@@ -1,9 +1,14 @@
 #include "runtime/panel_runtime.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "host/main_picture.h"
 #include "panel/control.h"
 #include "runtime/host_paths.h"
+#include "runtime/simulator.h"
 #include "shared/procedure.h"
+#include "shared/settings.h"
 #include "shiftdata/picture.h"
 
 namespace qel {
@@ -20,18 +25,56 @@ T* first_of(const Control& root) {
     return nullptr;
 }
 
+constexpr const char* kPictureWidth = "parameter<.aufloesung>";
+constexpr const char* kRightToLeft = "Ch-1.param_client<.arabisch>";
+
+int picture_height(int width) { return width == 800 ? 600 : width == 1024 ? 768 : 1024; }
+
+bool fixed_in_project(const ProjectConfig& config, const std::string& name) {
+    for (const auto& [variable, value] : config.variables)
+        if (variable == name) return true;
+    return false;
+}
+
+// The shift number at the end of an archived topic "<Topic>_F(d<Machine>_<YYMMDD>_<SS>)",
+// or of a live one "<Topic>_<n>d"; 0 when the topic has none.
+int shift_of_topic(const std::string& topic, bool archived) {
+    std::string digits;
+    if (archived) {
+        const size_t close = topic.rfind(')');
+        const size_t bar = topic.rfind('_', close);
+        if (close != std::string::npos && bar != std::string::npos) digits = topic.substr(bar + 1, close - bar - 1);
+    } else if (topic.size() > 2 && topic.back() == 'd') {
+        const size_t bar = topic.rfind('_');
+        if (bar != std::string::npos) digits = topic.substr(bar + 1, topic.size() - bar - 2);
+    }
+    if (digits.empty() || digits.size() > 2) return 0;
+    int n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 }  // namespace
+
+int picture_width_for(int width, int height) {
+    for (int w : {1280, 1024})
+        if (width >= w && height >= picture_height(w)) return w;
+    return 800;
+}
 
 PanelRuntime::PanelRuntime(ProjectConfig config, MessageService* gui_messages)
     : m_config(std::move(config)), m_stand_ins(m_config, gui_messages), m_module(m_stand_ins.services()) {
-    DriveMap& drives = process_drive_map();
-    drives.clear_drives();
-    drives.set_project(m_config.dir);
-    for (const auto& [letter, folder] : m_config.drives) drives.map_drive(letter, folder);
-
     for (const auto& [name, value] : m_config.variables) variables().define(name, value);
+    if (!variables().has(kPictureWidth)) variables().define(kPictureWidth, Value(1280));
+    follow_direction();
+    m_clock = local_now_serial;
 
-    events().on_failure = [this](const std::string& what) { log().add("event-failure", {{"what", Value::text(what)}}); };
+    events().on_failure = [this](const std::string& what) {
+        log().add("event-failure", {{"what", Value::text(what)}});
+    };
 
     m_module.screen.TwipsProPixelX = static_cast<float>(m_config.twips_x);
     m_module.screen.TwipsProPixelY = static_cast<float>(m_config.twips_y);
@@ -70,6 +113,71 @@ void PanelRuntime::refresh() {
 void PanelRuntime::settle() {
     if (!events().settle())
         log().add("settle-limit", {{"pending", Value::number(static_cast<double>(events().pending()))}});
+    watch_data();
+}
+
+std::string PanelRuntime::fit_screen(int width, int height) {
+    if (fixed_in_project(m_config, kPictureWidth)) {
+        int fixed = 0;
+        ignore_failures([&] { fixed = to_int16(as_value(variables().ReadVariable(kPictureWidth))); });
+        // The library takes anything outside 800..1280 as 1280.
+        if (fixed < 800 || fixed > 1280) fixed = 1280;
+        const int fixed_height = picture_height(fixed);
+        if (fixed <= width && fixed_height <= height) return "";
+        return "the picture is " + std::to_string(fixed) + " x " + std::to_string(fixed_height) + " pixels (" +
+               kPictureWidth + " in Runtime.ini), larger than the screen's " + std::to_string(width) + " x " +
+               std::to_string(height);
+    }
+    const Value chosen(picture_width_for(width, height));
+    bool same = false;
+    ignore_failures([&] { same = as_value(variables().ReadVariable(kPictureWidth)) == chosen; });
+    variables().define(kPictureWidth, chosen);
+    if (!same && m_host) start();
+    return "";
+}
+
+bool PanelRuntime::follow_direction() {
+    const bool rtl = texts().right_to_left();
+    const bool defined = variables().has(kRightToLeft);
+    bool now = false;
+    if (defined) ignore_failures([&] { now = to_flag(as_value(variables().ReadVariable(kRightToLeft))); });
+    if (defined ? now == rtl : !rtl) return false;  // a project without it runs left to right
+    variables().define(kRightToLeft, Value(rtl));
+    return true;
+}
+
+void PanelRuntime::watch_data() {
+    std::string topic;
+    if (m_host) {
+        const std::vector<std::string> items = sheets().connected_items();
+        if (!items.empty()) topic = items.front().substr(0, items.front().find('!'));
+    }
+    if (topic.empty()) {
+        m_freshness = {};
+        m_watched_topic.clear();
+        return;
+    }
+    const bool archived = topic.find("_F(") != std::string::npos;
+    const bool was_stale = m_freshness.state == Freshness::State::Stale;
+    if (archived) {
+        m_freshness = {Freshness::State::Archived, shift_of_topic(topic, true), 0};
+        m_watched_topic = topic;
+        return;
+    }
+    // The store saw every change of the cells the links read; no need to read the file again.
+    const unsigned long version = sheets().data_version(topic);
+    const double now = m_clock ? m_clock() : 0;
+    if (topic != m_watched_topic || version != m_watched_version) {
+        m_watched_topic = topic;
+        m_watched_version = version;
+        m_freshness = {Freshness::State::Live, shift_of_topic(topic, false), now};
+        if (was_stale) log().add("fresh", {{"topic", Value::text(topic)}});
+        return;
+    }
+    if (!was_stale && (now - m_freshness.last_change) * 86400.0 > m_config.stale_after_seconds) {
+        m_freshness.state = Freshness::State::Stale;
+        log().add("stale", {{"topic", Value::text(topic)}, {"since", Value::date(m_freshness.last_change)}});
+    }
 }
 
 Control* PanelRuntime::find(std::string_view path) const {
@@ -101,9 +209,18 @@ ShiftSelect* PanelRuntime::selector() const {
     return first_of<ShiftSelect>(*m_host);
 }
 
-void PanelRuntime::footer(int key) {
+bool PanelRuntime::footer_key_in_use(int key) const {
     Footer* bar = footer_control();
-    if (!bar) return;
+    if (!bar) return false;
+    if (key == 21) return true;
+    bool enabled = false;
+    ignore_failures([&] { enabled = to_flag(bar->get("KeyEnabled", key)); });
+    return enabled;
+}
+
+bool PanelRuntime::footer(int key) {
+    Footer* bar = footer_control();
+    if (!bar || !footer_key_in_use(key)) return false;
     int16_t number = static_cast<int16_t>(key);
     if (bar->TasteClick) bar->TasteClick(number);
     // The footer's own screen link: the handler may have left the screen already
@@ -115,14 +232,23 @@ void PanelRuntime::footer(int key) {
         if (attempt([&] { target = to_int16(screen); }) && target != 10000) paths().OpenPicture(target);
     }
     settle();
+    return true;
 }
 
-void PanelRuntime::select(const std::string& result) {
+bool PanelRuntime::selector_shown() const {
     ShiftSelect* s = selector();
-    if (!s) return;
+    bool active = false;
+    if (s) ignore_failures([&] { active = s->visible() && to_flag(s->get("Active")); });
+    return active;
+}
+
+bool PanelRuntime::select(const std::string& result) {
+    if (!selector_shown()) return false;
+    ShiftSelect* s = selector();
     std::string text = result;
     if (s->Ergebnis) s->Ergebnis(text);
     settle();
+    return true;
 }
 
 void PanelRuntime::language(int number) {
@@ -133,6 +259,9 @@ void PanelRuntime::language(int number) {
         if (header.SpracheGeandert) header.SpracheGeandert(n);
     }
     settle();
+    // Header, picture and selector mirror together: the picture reads the direction
+    // when it is built, so it is built anew, as when its screen opens again.
+    if (follow_direction() && m_host) start();
 }
 
 std::vector<ArchivedShift> PanelRuntime::archived_shifts() {
@@ -144,9 +273,9 @@ std::vector<ArchivedShift> PanelRuntime::archived_shifts() {
         machine = to_text(s->get("MachineName"));
         suffix = to_text(s->get("TypeSuffix"));
     });
-    int days = static_cast<int>(
-        m_stand_ins.profile.GetPrivateProfileIntA("GENERAL", "ArchivMaxAgeInDays", -1, "C:\\WexolQEL\\WQel.ini"));
-    if (days < 0) days = 150;
+    int days =
+        static_cast<int>(m_stand_ins.profile.GetPrivateProfileIntA("GENERAL", "ArchivMaxAgeInDays", -1, kSettingsFile));
+    if (days < 0) days = kArchivMaxTageVorgabe;
     return m_stand_ins.archive.List(folder, machine, suffix, days);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,11 +22,25 @@ class Control;
 class Footer;
 class ShiftSelect;
 
+// The picture width for a screen of width x height pixels: the largest of 1280 x 1024,
+// 1024 x 768 and 800 x 600 that fits (800 when none does).
+[[nodiscard]] int picture_width_for(int width, int height);
+
+// How current the shown shift's data is.
+struct Freshness {
+    enum class State { None, Live, Stale, Archived };
+    State state = State::None;  // None: no shift data is linked
+    int shift = 0;              // the shift's number (of an archived shift too; 0 when unknown)
+    double last_change = 0;     // date-time the live data last changed (or was first seen)
+};
+
 class PanelRuntime {
 public:
-    // Maps the project's drives in process_drive_map(), defines the [Variables] and
-    // sets the screen's twips per pixel. gui_messages: where message boxes are shown
-    // (headless: none, every box is answered with OK).
+    // Defines the [Variables] and sets the screen's twips per pixel; the project's
+    // drives are this runtime's own. gui_messages: where message boxes are shown
+    // (headless: none, every box is answered with OK). Without a picture width in
+    // [Variables], parameter<.aufloesung> is 1280 until fit_screen() chooses one; the
+    // direction variable follows the current language.
     explicit PanelRuntime(ProjectConfig config, MessageService* gui_messages = nullptr);
     ~PanelRuntime();
     PanelRuntime(const PanelRuntime&) = delete;
@@ -39,7 +54,20 @@ public:
     LanguageStore& texts() { return m_stand_ins.texts; }
     ErrorList& errors() { return m_stand_ins.errors; }
     ProjectPaths& paths() { return m_stand_ins.paths; }
+    HeadlessBrowsers& browsers() { return m_stand_ins.browsers; }
+    HelpDesk& help() { return m_stand_ins.help; }
     [[nodiscard]] const ProjectConfig& config() const { return m_config; }
+
+    // The time freshness is judged by (a date-time value); the local clock by default,
+    // the simulator's when it plays the machine.
+    void set_clock(std::function<double()> clock) { m_clock = std::move(clock); }
+    [[nodiscard]] double now() const { return m_clock ? m_clock() : 0; }
+    [[nodiscard]] const Freshness& freshness() const { return m_freshness; }
+
+    // Chooses parameter<.aufloesung> for a screen of width x height pixels, unless
+    // Runtime.ini fixes it; a host that runs is built anew for a changed width. Returns
+    // a warning when the fixed picture is larger than the screen, else "".
+    std::string fit_screen(int width, int height);
 
     // nullptr before start and after terminate.
     [[nodiscard]] MainPicture* host() const { return m_host.get(); }
@@ -62,10 +90,18 @@ public:
     bool click(std::string_view path);
     // The shown picture's footer raises TasteClick(key); then, when the key's
     // KeyScreen is a screen (not 10000), OpenPicture of it; pending events run.
-    void footer(int key);
+    // A key not in use does nothing (false).
+    bool footer(int key);
+    // KeyEnabled of the key; the footer's help key 21 is always in use.
+    [[nodiscard]] bool footer_key_in_use(int key) const;
     // The selector raises Ergebnis with result ("" = cancelled); pending events run.
-    void select(const std::string& result);
-    // The current language of the texts becomes number; the header raises SpracheGeandert.
+    // Nothing happens while it asks for no choice (false).
+    bool select(const std::string& result);
+    // The selector is visible and active: it asks the operator for a shift.
+    [[nodiscard]] bool selector_shown() const;
+    // The current language of the texts becomes number; the header raises
+    // SpracheGeandert. When the writing direction changes with it,
+    // Ch-1.param_client<.arabisch> follows and the screen is built anew (a new host).
     void language(int number);
     // What the selector offers now: its archive folder and machine name, and the days
     // of "C:\WexolQEL\WQel.ini" [GENERAL] ArchivMaxAgeInDays (missing or negative: 150).
@@ -76,7 +112,17 @@ public:
     [[nodiscard]] ShiftSelect* selector() const;
 
 private:
+    // Ch-1.param_client<.arabisch> as the current language runs; true when it changed.
+    bool follow_direction();
+    // After every settle: notes changes of the linked shift's sheet; logs `stale` (topic,
+    // since) once it is older than the project allows, and `fresh` (topic) when it changes again.
+    void watch_data();
+
     ProjectConfig m_config;
+    std::function<double()> m_clock;
+    Freshness m_freshness;
+    std::string m_watched_topic;
+    unsigned long m_watched_version = 0;
     StandIns m_stand_ins;
     Module m_module;
     std::unique_ptr<MainPicture> m_host;  // last: destroyed before the services it uses

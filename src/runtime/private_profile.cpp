@@ -80,10 +80,10 @@ struct Profile {
     static constexpr size_t npos = static_cast<size_t>(-1);
 };
 
-std::optional<fs::path> host_path(const char* file) {
+std::optional<fs::path> host_path(const char* file, const DriveMap& drives) {
     if (!file || !*file) return std::nullopt;
     try {
-        return process_drive_map().to_host(file);
+        return drives.to_host(file);
     } catch (const std::exception&) {
         return std::nullopt;  // a name that leaves its root is no file
     }
@@ -135,8 +135,8 @@ std::string unquote(const std::string& value) {
 }
 
 // The value of section/key; nullopt when file, section or key is missing.
-std::optional<std::string> lookup(const char* section, const char* key, const char* file) {
-    auto path = host_path(file);
+std::optional<std::string> lookup(const char* section, const char* key, const char* file, const DriveMap& drives) {
+    auto path = host_path(file, drives);
     if (!path || !section || !key) return std::nullopt;
     Profile p = load(*path);
     size_t s = p.section(section);
@@ -178,8 +178,9 @@ unsigned long copy_list(const std::vector<std::string>& names, char* buffer, uns
 
 }  // namespace
 
-unsigned GetPrivateProfileIntA(const char* section, const char* key, int def, const char* file) {
-    std::optional<std::string> value = lookup(section, key, file);
+unsigned GetPrivateProfileIntA(const char* section, const char* key, int def, const char* file,
+                               const DriveMap& drives) {
+    std::optional<std::string> value = lookup(section, key, file, drives);
     if (!value || value->empty()) return static_cast<unsigned>(def);
     const std::string& v = *value;
     size_t i = 0;
@@ -191,11 +192,11 @@ unsigned GetPrivateProfileIntA(const char* section, const char* key, int def, co
 }
 
 unsigned long GetPrivateProfileStringA(const char* section, const char* key, const char* def, char* buffer,
-                                       unsigned long size, const char* file) {
+                                       unsigned long size, const char* file, const DriveMap& drives) {
     if (!buffer || size == 0) return 0;
     if (!section || !key) {
         std::vector<std::string> names;
-        if (auto path = host_path(file)) {
+        if (auto path = host_path(file, drives)) {
             Profile p = load(*path);
             if (!section) {
                 for (const Line& l : p.lines)
@@ -208,7 +209,7 @@ unsigned long GetPrivateProfileStringA(const char* section, const char* key, con
         return copy_list(names, buffer, size);
     }
     std::string result;
-    if (std::optional<std::string> value = lookup(section, key, file)) {
+    if (std::optional<std::string> value = lookup(section, key, file, drives)) {
         result = *value;
     } else if (def) {
         std::string_view d(def);
@@ -221,8 +222,9 @@ unsigned long GetPrivateProfileStringA(const char* section, const char* key, con
     return static_cast<unsigned long>(n);
 }
 
-int WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* file) {
-    auto path = host_path(file);
+int WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* file,
+                               const DriveMap& drives) {
+    auto path = host_path(file, drives);
     if (!path || !section) return 0;
     // A line end inside a name or value would write lines of its own; such a name
     // could not be read back either.
@@ -232,6 +234,9 @@ int WritePrivateProfileStringA(const char* section, const char* key, const char*
     const std::string key_name = key ? std::string(trim(key)) : std::string();
     // A key line that starts with "[" would read back as a section header.
     if (key && !key_name.empty() && key_name.front() == '[') return 0;
+    // Read, change and replace under the folder's lock, so a writer in another process
+    // does not replace the file between our read and our write.
+    FolderLock lock(path->parent_path());
     Profile p = load(*path);
     if (p.unreadable) return 0;
     const std::string before = p.bytes();
@@ -242,7 +247,8 @@ int WritePrivateProfileStringA(const char* section, const char* key, const char*
                           p.lines.begin() + static_cast<std::ptrdiff_t>(p.section_end(s)));
     } else if (!value) {
         if (s != Profile::npos)
-            if (size_t k = p.key(s, key); k != Profile::npos) p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(k));
+            if (size_t k = p.key(s, key); k != Profile::npos)
+                p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(k));
     } else if (s == Profile::npos) {
         if (!p.lines.empty() && p.lines.back().end.empty()) p.lines.back().end = "\r\n";
         p.lines.push_back(make_line("[" + section_name + "]"));
@@ -264,21 +270,21 @@ int WritePrivateProfileStringA(const char* section, const char* key, const char*
     if (p.exists && after == before) return 1;
     if (!p.exists && !key) return 1;  // nothing to delete
     if (!p.exists && !value) return 1;
-    return replace_file_atomically(*path, after) ? 1 : 0;
+    return replace_file_atomically(lock, *path, after) ? 1 : 0;
 }
 
 unsigned ProfileFunctions::GetPrivateProfileIntA(const char* section, const char* key, int def, const char* file) {
-    return qel::GetPrivateProfileIntA(section, key, def, file);
+    return qel::GetPrivateProfileIntA(section, key, def, file, m_drives);
 }
 
 unsigned long ProfileFunctions::GetPrivateProfileStringA(const char* section, const char* key, const char* def,
                                                          char* buffer, unsigned long size, const char* file) {
-    return qel::GetPrivateProfileStringA(section, key, def, buffer, size, file);
+    return qel::GetPrivateProfileStringA(section, key, def, buffer, size, file, m_drives);
 }
 
 int ProfileFunctions::WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                                  const char* file) {
-    return qel::WritePrivateProfileStringA(section, key, value, file);
+    return qel::WritePrivateProfileStringA(section, key, value, file, m_drives);
 }
 
 }  // namespace qel

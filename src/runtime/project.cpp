@@ -35,9 +35,9 @@ ProjectConfig parse_project(const std::filesystem::path& dir, std::string_view t
         return v;
     };
     auto whole = [&](std::string_view value, std::string_view what) {
-        double v = 0;
-        if (!parse_decimal(trim(value), v) || v != static_cast<int>(v)) fail(std::string(what) + " must be a whole number");
-        return static_cast<int>(v);
+        int v = 0;
+        if (!parse_whole(trim(value), v)) fail(std::string(what) + " must be a whole number");
+        return v;
     };
 
     size_t pos = 0;
@@ -71,15 +71,14 @@ ProjectConfig parse_project(const std::filesystem::path& dir, std::string_view t
         } else if (iequals(section, "DataCollection")) {
             if (iequals(key, "Sheets") && !value.empty()) config.sheets = in_project(config.dir, value);
             else if (iequals(key, "Archive") && !value.empty()) config.archive = in_project(config.dir, value);
+            else if (iequals(key, "StaleAfterSeconds")) config.stale_after_seconds = number(value, key);
         } else if (iequals(section, "Languages")) {
             if (iequals(key, "Current")) config.language = whole(value, "Current");
             else config.languages.emplace_back(whole(key, "a language key"), std::string(value));
         } else if (iequals(section, "Variables")) {
             try {
                 config.variables.emplace_back(key, parse_literal(value));
-            } catch (const std::invalid_argument& e) {
-                fail("variable " + key + ": " + e.what());
-            }
+            } catch (const std::invalid_argument& e) { fail("variable " + key + ": " + e.what()); }
         } else if (iequals(section, "Trace")) {
             if (iequals(key, "File") && !value.empty()) config.trace_file = in_project(config.dir, value);
         }
@@ -96,6 +95,13 @@ ProjectConfig load_project(const std::filesystem::path& dir) {
     std::ostringstream text;
     text << in.rdbuf();
     return parse_project(dir, text.str(), file.string());
+}
+
+DriveMap project_drives(const ProjectConfig& config) {
+    DriveMap drives;
+    drives.set_project(config.dir);
+    for (const auto& [letter, folder] : config.drives) drives.map_drive(letter, folder);
+    return drives;
 }
 
 }  // namespace qel

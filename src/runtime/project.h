@@ -4,6 +4,7 @@
 //   [Drives]         C=<folder>            relative to the project, or absolute
 //   [DataCollection] Sheets=<folder>       default "Sheets"
 //                    Archive=<folder>      optional, read-only second sheet folder
+//                    StaleAfterSeconds=<n> default 120: live data older than that is stale
 //   [Languages]      Current=<number>, <number>=<name>
 //   [Variables]      <name>=<value>        value syntax of parse_literal
 //   [Trace]          File=<file>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "base/value.h"
+#include "runtime/host_paths.h"
 
 namespace qel {
 
@@ -27,6 +29,7 @@ struct ProjectConfig {
     std::vector<std::pair<char, std::filesystem::path>> drives;  // upper-case letter, absolute folder
     std::filesystem::path sheets;                                // absolute
     std::filesystem::path archive;                               // absolute; empty: none
+    double stale_after_seconds = 120;
     int language = 1;
     std::vector<std::pair<int, std::string>> languages;
     std::vector<std::pair<std::string, Variant>> variables;  // file order
@@ -39,5 +42,7 @@ struct ProjectConfig {
 // The same from Runtime.ini text (file is only used in messages).
 [[nodiscard]] ProjectConfig parse_project(const std::filesystem::path& dir, std::string_view text,
                                           const std::string& file = "Runtime.ini");
+// The project folder and the drives of config as a drive map.
+[[nodiscard]] DriveMap project_drives(const ProjectConfig& config);
 
 }  // namespace qel

@@ -5,7 +5,7 @@
 namespace qel {
 
 std::string ProjectPaths::ResolvePath(const std::string& name) {
-    return process_drive_map().resolve_in(m_project, name).string();
+    return DriveMap::resolve_in(m_project, name).string();
 }
 
 void ProjectPaths::OpenPicture(int16_t screen) {

@@ -23,8 +23,8 @@ ScriptError::ScriptError(int line, const std::string& reason)
 namespace {
 
 struct Token {
-    std::string text;   // unquoted
-    size_t begin = 0;   // in the line
+    std::string text;  // unquoted
+    size_t begin = 0;  // in the line
     bool quoted = false;
 };
 
@@ -423,20 +423,22 @@ struct Runner {
             case K::Deliver: panel.deliver(); break;
             case K::Click:
                 if (!panel.host()) throw ScriptError(line.number, "click before start");
-                if (!dynamic_cast<Key*>(panel.find(line.name))) throw ScriptError(line.number, "no key at " + line.name);
+                if (!dynamic_cast<Key*>(panel.find(line.name)))
+                    throw ScriptError(line.number, "no key at " + line.name);
                 panel.click(line.name);
                 break;
             case K::Footer:
                 if (!panel.footer_control()) throw ScriptError(line.number, "no footer is shown");
-                panel.footer(line.integer);
+                if (!panel.footer(line.integer))
+                    throw ScriptError(line.number, "footer key " + std::to_string(line.integer) + " is not in use");
                 break;
             case K::Select:
-                if (!panel.selector()) throw ScriptError(line.number, "no shift selector is shown");
-                panel.select(line.name);
+                if (!panel.select(line.name)) throw ScriptError(line.number, "no shift selector is shown");
                 break;
             case K::Language: panel.language(line.integer); break;
             case K::Page:
                 result.pages.push_back(line.page);
+                panel.browsers().answer({line.page.prefix, line.page.title, line.page.done_url});
                 if (options.on_page) options.on_page(line.page);
                 break;
             case K::Settle: panel.settle(); break;

@@ -36,8 +36,23 @@ struct PageAnswer {
 
 struct ScriptLine {
     enum class Kind {
-        Var, Cell, Start, Deliver, Click, Footer, Select, Language, Page, Settle, Terminate,
-        ExpectProperty, ExpectVariable, ExpectLog, ExpectNoLog, Dump, Simulate
+        Var,
+        Cell,
+        Start,
+        Deliver,
+        Click,
+        Footer,
+        Select,
+        Language,
+        Page,
+        Settle,
+        Terminate,
+        ExpectProperty,
+        ExpectVariable,
+        ExpectLog,
+        ExpectNoLog,
+        Dump,
+        Simulate
     };
     Kind kind = Kind::Start;
     int number = 0;        // line number in the script, from 1
@@ -46,9 +61,9 @@ struct ScriptLine {
     std::string property;  // expect: PROPERTY (may be dotted: "Keys.3.Picture"); cell: CELL; log: FIELD
     Variant value;         // var, cell, expect
     bool has_value = false;
-    bool negate = false;   // "!="
-    int integer = 0;       // footer N, language N
-    double seconds = 0;    // simulate
+    bool negate = false;  // "!="
+    int integer = 0;      // footer N, language N
+    double seconds = 0;   // simulate
     PageAnswer page;
 };
 
@@ -63,10 +78,10 @@ struct ScriptError : std::runtime_error {
 [[nodiscard]] ScriptLine parse_script_line(const std::string& line, int number);
 
 struct ScriptOptions {
-    std::string name = "script";           // the script's name in error messages
-    std::ostream* out = nullptr;           // expect failures (nullptr: not printed)
-    std::ostream* err = nullptr;           // script errors, and the line of each failed expect
-    Simulator* simulator = nullptr;        // for `simulate`; nullptr: the line is an error
+    std::string name = "script";     // the script's name in error messages
+    std::ostream* out = nullptr;     // expect failures (nullptr: not printed)
+    std::ostream* err = nullptr;     // script errors, and the line of each failed expect
+    Simulator* simulator = nullptr;  // for `simulate`; nullptr: the line is an error
     // Receives the `page` lines as they run (the headless browser's answers).
     std::function<void(const PageAnswer&)> on_page;
 };

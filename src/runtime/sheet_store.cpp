@@ -1,15 +1,18 @@
 #include "runtime/sheet_store.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <functional>
+#include <chrono>
 #include <system_error>
 
 #include "base/text.h"
+#include "runtime/host_paths.h"
 
 namespace qel {
 
 struct SheetLinkState {
-    SheetStore* store = nullptr;  // null once the store is gone
+    SheetStore* store = nullptr;    // null once the store is gone
     ShiftDataLink* link = nullptr;  // null once the link is gone
     bool connected = false;
     unsigned long generation = 0;  // a posted event runs only for the subscription it was posted for
@@ -17,8 +20,10 @@ struct SheetLinkState {
     ParsedItem parsed;
     bool delivered = false;
     std::vector<Variant> parts;  // of the last delivery
-    bool seen = false;           // the sheet as last delivered or noticed
-    size_t seen_hash = 0;
+    bool seen = false;           // the parts as last delivered or noticed
+    std::vector<Variant> seen_parts;
+    unsigned long seen_version = 0;  // of the reading they were taken from
+    std::filesystem::path file;      // the sheet file it reads now
 };
 
 namespace {
@@ -28,21 +33,68 @@ namespace {
                        "ShiftDataLink");
 }
 
-// An entry of dir named name, matched without regard to case (an exact match wins).
+// The sheet file name in dir (matched as the drive map matches entries), empty when dir
+// has none. An entry leading outside dir, such as a symbolic link, fails with 52.
 std::filesystem::path find_entry(const std::filesystem::path& dir, const std::string& name) {
     if (dir.empty()) return {};
     std::error_code ec;
-    auto exact = dir / name;
-    if (std::filesystem::is_regular_file(exact, ec)) return exact;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (iequals(it->path().filename().string(), name) && it->is_regular_file(ec)) return it->path();
-    }
-    return {};
+    // The common case in one system call: a plain file of that very name cannot lead
+    // outside dir (a topic holds no separator), so only other entries need resolving.
+    if (std::filesystem::path p = dir / name;
+        std::filesystem::symlink_status(p, ec).type() == std::filesystem::file_type::regular)
+        return p;
+    std::filesystem::path p = DriveMap().resolve_in(dir, name);
+    return std::filesystem::is_regular_file(p, ec) ? p : std::filesystem::path();
 }
 
-bool read_text(const std::filesystem::path& file, std::string& text) {
+bool read_text(const std::filesystem::path& file, std::string& text, int last_row = 0) {
     bool cut = false;
-    return !file.empty() && read_sheet_text(file, text, cut);
+    return !file.empty() && read_sheet_text(file, text, cut, last_row);
+}
+
+// A write within the same tick of the file system's clock may leave size and times as
+// they were; only a file last modified longer ago than that is trusted by its stamp.
+constexpr long long kSettledNs = 100'000'000;
+
+bool stamp_of(const std::filesystem::path& file, FileStamp& stamp) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = static_cast<unsigned long long>(st.st_size);
+    stamp.modified_ns = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
+    stamp.changed_ns = st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec;
+    return true;
+}
+
+bool settled(const FileStamp& stamp) {
+    const long long now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    return now - std::max(stamp.modified_ns, stamp.changed_ns) > kSettledNs;
+}
+
+std::vector<Variant> parts_of(const Sheet& sheet, const ParsedItem& item) {
+    std::vector<Variant> parts;
+    for (const auto& range : item.ranges) parts.emplace_back(sheet_part(sheet, range));
+    return parts;
+}
+
+bool same_parts(const std::vector<Variant>& a, const std::vector<Variant>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto* x = std::get_if<Array2D>(&a[i]);
+        const auto* y = std::get_if<Array2D>(&b[i]);
+        if (!x || !y) {
+            if (x || y || std::get<Value>(a[i]) != std::get<Value>(b[i])) return false;
+            continue;
+        }
+        if (x->columns() != y->columns() || x->rows() != y->rows()) return false;
+        for (int r = 0; r < x->rows(); ++r)
+            for (int c = 0; c < x->columns(); ++c)
+                if (x->at(c, r) != y->at(c, r)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -62,8 +114,8 @@ ParsedItem parse_item(std::string_view item) {
     ParsedItem parsed;
     parsed.topic = std::string(item.substr(0, bang));
     if (!topic_allowed(parsed.topic))
-        throw RuntimeError(err::BadFileName, std::string(error_description(err::BadFileName)) + ": topic '" +
-                                                 parsed.topic + "'",
+        throw RuntimeError(err::BadFileName,
+                           std::string(error_description(err::BadFileName)) + ": topic '" + parsed.topic + "'",
                            "ShiftDataLink");
     std::string_view list = item.substr(bang + 1);
     long cells = 0;
@@ -162,14 +214,16 @@ void SheetStore::connect(const std::shared_ptr<SheetLinkState>& state, const std
     state->delivered = false;
     state->parts.clear();
     state->seen = false;
+    state->seen_parts.clear();
     // Connect order: this link goes last.
     std::erase_if(m_states, [&](const std::weak_ptr<SheetLinkState>& w) { return w.expired() || w.lock() == state; });
     m_states.push_back(state);
     m_log.add("connect", {{"link", Value::text(state->link ? state->link->Name : "")}, {"item", Value::text(item)}});
-    std::string text;
-    if (read_text(sheet_path(state->parsed.topic), text)) {
+    next_check();
+    if (const Reading* r = reading(*state)) {
         state->seen = true;
-        state->seen_hash = std::hash<std::string>{}(text);
+        state->seen_parts = parts_of(*r->sheet, state->parsed);
+        state->seen_version = r->version;
         post_delivery(state);
     }
 }
@@ -196,20 +250,69 @@ void SheetStore::post_delivery(const std::shared_ptr<SheetLinkState>& state) {
 }
 
 bool SheetStore::take_delivery(SheetLinkState& state) const {
-    std::string text;
-    const std::filesystem::path file = sheet_path(state.parsed.topic);
-    if (!read_text(file, text)) return false;
+    const Reading* r = reading(state);
+    if (!r) return false;
+    // Only the sheets that connected links read now are kept.
+    const auto links = connected();
+    std::erase_if(m_parsed, [&](const auto& entry) {
+        return entry.first != state.file &&
+               std::none_of(links.begin(), links.end(), [&](const auto& s) { return s->file == entry.first; });
+    });
+    state.parts = parts_of(*r->sheet, state.parsed);
     state.seen = true;
-    state.seen_hash = std::hash<std::string>{}(text);
-    Parsed& cached = m_parsed[file];
-    if (!cached.sheet || cached.text != text) {
-        cached.sheet = std::make_shared<const Sheet>(parse_sheet(text));
-        cached.text = std::move(text);
-    }
-    state.parts.clear();
-    for (const auto& range : state.parsed.ranges) state.parts.emplace_back(sheet_part(*cached.sheet, range));
+    state.seen_parts = state.parts;
+    state.seen_version = r->version;
     state.delivered = true;
     return true;
+}
+
+void SheetStore::next_check() const {
+    ++m_check;
+    m_located.clear();
+}
+
+const SheetStore::Reading* SheetStore::reading(SheetLinkState& state) const {
+    auto find = [&](const std::string& topic) -> const std::filesystem::path& {
+        auto it = m_located.find(topic);
+        if (it == m_located.end()) it = m_located.emplace(topic, locate(topic)).first;
+        return it->second;
+    };
+    state.file = find(state.parsed.topic);
+    if (state.file.empty()) return nullptr;
+    // The cells this link and every other connected link of this file name.
+    SheetNeeds needs;
+    auto add = [&](const SheetLinkState& s) {
+        for (const auto& range : s.parsed.ranges)
+            needs.add(range.first_column, range.first_row, range.last_column, range.last_row);
+    };
+    add(state);
+    for (const auto& s : connected())
+        if (s.get() != &state && find(s->parsed.topic) == state.file) add(*s);
+    auto it = m_parsed.find(state.file);
+    const bool same_needs = it != m_parsed.end() && it->second.needs == needs;
+    if (same_needs && it->second.check == m_check) return &it->second;
+    FileStamp stamp;
+    std::string text;
+    const bool found = stamp_of(state.file, stamp);
+    if (found && same_needs && it->second.settled && it->second.stamp == stamp) {
+        it->second.check = m_check;
+        return &it->second;
+    }
+    if (!found || !read_text(state.file, text, needs.last_row())) {
+        if (it != m_parsed.end()) m_parsed.erase(it);
+        state.file.clear();
+        return nullptr;
+    }
+    Reading& r = m_parsed[state.file];
+    r.check = m_check;
+    r.stamp = stamp;
+    r.settled = settled(stamp);
+    if (r.sheet && r.needs == needs && r.text == text) return &r;
+    r.sheet = std::make_shared<const Sheet>(parse_sheet_cells(text, needs));
+    r.text = std::move(text);
+    r.needs = std::move(needs);
+    r.version = ++m_versions;
+    return &r;
 }
 
 std::vector<std::shared_ptr<SheetLinkState>> SheetStore::connected() const {
@@ -220,22 +323,26 @@ std::vector<std::shared_ptr<SheetLinkState>> SheetStore::connected() const {
 }
 
 void SheetStore::deliver() {
-    std::error_code ec;
+    next_check();
     for (const auto& s : connected())
-        if (std::filesystem::is_regular_file(sheet_path(s->parsed.topic), ec)) post_delivery(s);
+        if (reading(*s)) post_delivery(s);
 }
 
 void SheetStore::refresh() {
+    next_check();
     for (const auto& s : connected()) {
-        std::string text;
-        if (!read_text(sheet_path(s->parsed.topic), text)) {
+        const Reading* r = reading(*s);
+        if (!r) {
             s->seen = false;  // gone: its return is a change
             continue;
         }
-        size_t hash = std::hash<std::string>{}(text);
-        if (s->seen && s->seen_hash == hash) continue;
+        if (s->seen && s->seen_version == r->version) continue;
+        std::vector<Variant> parts = parts_of(*r->sheet, s->parsed);
+        s->seen_version = r->version;
+        // A change of other cells of the sheet is none of this link's business.
+        if (s->seen && same_parts(parts, s->seen_parts)) continue;
         s->seen = true;
-        s->seen_hash = hash;
+        s->seen_parts = std::move(parts);
         post_delivery(s);
     }
 }
@@ -246,6 +353,19 @@ std::filesystem::path SheetStore::sheet_path(const std::string& topic) const {
     if (auto p = find_entry(m_folder, name); !p.empty()) return p;
     if (auto p = find_entry(m_archive, name); !p.empty()) return p;
     return m_folder / name;
+}
+
+std::filesystem::path SheetStore::locate(const std::string& topic) const {
+    try {
+        return sheet_path(topic);
+    } catch (const RuntimeError&) { return {}; }
+}
+
+unsigned long SheetStore::data_version(const std::string& topic) const {
+    auto located = m_located.find(topic);
+    const std::filesystem::path file = located != m_located.end() ? located->second : locate(topic);
+    auto it = m_parsed.find(file);
+    return it == m_parsed.end() ? 0 : it->second.version;
 }
 
 Sheet SheetStore::sheet(const std::string& topic) const {
@@ -260,9 +380,21 @@ void SheetStore::set_cell(const std::string& topic, const std::string& cell, con
     std::string name = topic + ".csv";
     auto target = find_entry(m_folder, name);
     if (target.empty()) target = m_folder / name;
-    Sheet sheet = this->sheet(topic);  // the Sheets copy, else the archive's
+    Sheet sheet;  // the Sheets copy, else the archive's
+    if (std::filesystem::path from = sheet_path(topic); std::filesystem::exists(from)) {
+        sheet = read_sheet(from);
+        // Writing back what was read would drop the rest of the file.
+        if (!sheet.fault.empty())
+            throw RuntimeError(err::PathFileAccess,
+                               std::string(error_description(err::PathFileAccess)) + ": " + from.filename().string() +
+                                   " cannot be read whole (" + sheet.fault + ")",
+                               "ShiftDataLink");
+    }
     sheet.set(column, row, value);
     write_sheet(target, sheet);
+    next_check();
+    // The links read the new cell at their next delivery; the data has changed already.
+    if (auto it = m_parsed.find(locate(topic)); it != m_parsed.end()) it->second.version = ++m_versions;
 }
 
 std::vector<std::string> SheetStore::connected_items() const {

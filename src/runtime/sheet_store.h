@@ -48,12 +48,18 @@ inline constexpr long kMaxItemCells = 2'000'000;
 
 struct SheetLinkState;
 
+// What stat says of a sheet file; equal stamps of a settled file mean the same content.
+struct FileStamp {
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long modified_ns = 0, changed_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 class SheetStore : public ShiftDataLinkFactory {
 public:
     // archive_folder may be empty (no archive). The events queue and the log must
     // outlive the store; links that outlive it fail with 91.
-    SheetStore(std::filesystem::path folder, std::filesystem::path archive_folder, EventQueue& events,
-               EventLog& log);
+    SheetStore(std::filesystem::path folder, std::filesystem::path archive_folder, EventQueue& events, EventLog& log);
     ~SheetStore() override;
     SheetStore(const SheetStore&) = delete;
     SheetStore& operator=(const SheetStore&) = delete;
@@ -68,21 +74,28 @@ public:
 
     // Sets one cell ("Q25") of the topic's sheet in Sheets (starting from the archive's
     // copy when Sheets has none) and rewrites the sheet atomically. A refused topic
-    // fails with 52, a bad cell with 5, an unwritable file with 76. A sheet that was
-    // only partly sound keeps only its sound part.
+    // fails with 52, a bad cell or a text with a control byte with 5, an unwritable file
+    // with 76; a sheet that cannot be read whole (a fault, or larger than kMaxSheetBytes)
+    // is left as it is and fails with 75.
     void set_cell(const std::string& topic, const std::string& cell, const Value& value);
     // Every connected link whose sheet exists raises OnNewData once, in connect order (posted).
     void deliver();
-    // Links whose sheet changed on disk (appeared, or its content changed) since their
-    // last delivery post OnNewData.
+    // Links whose cells changed on disk (the sheet appeared, or a cell their item names
+    // changed) since their last delivery post OnNewData.
     void refresh();
-    // The sheet file a topic reads now; fails with 52 for a refused topic.
+    // The sheet file a topic reads now; fails with 52 for a refused topic and for an
+    // entry (a symbolic link) leading outside its folder.
     [[nodiscard]] std::filesystem::path sheet_path(const std::string& topic) const;
     // The sheet as a link would read it now (empty when there is none).
     [[nodiscard]] Sheet sheet(const std::string& topic) const;
 
     [[nodiscard]] const std::filesystem::path& folder() const { return m_folder; }
     [[nodiscard]] const std::filesystem::path& archive_folder() const { return m_archive; }
+    // How many parsed sheets the store keeps: only those its connected links read last.
+    [[nodiscard]] size_t kept_sheets() const { return m_parsed.size(); }
+    // A number that changes whenever the cells the links read of the topic's sheet
+    // changed (0 while no link reads it); costs no file access.
+    [[nodiscard]] unsigned long data_version(const std::string& topic) const;
     // Items of the connected links, in connect order.
     [[nodiscard]] std::vector<std::string> connected_items() const;
 
@@ -92,6 +105,14 @@ private:
     void disconnect(const std::shared_ptr<SheetLinkState>& state);
     void post_delivery(const std::shared_ptr<SheetLinkState>& state);
     bool take_delivery(SheetLinkState& state) const;
+    // The sheet file of a topic now; empty when the topic or its entry may not be read.
+    std::filesystem::path locate(const std::string& topic) const;
+    struct Reading;
+    // The sheet a link reads now, read once per check for all links of its file; null
+    // when the topic has no sheet now, or its entry may not be read.
+    const Reading* reading(SheetLinkState& state) const;
+    // Starts a check: files are located and read again on their next use.
+    void next_check() const;
     std::vector<std::shared_ptr<SheetLinkState>> connected() const;
 
     std::filesystem::path m_folder;
@@ -99,13 +120,22 @@ private:
     EventQueue& m_events;
     EventLog& m_log;
     std::vector<std::weak_ptr<SheetLinkState>> m_states;  // every link made, connected ones in connect order
-    // The last parse of each sheet file with the text it came from: both links of a
-    // picture read the same sheet, and most deliveries find it unchanged.
-    struct Parsed {
-        std::string text;
+    // The last parse of each sheet file that a connected link reads, of the cells its links
+    // name, with the text it came from: both links of a picture read the same sheet, and
+    // most deliveries find it unchanged.
+    struct Reading {
+        FileStamp stamp;       // taken before the text was read
+        bool settled = false;  // modified long enough before the read that a later write shows in the stamp
+        std::string text;      // the file up to the last needed row
+        SheetNeeds needs;
         std::shared_ptr<const Sheet> sheet;
+        unsigned long version = 0;  // new for every parse
+        unsigned long check = 0;    // the check it was read in
     };
-    mutable std::map<std::filesystem::path, Parsed> m_parsed;
+    mutable std::map<std::filesystem::path, Reading> m_parsed;
+    mutable std::map<std::string, std::filesystem::path> m_located;  // topics located in this check
+    mutable unsigned long m_check = 1;
+    mutable unsigned long m_versions = 0;
 };
 
 }  // namespace qel

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 
 #include "runtime/host_paths.h"
 #include "runtime/private_profile.h"
 #include "runtime/sheet_store.h"
+#include "shared/settings.h"
 
 namespace qel {
 
@@ -39,16 +41,25 @@ struct Segment {
     State state;
     int length;     // seconds
     int alarm = 0;  // Fault: the alarm number
-    int sub = 0;    // WaitUp: 0 Q18, 1 Q19, 2 Q21, 3 Q24; Planned: 1 changeover; Break: 0 Q16, 1 Q23
+    int sub = 0;    // WaitUp: 0 Q18, 1 Q19, 2 Q21, 3 Q24; Planned: 1 changeover; Break: 0 Q16, 1 Q23;
+                    // Run: the index of the reject cause that gives trouble
 };
 
 struct Weighted {
     int number;
     int weight;
 };
-// Alarm 248 stops the machine without a fault of its own; the picture leaves it out of its list.
-constexpr Weighted kAlarms[] = {{1, 3}, {2, 16}, {3, 20}, {4, 12}, {5, 8}, {6, 14}, {7, 6}, {8, 10}, {248, 11}};
-constexpr Weighted kRejects[] = {{1, 25}, {2, 22}, {3, 18}, {4, 15}, {5, 12}, {6, 8}};
+// Alarm 248 stops the machine without a fault of its own; the picture leaves it out of its
+// list. The weights (per hundred faults) add up to 100.
+constexpr Weighted kAlarms[] = {{1, 3}, {2, 14}, {3, 17}, {4, 10}, {5, 7},  {6, 12},  {7, 5},
+                                {8, 8}, {9, 5},  {10, 4}, {11, 3}, {12, 2}, {248, 10}};
+// Reject causes: packs per ten thousand made. During each run one cause gives trouble
+// and rejects more, so the order of the list changes over the shift.
+constexpr Weighted kRejects[] = {{1, 60}, {2, 50}, {3, 40}, {4, 30}, {5, 25}, {6, 20}, {7, 15}, {8, 10}};
+constexpr int kTroubleRate = 80;
+constexpr double kMadeShare = 0.96;  // the machine makes a pack in 96 % of its cycles while it runs
+constexpr int kRejectCauses = static_cast<int>(std::size(kRejects));
+constexpr int kSealOpen = 2, kLabelMissing = 3;  // the reject causes the machine also counts itself
 
 // The stretches of one run of a shift; the seed makes every run different but fixed.
 std::vector<Segment> timeline(double day, int shift) {
@@ -59,7 +70,7 @@ std::vector<Segment> timeline(double day, int shift) {
     int total = segments.back().length;
     int breaks = 0;
     while (total < Simulator::kShiftSeconds) {
-        segments.push_back({State::Run, pick(240, 1500)});
+        segments.push_back({State::Run, pick(240, 1500), 0, pick(0, kRejectCauses - 1)});
         total += segments.back().length;
         int kind = pick(0, 99);
         if (kind >= 85 && breaks >= 2) kind = 0;
@@ -96,6 +107,7 @@ struct Figures {
     int elapsed = 0;
     int B = 0, C = 0, D[2] = {0, 0}, E = 0, F[4] = {0, 0, 0, 0}, G = 0, H = 0, I = 0;
     std::map<int, AlarmTotal> alarms;
+    double rejected[kRejectCauses] = {};  // packs rejected by each cause, not yet whole
     [[nodiscard]] int D_total() const { return D[0] + D[1]; }
     [[nodiscard]] int F_total() const { return F[0] + F[1] + F[2] + F[3]; }
 };
@@ -108,7 +120,13 @@ Figures figures(double day, int shift, int elapsed) {
         if (begin >= elapsed) break;
         int part = std::min(s.length, elapsed - begin);
         switch (s.state) {
-            case State::Run: f.B += part; break;
+            case State::Run: {
+                f.B += part;
+                const double packs = part * Simulator::kRate * kMadeShare;
+                for (int c = 0; c < kRejectCauses; ++c)
+                    f.rejected[c] += packs * (kRejects[c].weight + (c == s.sub ? kTroubleRate : 0)) / 10000.0;
+                break;
+            }
             case State::Fault: {
                 f.E += part;
                 AlarmTotal& a = f.alarms[s.alarm];
@@ -140,14 +158,14 @@ std::string two_digits(int v) {
     return s.size() < 2 ? "0" + s : s;
 }
 
-std::string read_profile(const char* section, const char* key, const std::string& file) {
+std::string read_profile(const char* section, const char* key, const std::string& file, const DriveMap& drives) {
     char buffer[512];
-    GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, file.c_str());
+    GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, file.c_str(), drives);
     return buffer;
 }
 
-int profile_rows(const char* key, int minimum, const std::string& file) {
-    int v = static_cast<int>(GetPrivateProfileIntA("Project", key, -1, file.c_str()));
+int profile_rows(const char* key, int minimum, const std::string& file, const DriveMap& drives) {
+    int v = static_cast<int>(GetPrivateProfileIntA("Project", key, -1, file.c_str(), drives));
     if (v < minimum) v = minimum;
     v = std::min(v, 4096);  // the sheet holds no more
     return v / 16 * 16;
@@ -170,24 +188,30 @@ Simulator::Simulator(const ProjectConfig& config, double start)
         v && std::holds_alternative<Value>(*v))
         m_machine_name = to_text(std::get<Value>(*v));
 
-    DriveMap drives;
-    drives.set_project(config.dir);
-    for (const auto& [letter, folder] : config.drives) drives.map_drive(letter, folder);
+    const DriveMap drives = project_drives(config);
     std::string wqel;
     try {
-        wqel = drives.to_host("C:\\WexolQEL\\WQel.ini").string();
+        wqel = drives.to_host(kSettingsFile).string();
     } catch (const RuntimeError&) {
-        throw std::runtime_error("the simulator needs drive C in Runtime.ini [Drives] (for C:\\WexolQEL\\WQel.ini)");
+        throw std::runtime_error(std::string("the simulator needs drive C in Runtime.ini [Drives] (for ") +
+                                 kSettingsFile + ")");
     }
     const std::string section = "M0" + std::to_string(machine);
-    m_topic = read_profile(section.c_str(), "Topic", wqel);
-    if (m_topic.empty())
-        throw std::runtime_error("the simulator finds no Topic in [" + section + "] of " + wqel);
-    if (!topic_allowed(m_topic + "_1d")) throw std::runtime_error("the Topic \"" + m_topic + "\" cannot name a sheet file");
+    m_topic = read_profile(section.c_str(), "Topic", wqel, drives);
+    if (m_topic.empty()) throw std::runtime_error("the simulator finds no Topic in [" + section + "] of " + wqel);
+    if (!topic_allowed(m_topic + "_1d"))
+        throw std::runtime_error("the Topic \"" + m_topic + "\" cannot name a sheet file");
 
-    std::string program = drives.resolve_in(config.dir, "Parameter\\Program.ini").string();
-    m_alarm_rows = profile_rows("NumberOfAlarms", 256, program);
-    m_reject_rows = profile_rows("NumberOfRejects", 48, program);
+    // The demo's chart page draws what the simulator writes beside it.
+    std::error_code ec;
+    if (std::filesystem::is_directory(config.dir / "QEL_ProductionChart", ec)) {
+        m_chart_folder = config.dir / "QEL_ProductionChart";
+        m_serial = read_profile(section.c_str(), "SerialNo", wqel, drives);
+    }
+
+    std::string program = DriveMap::resolve_in(config.dir, "Parameter\\Program.ini").string();
+    m_alarm_rows = profile_rows("NumberOfAlarms", 256, program, drives);
+    m_reject_rows = profile_rows("NumberOfRejects", 48, program, drives);
 }
 
 double Simulator::latest_run_day(int shift, double at) {
@@ -215,31 +239,27 @@ Sheet Simulator::shift_sheet(double day, int shift, double at) const {
     const int elapsed = static_cast<int>(std::clamp(since, 0.0, static_cast<double>(kShiftSeconds)));
     const Figures f = figures(day, shift, elapsed);
 
-    // Counts: the machine makes a pack in 96 % of its cycles while it runs; 2.5 % of the
-    // packs are rejects, 0.4 % are reworked and count as made (W).
+    // Counts: about 3 % of the packs made are rejects, 0.4 % are reworked and count as made (W).
     const double L = kRate;
     const double cycles = std::floor(f.B * L);
-    const double made = std::floor(f.B * L * 0.96);
-    const double X = std::floor(made / 40);
+    const double made = std::floor(f.B * L * kMadeShare);
+    // The reject list: every reject number, the most frequent first; the counts add up to X.
+    std::vector<std::pair<int, double>> rejects;
+    double X = 0;
+    for (int n = 1; n <= m_reject_rows; ++n) {
+        double count = 0;
+        for (int c = 0; c < kRejectCauses; ++c)
+            if (kRejects[c].number == n) count = std::floor(f.rejected[c]);
+        X += count;
+        rejects.emplace_back(n, count);
+    }
+    const double seal_rejects = rejects[kSealOpen - 1].second;  // at least 48 reject rows
+    const double label_rejects = rejects[kLabelMissing - 1].second;
     const double W = std::floor(made / 250);
     const double Y = made - X;
     const double Z = L * (f.B + f.E + f.F_total() + f.G);
     const double J = f.B + f.E > 0 ? (Y + W) / (L * (f.B + f.E)) : 0.0;
     const double K = Z > 0 ? Y / Z : 0.0;
-
-    // The reject list: every reject number, the most frequent first; the counts add up to X.
-    std::vector<std::pair<int, double>> rejects;
-    double shared = 0;
-    for (int n = 1; n <= m_reject_rows; ++n) {
-        double count = 0;
-        for (const Weighted& w : kRejects)
-            if (w.number == n) count = std::floor(X * w.weight / 100);
-        shared += count;
-        rejects.emplace_back(n, count);
-    }
-    if (!rejects.empty()) rejects[0].second += X - shared;
-    const double seal_rejects = rejects.size() > 1 ? rejects[1].second : 0;
-    const double label_rejects = rejects.size() > 2 ? rejects[2].second : 0;
 
     Sheet s;
     constexpr int A = 1, B = 2, C = 3, D = 4, F = 6, G = 7, H = 8, I = 9, Jc = 10, Kc = 11, M = 13, N = 14, Q = 17;
@@ -269,7 +289,7 @@ Sheet Simulator::shift_sheet(double day, int shift, double at) const {
     s.set(H, 38, std::floor(made / 2000));  // film splices
     s.set(I, 38, seal_rejects);
     s.set(Jc, 38, label_rejects);
-    s.set(Kc, 38, cycles - made);           // empty cycles
+    s.set(Kc, 38, cycles - made);  // empty cycles
 
     s.set(Q, 2, Z);
     s.set(Q, 3, made);
@@ -333,7 +353,43 @@ void Simulator::step(double seconds) {
     for (int shift = 1; shift <= 3; ++shift) {
         double day = latest_run_day(shift, m_now);
         write(m_sheets / (m_topic + "_" + std::to_string(shift) + "d.csv"), shift_sheet(day, shift, m_now));
+        write_chart(day, shift, m_now);
     }
+}
+
+ChartShift Simulator::chart_shift(double day, int shift, double at) const {
+    const CivilDate d = civil_from_serial(day);
+    ChartShift c;
+    c.serial = m_serial;
+    c.shift_date = two_digits(d.day) + "." + two_digits(d.month) + "." + std::to_string(d.year);
+    c.shift_number = std::to_string(shift);
+    c.start = kShiftHour[shift - 1] * 3600;
+    c.end = (c.start + kShiftSeconds) % 86400;
+    const double begin = day + kShiftHour[shift - 1] / 24.0;
+    const double until = std::min(at, begin + kShiftSeconds / 86400.0);
+    constexpr int kStep = 300;
+    auto point = [&](double t) {
+        const int32_t second_of_day = static_cast<int32_t>(std::lround((t - std::floor(t + 1e-9)) * 86400.0)) % 86400;
+        c.points.push_back({second_of_day, to_double(shift_sheet(day, shift, t).cell(17, 2))});
+    };
+    int n = 0;
+    for (; begin + n * kStep / 86400.0 <= until + 1e-9; ++n) point(begin + n * kStep / 86400.0);
+    // The present to the minute, so the page follows the shift without a file a second.
+    const double minute = std::floor(until * 1440.0 + 1e-9) / 1440.0;
+    if (minute > begin + (n - 1) * kStep / 86400.0 + 1e-9) point(minute);
+    return c;
+}
+
+void Simulator::write_chart(double day, int shift, double at) {
+    const double begin = day + kShiftHour[shift - 1] / 24.0;
+    if (m_chart_folder.empty() || at < begin) return;
+    // A run's points change at most once a minute, and not at all once it has ended.
+    const long minute = std::lround(std::floor(std::min(at, begin + kShiftSeconds / 86400.0) * 1440.0 + 1e-9));
+    const std::string run = std::to_string(std::lround(day)) + "/" + std::to_string(shift);
+    auto it = m_charts_written.find(run);
+    if (it != m_charts_written.end() && it->second == minute) return;
+    write_chart_data(m_chart_folder, chart_shift(day, shift, at));
+    m_charts_written[run] = minute;
 }
 
 std::string Simulator::archive_topic(double day, int shift) const {
@@ -359,6 +415,7 @@ void Simulator::write_archive() {
         int hour = static_cast<int>(std::lround((start - day) * 24.0));
         int shift = hour == 6 ? 1 : hour == 14 ? 2 : 3;
         write(m_archive / (archive_topic(day, shift) + ".csv"), shift_sheet(day, shift, day + 2.0));
+        write_chart(day, shift, day + 2.0);
     }
 }
 

@@ -7,7 +7,9 @@
 // is a function of the clock (a fixed seed per day and shift), so the same time always
 // gives the same sheets. The figures agree with each other as the efficiency picture's
 // info texts say: Z = L * (B + E + F + G), V = Z - Y - X, J = (Y + W) / (L * (B + E)),
-// K = Y / Z, and the shift time B13 = B + C + D + E + F + G.
+// K = Y / Z (J and K as fractions), and the shift time B13 = B + C + D + E + F + G.
+// Faults and rejects come in stretches, each run with its troublesome reject cause, so
+// the alarm and reject lists change their order as the shift goes on.
 #pragma once
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/chart_data.h"
 #include "runtime/csv.h"
 #include "runtime/project.h"
 
@@ -26,7 +29,7 @@ namespace qel {
 class Simulator {
 public:
     static constexpr int kShiftSeconds = 8 * 3600;
-    static constexpr double kRate = 2.0;       // L: parts per second at full speed
+    static constexpr double kRate = 2.0;  // L: parts per second at full speed
     static constexpr int kArchivedShifts = 5;
 
     // Reads the demo machine from the project: its number and name from [Variables]
@@ -61,8 +64,14 @@ public:
     // The shift selector's result text of an archived run: DDMMYY followed by SS ("14062402").
     [[nodiscard]] static std::string archive_result(double day, int shift);
 
+    // The production over time of the run of `shift` begun on `day`, as it stands at `at`:
+    // a point every five minutes from the shift's start and one at `at` (to the minute).
+    [[nodiscard]] ChartShift chart_shift(double day, int shift, double at) const;
+
 private:
     void write(const std::filesystem::path& file, const Sheet& sheet);
+    // The chart page's data file of that run, when the project has a chart folder.
+    void write_chart(double day, int shift, double at);
 
     std::filesystem::path m_sheets;
     std::filesystem::path m_archive;
@@ -71,6 +80,9 @@ private:
     int m_alarm_rows = 256;
     int m_reject_rows = 48;
     double m_now;
+    std::filesystem::path m_chart_folder;                    // empty: the project shows no production chart
+    std::string m_serial;                                    // the machine's SerialNo, as the chart address names it
+    std::map<std::string, long> m_charts_written;            // the minute each chart data file was written for
     std::map<std::filesystem::path, std::string> m_written;  // last text of each sheet file
 };
 

@@ -24,13 +24,18 @@ int LoggedProfile::WritePrivateProfileStringA(const char* section, const char* k
     return ProfileFunctions::WritePrivateProfileStringA(section, key, value, file);
 }
 
+void LoggedExceptions::Record(const std::string& procedure, const std::string& what) {
+    m_log.add("exception", {{"procedure", Value::text(procedure)}, {"what", Value::text(what)}});
+}
+
 StandIns::StandIns(const ProjectConfig& config, MessageService* gui_messages)
-    : sheets(config.sheets, config.archive, events, log),
+    : drives(project_drives(config)),
+      sheets(config.sheets, config.archive, events, log),
       texts(config.dir / "Texts", config.language, config.languages),
       messages(log, gui_messages),
       trace(config.trace_file, log),
       paths(config.dir, log),
-      archive(archive_folders(config)) {}
+      archive(archive_folders(config), drives) {}
 
 Services StandIns::services() {
     Services s;
@@ -45,6 +50,9 @@ Services StandIns::services() {
     s.files = &files;
     s.texts = &texts;
     s.archive = &archive;
+    s.exceptions = &exceptions;
+    s.browsers = &browsers;
+    s.create_help = [this] { return help.create(); };
     return s;
 }
 

@@ -8,8 +8,8 @@
 namespace qel {
 
 std::string report_text(const ErrorReporterState& state, const std::string& procedure) {
-    return "###U:" + state.FehlerFeldU + "### ###B:" + (state.FehlerFeldB ? "true" : "false") + "### ###F:" +
-           std::to_string(state.FehlerFeldF) + "###" + procedure;
+    return "###U:" + state.FehlerFeldU + "### ###B:" + (state.FehlerFeldB ? "true" : "false") +
+           "### ###F:" + std::to_string(state.FehlerFeldF) + "###" + procedure;
 }
 
 void FehlerMeldung(Module& module, double number, const std::string& description, const std::string& source,
@@ -45,7 +45,13 @@ void FehlerAnzeigeSchliessen(Module& module) {
     }
 }
 
+void Procedure::note(const Failure& failure) const {
+    if (!failure.what.empty() && m_module.services.exceptions)
+        ignore_failures([&] { m_module.services.exceptions->Record(m_name, failure.what); });
+}
+
 void Procedure::report(const Failure& failure) {
+    note(failure);
     FehlerMeldung(m_module, static_cast<double>(failure.number), failure.description, failure.source, m_name);
 }
 

@@ -36,8 +36,8 @@ int16_t LoadIniInteger(Module& module, const std::string& section, const std::st
     return value;
 }
 
-std::string LoadIniString(Module& module, const std::string& section, const std::string& key,
-                          const std::string& file, bool resolve_path, bool message) {
+std::string LoadIniString(Module& module, const std::string& section, const std::string& key, const std::string& file,
+                          bool resolve_path, bool message) {
     // 254 characters of the file; UTF-8 takes up to three bytes for each of them.
     constexpr size_t kChars = 255;
     Procedure p(module, "LoadIniString");
@@ -49,7 +49,7 @@ std::string LoadIniString(Module& module, const std::string& section, const std:
         std::vector<char> buffer(kChars * 3 + 1, '\0');
         const std::string blanks(kChars, ' ');
         n = module.profile().GetPrivateProfileStringA(section.c_str(), key.c_str(), blanks.c_str(), buffer.data(),
-                                                     static_cast<unsigned long>(buffer.size()), path.c_str());
+                                                      static_cast<unsigned long>(buffer.size()), path.c_str());
         if (n > buffer.size()) n = static_cast<unsigned long>(buffer.size());
         result = utf8_left(std::string_view(buffer.data(), n), kChars - 1);
     });
@@ -70,9 +70,7 @@ int16_t SaveIni(Module& module, const Value& value, const std::string& section, 
             case Value::Kind::Number: text = std::string(trim(format_plain(value.raw_number()))); break;
             case Value::Kind::Text: text = value.raw_text(); break;
             case Value::Kind::Boolean: text = value.raw_number() != 0.0 ? "true" : "false"; break;
-            default:
-                refused = true;
-                module.messages().MsgBox("Ini Save:  wrong data type");
+            default: refused = true; module.messages().MsgBox("Ini Save:  wrong data type");
         }
     });
     // A refused value writes nothing: the key keeps what it had.
@@ -81,8 +79,8 @@ int16_t SaveIni(Module& module, const Value& value, const std::string& section, 
     std::string path;
     p.step([&] { path = profile_path(module, file, resolve_path); });
     p.step([&] {
-        int written = module.profile().WritePrivateProfileStringA(section.c_str(), key.c_str(), text.c_str(),
-                                                                 path.c_str());
+        int written =
+            module.profile().WritePrivateProfileStringA(section.c_str(), key.c_str(), text.c_str(), path.c_str());
         result = to_int16(static_cast<double>(written));
     });
     return result;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/indexed.h"
 #include "shared/error_report.h"
 #include "shared/ini_table.h"
 #include "shared/ports.h"
@@ -41,7 +42,6 @@ struct ColourScheme {
 
 // Sizes and key pictures of the efficiency picture that its window parts read.
 struct EffiShared {
-    ColourScheme colours;
     float TastenHoehe = 0.0f;
     bool DuennerRahmen = false;
     int16_t ZeilenStart = 0;
@@ -76,10 +76,12 @@ public:
     // Host values.
     int16_t MainPictureStatus = 0;
     bool HinterBde = false;
-    int32_t HintergrundFarbe = 0;
+    // The shared scheme: its Hintergrund is the host's HintergrundFarbe, set by the
+    // host and the efficiency picture; the standard picture shares five colours.
+    ColourScheme colours;
 
     EffiShared effi;
-    std::array<std::array<DatenZeile, 11>, 6> FensterDaten{};  // [part 1..5][row 1..10]
+    Indexed<Indexed<DatenZeile, 1, 10>, 1, 5> FensterDaten;  // [part][row]
     int16_t ProzentModus = 0;
     bool InfoModus = false;
     bool BildBeendet = false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/value.h"
+#include "panel/language_texts.h"  // the port of the current language's texts
 
 namespace qel {
 
@@ -38,8 +39,8 @@ public:
 class ErrorMessageService {
 public:
     virtual ~ErrorMessageService() = default;
-    virtual void ErrMessage(double& number, std::string& description, std::string& source,
-                            const std::string& report, bool first) = 0;
+    virtual void ErrMessage(double& number, std::string& description, std::string& source, const std::string& report,
+                            bool first) = 0;
     virtual void CloseMe() = 0;
 };
 
@@ -88,10 +89,17 @@ class PrivateProfile {
 public:
     virtual ~PrivateProfile() = default;
     virtual unsigned GetPrivateProfileIntA(const char* section, const char* key, int def, const char* file) = 0;
-    virtual unsigned long GetPrivateProfileStringA(const char* section, const char* key, const char* def,
-                                                   char* buffer, unsigned long size, const char* file) = 0;
+    virtual unsigned long GetPrivateProfileStringA(const char* section, const char* key, const char* def, char* buffer,
+                                                   unsigned long size, const char* file) = 0;
     virtual int WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                            const char* file) = 0;
+};
+
+// Where a step that ended by a standard-library exception leaves that exception's text.
+class ExceptionLog {
+public:
+    virtual ~ExceptionLog() = default;
+    virtual void Record(const std::string& procedure, const std::string& what) = 0;
 };
 
 // Reads a text file line by line; lines arrive as UTF-8 without their line end.
@@ -100,6 +108,15 @@ public:
     virtual ~LineReader() = default;
     // False at the end of the file.
     virtual bool ReadLine(std::string& line) = 0;
+};
+
+// Appends lines to a text file opened for appending.
+class LineWriter {
+public:
+    virtual ~LineWriter() = default;
+    // Writes line followed by carriage return and line feed.
+    virtual void WriteLine(const std::string& line) = 0;
+    virtual void Close() = 0;
 };
 
 // The platform's files: paths are host paths or drive paths ("C:\WexolQEL\WQel.ini").
@@ -113,14 +130,12 @@ public:
     virtual void CheckPicture(const std::string& path) = 0;
     // Writes a whole text file (UTF-8 inside, single-byte at the file), replacing it.
     virtual void WriteText(const std::string& path, const std::string& content) = 0;
-};
-
-// Texts of the panel's current language.
-class LanguageTexts {
-public:
-    virtual ~LanguageTexts() = default;
-    // The text of a key (a leading "@" is dropped); the key itself when it has no text.
-    virtual std::string Text(const std::string& key) = 0;
+    // Opens a text file for appending, creating it when it is missing; fails when it cannot be
+    // opened (a file system that cannot append fails with Path/File access error, 75).
+    virtual std::unique_ptr<LineWriter> OpenAppend(const std::string& path) {
+        (void)path;
+        raise(err::PathFileAccess);
+    }
 };
 
 // The archive of the data collection as the shift selector offers it.
@@ -137,6 +152,52 @@ public:
                                             const std::string& type_suffix, int max_days) = 0;
 };
 
+class Control;
+
+// The page document of a browser: the page that completed last.
+class BrowserDocument {
+public:
+    virtual ~BrowserDocument() = default;
+    [[nodiscard]] virtual std::string Title() = 0;
+    // The page's background colour (0x00BBGGRR).
+    virtual void SetBackground(int32_t colour) = 0;
+};
+
+// The platform's embedded web browser. One navigation at a time: a new Navigate
+// replaces the one still loading. NavigateComplete2 is raised on the user-interface
+// thread with the address the page completed at (after a redirect: another one).
+class Browser {
+public:
+    virtual ~Browser() = default;
+    [[nodiscard]] virtual bool Busy() = 0;
+    virtual void Stop() = 0;
+    virtual void Navigate(const std::string& url) = 0;
+    // Fails with 91 while no page has completed.
+    [[nodiscard]] virtual std::shared_ptr<BrowserDocument> Document() = 0;
+    std::function<void(const std::string& url)> NavigateComplete2;
+};
+
+class BrowserFactory {
+public:
+    virtual ~BrowserFactory() = default;
+    // The engine behind the browser control `where` (placement and visibility are the
+    // control's; a front end shows the page there).
+    virtual std::unique_ptr<Browser> CreateBrowser(const Control& where) = 0;
+};
+
+// The online help component, driven in the order Objekt, Init, Start, Schluss.
+class OnlineHelp {
+public:
+    virtual ~OnlineHelp() = default;
+    virtual void Objekt(Control& picture) = 0;
+    // Fills in the first free section number and the help folder, where the
+    // requesters append their sections to "OnlineHelp.txt".
+    virtual void Init(int16_t& position, std::string& folder, int16_t& resolution) = 0;
+    // Shows the help of the described areas; returns when the operator ends it.
+    virtual void Start(int16_t& position, std::string& folder) = 0;
+    virtual void Schluss(std::string& folder) = 0;
+};
+
 // Every port the library uses. Pointers are borrowed; the runtime owns the services.
 struct Services {
     HmiVariableService* variables = nullptr;
@@ -151,6 +212,10 @@ struct Services {
     FileSystem* files = nullptr;
     LanguageTexts* texts = nullptr;
     ShiftArchive* archive = nullptr;
+    ExceptionLog* exceptions = nullptr;  // none: the texts are not kept
+    BrowserFactory* browsers = nullptr;
+    // Creates the help component "WexolOnlineHelp.OnlineHelp"; fails when it cannot.
+    std::function<std::unique_ptr<OnlineHelp>()> create_help;
 };
 
 }  // namespace qel

@@ -1,6 +1,8 @@
 // The failure rule: a procedure records its name; a failing step is reported
 // under that name through FehlerMeldung and the next step runs. A value the
-// failing step was to produce keeps what it had.
+// failing step was to produce keeps what it had. A step ended by a standard-library
+// exception also leaves that exception's own text in the runtime's log, so a fault of
+// the code is not taken for bad data.
 #pragma once
 
 #include <string>
@@ -18,9 +20,14 @@ struct Failure {
     int number = 0;
     std::string description;
     std::string source;
+    std::string what;  // a standard-library exception's text; empty for a runtime error
 };
 
 namespace detail {
+inline Failure library_failure(int number, const std::exception& e) {
+    return {number, std::string(error_description(number)), std::string(kLibraryName), e.what()};
+}
+
 // Runs f; returns false and fills failure when it threw. Programming errors of
 // the standard library (out_of_range, bad_alloc, ...) count as runtime failures
 // too, so that no fault in one step can take the panel down.
@@ -30,13 +37,13 @@ bool run_guarded(F&& f, Failure* failure) {
         std::forward<F>(f)();
         return true;
     } catch (const RuntimeError& e) {
-        if (failure) *failure = {e.number, e.description, e.source};
-    } catch (const std::bad_alloc&) {
-        if (failure) *failure = {err::OutOfMemory, std::string(error_description(err::OutOfMemory)), std::string(kLibraryName)};
-    } catch (const std::out_of_range&) {
-        if (failure) *failure = {err::Subscript, std::string(error_description(err::Subscript)), std::string(kLibraryName)};
-    } catch (const std::exception&) {
-        if (failure) *failure = {err::InvalidCall, std::string(error_description(err::InvalidCall)), std::string(kLibraryName)};
+        if (failure) *failure = {e.number, e.description, e.source, {}};
+    } catch (const std::bad_alloc& e) {
+        if (failure) *failure = library_failure(err::OutOfMemory, e);
+    } catch (const std::out_of_range& e) {
+        if (failure) *failure = library_failure(err::Subscript, e);
+    } catch (const std::exception& e) {
+        if (failure) *failure = library_failure(err::InvalidCall, e);
     }
     return false;
 }
@@ -52,7 +59,8 @@ public:
     Procedure(const Procedure&) = delete;
     Procedure& operator=(const Procedure&) = delete;
 
-    // Runs one step; returns false when it failed (the failure is reported).
+    // Runs one step; returns false when it failed (the failure is reported, and a
+    // standard-library exception's text recorded).
     template <class F>
     bool step(F&& f) {
         Failure failure;
@@ -63,6 +71,9 @@ public:
     // Reports a failure that was caught elsewhere (a reader that passes its
     // failures to the caller) under this procedure's name.
     void report(const Failure& failure);
+    // Logs a standard-library exception's text under this procedure's name, without
+    // reporting it (the quiet form's failures are bad data unless they say otherwise).
+    void note(const Failure& failure) const;
     [[nodiscard]] const std::string& name() const { return m_name; }
     [[nodiscard]] Module& module() const { return m_module; }
 
@@ -72,7 +83,16 @@ private:
 };
 
 // The quiet form for data handlers: runs f, returns false when it failed; the
-// caller sets its fault flag instead of reporting.
+// caller sets its fault flag instead of reporting. Within a procedure, a step ended
+// by a standard-library exception still leaves its text in the log under p's name.
+template <class F>
+[[nodiscard]] bool attempt(const Procedure& p, F&& f) {
+    Failure failure;
+    if (detail::run_guarded(std::forward<F>(f), &failure)) return true;
+    p.note(failure);
+    return false;
+}
+// Outside any procedure (the runtime's own look-ups).
 template <class F>
 [[nodiscard]] bool attempt(F&& f) {
     return detail::run_guarded(std::forward<F>(f), nullptr);

@@ -104,11 +104,10 @@ void PosObjekt(Module& module, Control& control, float height, float left, float
     const bool scaled = s.Aufloesung != design_resolution;
     auto place = [&](const char* property, float given, float factor, float twips_factor, float twips_per_pixel) {
         p.step([&] {
-            if (given != 0.0f)
-                control.set(property, static_cast<double>(given));
+            if (given != 0.0f) control.set(property, static_cast<double>(given));
             else if (scaled)
-                control.set(property, derived_length(to_double(control.get(property)), factor, twips_factor,
-                                                     twips_per_pixel));
+                control.set(property,
+                            derived_length(to_double(control.get(property)), factor, twips_factor, twips_per_pixel));
         });
     };
     place("Height", height, s.FaktorY, factor_y, s.TwipsProPixelY);
@@ -124,11 +123,28 @@ int16_t KorrekturTwipPix(Module& module, float length, bool horizontal, int16_t 
     int16_t result = 0;
     p.step([&] {
         const ScreenValues& s = module.screen;
-        float k = horizontal ? twip_factor(s.TwipsProPixelX, design_twips_x)
-                             : twip_factor(s.TwipsProPixelY, design_twips_y);
+        float k =
+            horizontal ? twip_factor(s.TwipsProPixelX, design_twips_x) : twip_factor(s.TwipsProPixelY, design_twips_y);
         result = to_int16(std::floor(static_cast<double>(k)) * std::floor(static_cast<double>(divide(length, k))));
     });
     return result;
+}
+
+void FrameEdges(Procedure& p, PictureBox& surface, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t shadow,
+                int32_t lit, bool thin) {
+    auto at = [](int16_t v, int inset) { return static_cast<double>(to_int16(static_cast<double>(v) + inset)); };
+    auto line = [&](int16_t ax, int ai, int16_t ay, int aj, int16_t bx, int bi, int16_t by, int bj, int32_t colour) {
+        p.step([&] { surface.draw_line(at(ax, ai), at(ay, aj), at(bx, bi), at(by, bj), colour); });
+    };
+    line(x1, 0, y1, 0, x2, 0, y1, 0, shadow);
+    line(x1, 0, y2, -15, x2, 0, y2, -15, lit);
+    line(x1, 0, y1, 0, x1, 0, y2, -15, shadow);
+    line(x2, -15, y1, 15, x2, -15, y2, -15, lit);
+    if (thin) return;
+    line(x1, 0, y1, 15, x2, -15, y1, 15, shadow);
+    line(x1, 15, y2, -30, x2, 0, y2, -30, lit);
+    line(x1, 15, y1, 15, x1, 15, y2, -30, shadow);
+    line(x2, -30, y1, 30, x2, -30, y2, -15, lit);
 }
 
 }  // namespace qel

@@ -17,7 +17,7 @@ struct ScreenValues {
     float FaktorY = 0.0f;          // screen height / design height
     float TwipsProPixelX = 15.0f;  // the screen's twips per pixel
     float TwipsProPixelY = 15.0f;
-    bool Arabisch = false;         // right-to-left layout
+    bool Arabisch = false;  // right-to-left layout
 };
 
 // The library's own name ("QEL_MainPictureExt").
@@ -35,5 +35,14 @@ void PosObjekt(Module& module, Control& control, float height, float left, float
 // Snaps a length to whole pixel steps; unused is the third argument the computation ignores.
 [[nodiscard]] int16_t KorrekturTwipPix(Module& module, float length, bool horizontal, int16_t unused,
                                        int16_t design_twips_x, int16_t design_twips_y);
+
+class PictureBox;
+class Procedure;
+
+// The sunken frame of the window parts and the info panel, each line a step of p: the
+// four outer lines, and unless thin the four inner ones, 15 and 30 twips in. A corner
+// that leaves the 16-bit range fails its line only.
+void FrameEdges(Procedure& p, PictureBox& surface, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t shadow,
+                int32_t lit, bool thin);
 
 }  // namespace qel

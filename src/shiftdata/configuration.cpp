@@ -5,13 +5,12 @@
 #include "shared/ini_values.h"
 #include "shared/procedure.h"
 #include "shared/scaling.h"
+#include "shared/settings.h"
 #include "shiftdata/shift_picture.h"
 
 namespace qel {
 
 namespace {
-constexpr const char* kWQel = "C:\\WexolQEL\\WQel.ini";
-
 const Value& read_value(Module& m, const std::string& name, Variant& holder) {
     holder = m.variables().ReadVariable(name);
     return as_value(holder);
@@ -31,7 +30,7 @@ void set_font(Control& control, double size) {
 }
 
 ShiftPicture::ShiftPicture(std::string kind, std::string name, Module& module, PictureVariant variant)
-    : PictureControl(std::move(kind), std::move(name), module), m_variant(variant) {
+    : PictureControl(std::move(kind), std::move(name), module, variant.prefix), m_variant(variant) {
     m_ueberschrift = &add<LanguageLabel>("Überschrift");
     m_ueberschrift->set_placement(0, 1560, 19200, 680);
     m_ueberschrift->set("TextKey", "@QEL_MainPicture.0");
@@ -82,10 +81,7 @@ std::string ShiftPicture::procedure_name(std::string_view name) const {
 LanguageLabel& ShiftPicture::Überschrift() const { return deref(m_ueberschrift); }
 Label& ShiftPicture::DatumAnzeige() const { return deref(m_datum); }
 Label& ShiftPicture::ZeitAnzeige() const { return deref(m_zeit); }
-Key& ShiftPicture::SchichtTaste(int index) const {
-    if (index < 1 || index > 8) raise(err::Subscript);
-    return deref(m_tasten[static_cast<size_t>(index)]);
-}
+Key& ShiftPicture::SchichtTaste(int index) const { return deref(m_tasten[index]); }
 Footer& ShiftPicture::Fußzeile() const { return deref(m_fusszeile); }
 ShiftSelect& ShiftPicture::QELShiftSelect() const { return deref(m_select); }
 LanguageSelect& ShiftPicture::VWLanguage() const { return deref(m_language); }
@@ -106,65 +102,42 @@ void ShiftPicture::Konfiguration(Procedure& p, bool value) {
     p.step([&] { m.variables().WriteVariable("Ch-1.param_client<.bildkennung>", Value(55)); });
     p.step([&] { MaschinenNummer = to_int16(read_value(m, "Ch-1.intern<.aktuelle_maschine>", holder)); });
     p.step([&] {
-        MaschinenName = to_text(read_value(m, "parameter<.maschinenbez_" + std::to_string(MaschinenNummer) + ">", holder));
+        MaschinenName =
+            to_text(read_value(m, "parameter<.maschinenbez_" + std::to_string(MaschinenNummer) + ">", holder));
     });
-    p.step([&] { Topic = LoadIniString(m, section(), "Topic", kWQel, false, true); });
+    p.step([&] { Topic = LoadIniString(m, section(), "Topic", kSettingsFile, false, true); });
     p.step([&] { DatumFormat = to_int16(read_value(m, "Ch-1.param_client<.formatdatum>", holder)); });
     p.step([&] { ArchivDatum = to_text(read_value(m, "tr1<.dateforarchive>", holder)); });
     p.step([&] {
-        ArchivVerzeichnis = LoadIniString(m, "GENERAL", "ArchivDir", kWQel, false, false);
+        ArchivVerzeichnis = LoadIniString(m, "GENERAL", "ArchivDir", kSettingsFile, false, false);
         if (ArchivVerzeichnis.empty()) ArchivVerzeichnis = "d:\\Archiv\\QEL";
     });
     p.step([&] {
-        ArchivMaxTage = LoadIniInteger(m, "GENERAL", "ArchivMaxAgeInDays", kWQel, false, false);
-        if (ArchivMaxTage < 0) ArchivMaxTage = 150;
+        ArchivMaxTage = LoadIniInteger(m, "GENERAL", "ArchivMaxAgeInDays", kSettingsFile, false, false);
+        if (ArchivMaxTage < 0) ArchivMaxTage = kArchivMaxTageVorgabe;
     });
     p.step([&] {
-        TypAnhang = LoadIniString(m, section(), "TypeAppendix", kWQel, false, false);
+        TypAnhang = LoadIniString(m, section(), "TypeAppendix", kSettingsFile, false, false);
         if (TypAnhang.empty()) TypAnhang = "_";
     });
-    if (m_variant.efficiency) {
-        std::string path;
-        p.step([&] { path = m.paths().ResolvePath("QEL_ProductionChart"); });
-        // An unresolved name tests nothing (an empty path would name the project itself).
-        if (!path.empty()) p.step([&] { ChartOrdnerDa = m.files().FolderExists(path); });
-        if (ChartOrdnerDa) {
-            FensterAnzahl = 4;
-            p.step([&] { SerienNummer = LoadIniString(m, section(), "SerialNo", kWQel, false, true); });
-            p.step([&] { DateiSprache = "L" + LoadIniString(m, "General", "FileLanguage", kWQel, false, true); });
-        } else {
-            FensterAnzahl = 3;
-        }
-    }
-    bool& flag = m_variant.efficiency ? m.HinterBde : BildHinterBde;
+    configure_variant(p);
+    bool& flag = background_flag();
     p.step([&] { flag = to_flag(read_value(m, "Ch-1.param_client<.hinter_bde>", holder)); });
     Farben = colour_scheme(flag);
-    if (m_variant.efficiency) {
-        m.effi.colours = Farben;
-        m.HintergrundFarbe = Farben.Hintergrund;
-    } else {
-        // The standard picture keeps the four row colours and its background to itself.
-        ColourScheme& shared = m.effi.colours;
-        shared.UeberschriftFarbe = Farben.UeberschriftFarbe;
-        shared.TextFarbe = Farben.TextFarbe;
-        shared.HellFarbe = Farben.HellFarbe;
-        shared.DunkelFarbe = Farben.DunkelFarbe;
-        shared.TastenFarbe = Farben.TastenFarbe;
-        GewaehlteSchichtLesen(p);
-    }
+    share_colours();
+    configure_shift(p);
     p.step([&] { HoleAufloesung(m, 1280); });
     size_picture();
 }
 
-void ShiftPicture::AlarmUndAusschussZeilen(Procedure& p) {
-    Module& m = module();
-    auto rows = [&](const char* key, int16_t minimum) {
-        int v = LoadIniInteger(m, "Project", key, "Parameter\\Program.ini", true, false);
-        if (v < minimum) v = minimum;
-        return static_cast<int16_t>(v / 16 * 16);
-    };
-    p.step([&] { AlarmZeilen = rows("NumberOfAlarms", 256); });
-    p.step([&] { AusschussZeilen = rows("NumberOfRejects", 48); });
+void ShiftPicture::share_colours() {
+    // The standard picture keeps the four row colours and its background to itself.
+    ColourScheme& shared = module().colours;
+    shared.UeberschriftFarbe = Farben.UeberschriftFarbe;
+    shared.TextFarbe = Farben.TextFarbe;
+    shared.HellFarbe = Farben.HellFarbe;
+    shared.DunkelFarbe = Farben.DunkelFarbe;
+    shared.TastenFarbe = Farben.TastenFarbe;
 }
 
 void ShiftPicture::Platzieren(Procedure& p, Control& control, float height, float left, float top, float width,
@@ -204,7 +177,8 @@ void ShiftPicture::ArchivTasteSymbol(Procedure& p) {
     if (ArchivMaxTage == 0) return;
     p.step([&] { SchichtTaste(8).set("Caption", ""); });
     p.step([&] {
-        Picture symbol = LadeBild(module(), OcxName + "\\" + OcxName + "More_" + module().screen.AufloesungText + ".gif");
+        Picture symbol =
+            LadeBild(module(), OcxName + "\\" + OcxName + "More_" + module().screen.AufloesungText + ".gif");
         SchichtTaste(8).set("Symbol", symbol ? Value(*symbol) : Value());
     });
     p.step([&] { SchichtTaste(8).set("Redraw", true); });
@@ -220,18 +194,12 @@ void ShiftPicture::FussTastenLesen(Procedure& p) {
         p.step([&] { t.Aktiv = InputIniBoolean(m, "Machine" + std::to_string(MaschinenNummer), key, false); });
         if (t.Aktiv) {
             p.step([&] { t.Bild = InputIniString(m, "Footer", key, true); });
-            if (m_variant.efficiency) p.step([&] { t.Hilfe = InputIniString(m, "OnlineHelp", key, false); });
+            footer_key_read(p, k);
         } else {
             t.Bild = "Standard\\empty_" + m.screen.AufloesungText + ".gif";
         }
     }
     p.step([&] { CloseIni(m); });
-}
-
-bool ShiftPicture::part_ok(const Variant& part, int upper_column, int upper_row) {
-    const Array2D* a = std::get_if<Array2D>(&part);
-    return a && !a->is_empty() && a->upper_column() == upper_column && a->upper_row() == upper_row &&
-           !a->at(0, 0).is_empty();
 }
 
 }  // namespace qel

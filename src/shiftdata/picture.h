@@ -5,22 +5,26 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
-#include "panel/control.h"
+#include "shared/member_control.h"
 
 namespace qel {
 
 class Module;
+class Procedure;
 
-class PictureControl : public Control {
+class PictureControl : public MemberControl {
 public:
-    PictureControl(std::string kind, std::string name, Module& module) : Control(std::move(kind), std::move(name)), m_module(module) {}
+    // prefix: of the report names, "D " or "E ".
+    PictureControl(std::string kind, std::string name, Module& module, std::string_view prefix);
 
-    // Set-only members: the configuration and layout, then the show work.
-    virtual void BildInit(bool value) = 0;
-    virtual void BildShow(bool value) = 0;
+    // The set-only members by name, as the host reaches them: the configuration
+    // and layout, then the show work.
+    void BildInit(bool value) { let("BildInit", value); }
+    void BildShow(bool value) { let("BildShow", value); }
     // Only the efficiency picture has it; the standard picture fails with 438.
-    virtual void SpracheGeandert(int16_t& language) = 0;
+    void SpracheGeandert(int16_t& language) { let("SpracheGeandert", language); }
     // The runtime destroys the picture (and the efficiency picture calls it itself).
     virtual void Terminate() = 0;
 
@@ -28,10 +32,9 @@ public:
     std::function<void()> JetztAnzeigen;
 
 protected:
-    Module& module() const { return m_module; }
-
-private:
-    Module& m_module;
+    // The work of BildInit and BildShow, reported under the member's report name.
+    virtual void bild_init(Procedure& p, bool value) = 0;
+    virtual void bild_show(Procedure& p, bool value) = 0;
 };
 
 }  // namespace qel

@@ -88,18 +88,13 @@ void ShiftPicture::SchichtAuswahlAnzeigen() {
     }
 
     const std::string& aufl = m.screen.AufloesungText;
-    // The standard picture's footer leaves for the machine's screens itself; the
-    // efficiency picture's keys come back to it (10000) and it leaves on its own.
-    auto screen = [&](int key) -> int16_t {
-        return m_variant.efficiency ? int16_t{10000} : to_int16(1000.0 + 100.0 * MaschinenNummer + key);
-    };
     for (int i = 1; i <= 10; ++i) {
         const FussTaste& t = FussTasten[static_cast<size_t>(i - 1)];
         if (t.Aktiv) {
             std::string text(trim(t.Bild));
             if (!text.empty()) {
                 if (i != 9) {
-                    if (m_variant.efficiency) p.step([&] { Fußzeile().set("KeyHelp", i, t.Hilfe); });
+                    footer_key_shown(p, i);
                     p.step([&] { Fußzeile().set("KeyPicture", i, text); });
                     p.step([&] { Fußzeile().set("KeyEnabled", i, true); });
                 } else {
@@ -118,37 +113,24 @@ void ShiftPicture::SchichtAuswahlAnzeigen() {
             p.step([&] { Fußzeile().set("KeyPicture", i, "standard\\empty_" + aufl + ".gif"); });
             p.step([&] { Fußzeile().set("KeyEnabled", i, false); });
         }
-        p.step([&] { Fußzeile().set("KeyScreen", i, screen(i)); });
+        p.step([&] { Fußzeile().set("KeyScreen", i, footer_screen(i)); });
     }
 
     p.step([&] { Fußzeile().set("KeyPicture", 11, "Standard\\F_Exit_" + aufl + ".gif"); });
     p.step([&] { Fußzeile().set("KeyEnabled", 11, true); });
-    p.step([&] { Fußzeile().set("KeyScreen", 11, screen(11)); });
-    if (m_variant.efficiency) {
-        p.step([&] { Fußzeile().set("KeyScreen", 31, 10000); });
-    } else {
-        for (int i = 1; i <= 8; ++i) {
-            p.step([&] {
-                if (to_int32(Fußzeile().get("KeyColourShown", i)) != kLightGrey)
-                    Fußzeile().set("KeyColour", i, kLightGrey);
-            });
-        }
-    }
+    p.step([&] { Fußzeile().set("KeyScreen", 11, footer_screen(11)); });
+    footer_done(p);
 }
 
-void ShiftPicture::Fußzeile_TasteClick(int16_t& Taste) {
-    // The standard picture's footer changes screens by the numbers it was given.
-    if (!m_variant.efficiency) return;
-    Module& m = module();
-    Procedure p(m, procedure_name("Fußzeile_TasteClick"));
-    if (Taste == 21) {
-        p.step([&] { OnlineHilfe(); });
-        return;
+// The standard picture's footer leaves for the machine's screens itself.
+int16_t ShiftPicture::footer_screen(int key) const { return to_int16(1000.0 + 100.0 * MaschinenNummer + key); }
+
+void ShiftPicture::footer_done(Procedure& p) {
+    for (int i = 1; i <= 8; ++i) {
+        p.step([&] {
+            if (to_int32(Fußzeile().get("KeyColourShown", i)) != kLightGrey) Fußzeile().set("KeyColour", i, kLightGrey);
+        });
     }
-    m.BildBeendet = true;
-    p.step([&] { FensterBeenden(); });
-    p.step([&] { Terminate(); });
-    p.step([&] { m.paths().OpenPicture(to_int16(1000.0 + 100.0 * MaschinenNummer + Taste)); });
 }
 
 }  // namespace qel

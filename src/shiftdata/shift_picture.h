@@ -1,8 +1,9 @@
 // ShiftPicture: what both main pictures share. The configuration sequence that
 // opens their BildInit, the subscription to the selected shift through the two
 // data links, the shift header, and the choice of shift by the shift keys and
-// the archive selector. The variants differ in their report prefix, a few
-// fields and the data item (PictureVariant) and in the hooks below.
+// the archive selector. The variants differ in their report prefix
+// (PictureVariant) and in the hooks below, whose defaults are the standard
+// picture's; the efficiency picture overrides them.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/indexed.h"
 #include "panel/control.h"
 #include "shared/module.h"
 #include "shiftdata/picture.h"
@@ -21,17 +23,15 @@ class Procedure;
 class ShiftDataLink;
 
 struct PictureVariant {
-    bool efficiency = false;
     std::string_view prefix;  // of every procedure name: "D " or "E "
 };
-inline constexpr PictureVariant kStandardVariant{false, "D "};
-inline constexpr PictureVariant kEfficiencyVariant{true, "E "};
+inline constexpr PictureVariant kStandardVariant{"D "};
+inline constexpr PictureVariant kEfficiencyVariant{"E "};
 
 // One footer key as the library's settings file describes it (record k - 1 for key k).
 struct FussTaste {
-    std::string Bild;   // picture file of the key, relative to the HMI project
+    std::string Bild;    // picture file of the key, relative to the HMI project
     bool Aktiv = false;  // the key is used on this machine
-    std::string Hilfe;  // online help entry (efficiency picture)
 };
 
 class ShiftPicture : public PictureControl {
@@ -59,7 +59,8 @@ public:
     void SchichtTaste_Click(int16_t& Index);
     void QELShiftSelect_Ergebnis(std::string& Ergebnis);
     void SchichtAuswahlAnzeigen();
-    void Fußzeile_TasteClick(int16_t& Taste);
+    // The standard picture's footer changes screens by the numbers it was given.
+    virtual void Fußzeile_TasteClick(int16_t& /*Taste*/) {}
 
     // ---- Child controls ----
     [[nodiscard]] LanguageLabel& Überschrift() const;
@@ -87,34 +88,23 @@ public:
     std::string ArchivDatum;
     int16_t GewaehlteSchicht = 0;
     bool BildHinterBde = false;  // standard picture (the efficiency picture uses module.HinterBde)
-    bool ChartOrdnerDa = false;  // efficiency picture from here on
-    int16_t FensterAnzahl = 0;
-    std::string SerienNummer;
-    std::string DateiSprache;
-    int16_t AlarmZeilen = 0;
-    int16_t AusschussZeilen = 0;
-    // The scheme this picture applies; the efficiency picture keeps it in
-    // module.effi.colours as well, the standard picture only its shared part.
+    // The scheme this picture applies; share_colours() passes it on to module.colours.
     ColourScheme Farben;
 
+protected:
     // ---- Subscription state ----
     bool SchichtLinkOffen = false;
     bool DatenLinkOffen = false;
     bool DatumFehler = false;
     bool ZeitFehler = false;
     Value SchichtDatum, SchichtBeginn, SchichtEnde;  // cells of the last good shift header
-    std::string SchichtDatumText;                    // efficiency picture
-    bool ChartErneuern = false;                      // efficiency picture
 
     // ---- Shift selection state ----
     int16_t VorigeSchicht = 0;
     std::array<FussTaste, 10> FussTasten{};
 
-protected:
     // Steps 1 to 17 of BildInit's configuration, reported under p's name.
     void Konfiguration(Procedure& p, bool value);
-    // The efficiency picture's alarm and reject row counts (read within its layout).
-    void AlarmUndAusschussZeilen(Procedure& p);
     // GewaehlteSchicht from "Ch-1.intern<.angewaehlteschicht>"; outside 1..8 it is 1.
     void GewaehlteSchichtLesen(Procedure& p);
     // PosObjekt with the pictures' design values (1280 pixels, 15 twips, minimum font 8).
@@ -129,20 +119,45 @@ protected:
     void FussTastenLesen(Procedure& p);
     // The date and time labels show "none" (alle, or their flags).
     void KopfFehlerAnzeigen(Procedure& p, bool alle);
-    // Shape test of a delivered part: an array of these upper indexes whose first cell holds a value.
-    [[nodiscard]] static bool part_ok(const Variant& part, int upper_column, int upper_row);
-    // The link, or a failure (91) when there is none.
-    [[nodiscard]] static ShiftDataLink& must_link(ShiftDataLink* link);
 
     void add_footer_and_selector();
 
-    // Hooks of the variants.
+    // ---- Hooks of the variants, in the order they run ----
+    // The data link's notification.
     virtual void DatenQel_OnNewData() {}
     // Standard picture: forgets the time values last shown.
     virtual void AlteWerteLoeschen() {}
-    // Efficiency picture: footer key 21, and ending the window parts before leaving the screen.
-    virtual void OnlineHilfe() {}
-    virtual void FensterBeenden() {}
+
+    // Configuration, after TypAnhang: the variant's own steps.
+    virtual void configure_variant(Procedure& /*p*/) {}
+    // Configuration: the field that takes the background flag read from the HMI.
+    virtual bool& background_flag() { return BildHinterBde; }
+    // Configuration, once Farben is set: what of it goes to module.colours.
+    // The standard picture passes on the five shared colours only.
+    virtual void share_colours();
+    // Configuration, after the colours: reads the selected shift (the
+    // efficiency picture reads it in its show instead).
+    virtual void configure_shift(Procedure& p) { GewaehlteSchichtLesen(p); }
+
+    // Footer keys (BildShow), after key k's Bild of an active key was read.
+    virtual void footer_key_read(Procedure& /*p*/, int /*k*/) {}
+    // NeueSchicht, after "none" is shown and before the links are renewed.
+    virtual void after_none_shown(Procedure& p);
+    // NeueSchicht: whether new links are made once the old ones ended.
+    [[nodiscard]] virtual bool links_wanted() const { return true; }
+    // NeueSchicht: the data link's item for the shift's topic.
+    [[nodiscard]] virtual std::string data_item(const std::string& topic) const;
+    // Shift header: a good date was taken into SchichtDatum and shown.
+    virtual void shift_date_taken() {}
+    // Shift header: both parts were read (good or faulty), before FehlerAnzeigen.
+    virtual void shift_header_read() {}
+
+    // Footer set-up: the screen the footer key changes to.
+    [[nodiscard]] virtual int16_t footer_screen(int key) const;
+    // Footer set-up, before the picture of an active key (not 9) is set.
+    virtual void footer_key_shown(Procedure& /*p*/, int /*key*/) {}
+    // Footer set-up, after the exit key 11: keys 1..8 light grey.
+    virtual void footer_done(Procedure& p);
 
 private:
     void LinkErneuern(std::unique_ptr<ShiftDataLink>& link, bool& offen, const std::string& item, const char* fault,
@@ -153,7 +168,7 @@ private:
     LanguageLabel* m_ueberschrift = nullptr;
     Label* m_datum = nullptr;
     Label* m_zeit = nullptr;
-    std::array<Key*, 9> m_tasten{};
+    Indexed<Key*, 1, 8> m_tasten;
     Footer* m_fusszeile = nullptr;
     ShiftSelect* m_select = nullptr;
     LanguageSelect* m_language = nullptr;

@@ -3,6 +3,7 @@
 #include "shared/procedure.h"
 #include "shiftdata/items.h"
 #include "shiftdata/shift_picture.h"
+#include "shiftdata/take_part.h"
 
 namespace qel {
 
@@ -16,17 +17,12 @@ void ShiftPicture::NeueSchicht() {
         bool alle = true;
         FehlerAnzeigen(alle);
     });
-    if (m_variant.efficiency)
-        p.step([&] { m.events().DoEvents(); });
-    else
-        p.step([&] { AlteWerteLoeschen(); });
+    after_none_shown(p);
     std::string topic;
     p.step([&] { topic = shift_topic(Topic, MaschinenName, ArchivDatum, GewaehlteSchicht, ArchivMaxTage); });
     LinkErneuern(m_schicht_qel, SchichtLinkOffen, header_item(topic), "QEL Shift Fault 'new shift'", "SchichtQel",
                  &ShiftPicture::SchichtQel_OnNewData);
-    std::string item = m_variant.efficiency ? efficiency_data_item(topic, AlarmZeilen, AusschussZeilen)
-                                            : standard_data_item(topic);
-    LinkErneuern(m_daten_qel, DatenLinkOffen, item, "QEL Data Fault 'new shift'", "DatenQel",
+    LinkErneuern(m_daten_qel, DatenLinkOffen, data_item(topic), "QEL Data Fault 'new shift'", "DatenQel",
                  &ShiftPicture::DatenQel_OnNewData);
 }
 
@@ -38,72 +34,55 @@ void ShiftPicture::LinkErneuern(std::unique_ptr<ShiftDataLink>& link, bool& offe
         if (!attempt(f)) ignore_failures([&] { m.messages().MsgBox(fault); });
     };
     action([&] {
-        if (offen) {
-            if (!link) raise(err::ObjectNotSet);
-            link->Disconnect();
-        }
+        if (offen) deref(link.get()).Disconnect();
     });
     // The old link goes before a new one is made, so no notification of the old shift follows.
     link.reset();
     offen = false;
-    if (m_variant.efficiency && m.BildBeendet) return;
+    if (!links_wanted()) return;
     action([&] {
         link = m.links().CreateLink();
         offen = link != nullptr;
-        if (!link) raise(err::ObjectNotSet);
-        link->Name = link_name;  // the runtime logs its link by this name
-        link->OnNewData = [this, handler] { (this->*handler)(); };
+        ShiftDataLink& made = deref(link.get());
+        made.Name = link_name;  // the runtime logs its link by this name
+        made.OnNewData = [this, handler] { (this->*handler)(); };
     });
-    action([&] {
-        if (!link) raise(err::ObjectNotSet);
-        link->Connect(item, 0, 5000);
-    });
+    action([&] { deref(link.get()).Connect(item, 0, 5000); });
 }
+
+void ShiftPicture::after_none_shown(Procedure& p) {
+    p.step([&] { AlteWerteLoeschen(); });
+}
+
+std::string ShiftPicture::data_item(const std::string& topic) const { return standard_data_item(topic); }
 
 void ShiftPicture::SchichtQel_OnNewData() {
-    // "SchichtQel_OnNewData": faulty parts set their flag and are not reported.
+    // Faulty parts set their flag and are not reported.
+    const Procedure p(module(), "SchichtQel_OnNewData");
     DatumFehler = false;
-    if (!attempt([&] {
-            Variant part = must_link(m_schicht_qel.get()).ReadPart(0, -1, 1, 0);
-            if (!part_ok(part, 0, 0) || DatumFehler) {
-                DatumFehler = true;
-                return;
-            }
-            SchichtDatum = as_array(part).at(0, 0);
-            std::string dd = format_dd(SchichtDatum), mm = format_mm(SchichtDatum), yyyy = format_yyyy(SchichtDatum);
-            std::string text = DatumFormat == 1   ? dd + "." + mm + "." + yyyy
-                               : DatumFormat == 2 ? yyyy + "/" + mm + "/" + dd
-                                                  : mm + "-" + dd + "-" + yyyy;
-            DatumAnzeige().change("Caption", text);
-            if (m_variant.efficiency) SchichtDatumText = dd + "." + mm + "." + yyyy;
-        }))
-        DatumFehler = true;
+    take_part(p, SchichtQel(), {0, 1, 1}, DatumFehler, [&](const Array2D& a) {
+        SchichtDatum = a.at(0, 0);
+        std::string dd = format_dd(SchichtDatum), mm = format_mm(SchichtDatum), yyyy = format_yyyy(SchichtDatum);
+        std::string text = DatumFormat == 1   ? dd + "." + mm + "." + yyyy
+                           : DatumFormat == 2 ? yyyy + "/" + mm + "/" + dd
+                                              : mm + "-" + dd + "-" + yyyy;
+        DatumAnzeige().change("Caption", text);
+        shift_date_taken();
+    });
 
     ZeitFehler = false;
-    auto time_step = [&](auto&& f) {
-        if (!attempt(f)) ZeitFehler = true;
-    };
-    time_step([&] {
-        Variant part = must_link(m_schicht_qel.get()).ReadPart(1, -1, 1, 0);
-        if (!part_ok(part, 1, 0) || ZeitFehler) {
-            ZeitFehler = true;
-            return;
-        }
-        const Array2D& a = as_array(part);
+    take_part(p, SchichtQel(), {1, 2, 1}, ZeitFehler, [&](const Array2D& a) {
         SchichtBeginn = a.at(0, 0);
         SchichtEnde = a.at(1, 0);
-        ZeitAnzeige().change("Caption", format_hms(to_double(SchichtBeginn)) + "-" + format_hms(to_double(SchichtEnde)));
+        ZeitAnzeige().change("Caption",
+                             format_hms(to_double(SchichtBeginn)) + "-" + format_hms(to_double(SchichtEnde)));
     });
-    if (m_variant.efficiency) ChartErneuern = true;
-    time_step([&] {
-        bool alle = false;
-        FehlerAnzeigen(alle);
-    });
-}
-
-ShiftDataLink& ShiftPicture::must_link(ShiftDataLink* link) {
-    if (!link) raise(err::ObjectNotSet);
-    return *link;
+    shift_header_read();
+    if (!attempt(p, [&] {
+            bool alle = false;
+            FehlerAnzeigen(alle);
+        }))
+        ZeitFehler = true;
 }
 
 void ShiftPicture::Terminate() {

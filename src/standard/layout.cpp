@@ -7,11 +7,6 @@ namespace qel {
 
 namespace {
 constexpr int kPitch = 585;  // design twips from one row to the next
-
-size_t row_index(int i, int rows) {
-    if (i < 1 || i > rows) raise(err::Subscript);
-    return static_cast<size_t>(i);
-}
 }  // namespace
 
 MainPictureNorm::MainPictureNorm(Module& module, std::string name)
@@ -37,26 +32,24 @@ MainPictureNorm::MainPictureNorm(Module& module, std::string name)
         row.bar->set_placement(8640, bar_top + step, i == 1 ? 8610 : 600, 360);
     };
     for (int i = 1; i <= kProdRows; ++i) {
-        make_row(m_prod[static_cast<size_t>(i)], "ProdBeschriftung", "ProdZähler", "ProdBalken", i, 4950, 5040, 9 + i);
+        make_row(m_prod[i], "ProdBeschriftung", "ProdZähler", "ProdBalken", i, 4950, 5040, 9 + i);
         if (i == 7) m_prod[7].text->set("Width", 5955);
     }
     for (int i = 1; i <= kZeitRows; ++i)
-        make_row(m_zeit[static_cast<size_t>(i)], "ZeitBeschriftung", "ZeitZähler", "ZeitBalken", i, 9990, 10080,
-                 19 + i);
+        make_row(m_zeit[i], "ZeitBeschriftung", "ZeitZähler", "ZeitBalken", i, 9990, 10080, 19 + i);
     add_footer_and_selector();
 
     for (auto& v : AlteWerte) v = Value(-1);
 }
 
-LanguageLabel& MainPictureNorm::ProdBeschriftung(int i) const { return *m_prod[row_index(i, kProdRows)].text; }
-Label& MainPictureNorm::ProdZähler(int i) const { return *m_prod[row_index(i, kProdRows)].counter; }
-Shape& MainPictureNorm::ProdBalken(int i) const { return *m_prod[row_index(i, kProdRows)].bar; }
-LanguageLabel& MainPictureNorm::ZeitBeschriftung(int i) const { return *m_zeit[row_index(i, kZeitRows)].text; }
-Label& MainPictureNorm::ZeitZähler(int i) const { return *m_zeit[row_index(i, kZeitRows)].counter; }
-Shape& MainPictureNorm::ZeitBalken(int i) const { return *m_zeit[row_index(i, kZeitRows)].bar; }
+LanguageLabel& MainPictureNorm::ProdBeschriftung(int i) const { return *m_prod[i].text; }
+Label& MainPictureNorm::ProdZähler(int i) const { return *m_prod[i].counter; }
+Shape& MainPictureNorm::ProdBalken(int i) const { return *m_prod[i].bar; }
+LanguageLabel& MainPictureNorm::ZeitBeschriftung(int i) const { return *m_zeit[i].text; }
+Label& MainPictureNorm::ZeitZähler(int i) const { return *m_zeit[i].counter; }
+Shape& MainPictureNorm::ZeitBalken(int i) const { return *m_zeit[i].bar; }
 
-void MainPictureNorm::BildInit(bool value) {
-    Procedure p(module(), "D BildInit");
+void MainPictureNorm::bild_init(Procedure& p, bool value) {
     Konfiguration(p, value);
     Layout(p);
 }
@@ -86,8 +79,8 @@ void MainPictureNorm::Layout(Procedure& p) {
         p.step([&] { t3 = below(*above.bar); });
         Platzieren(p, *row.bar, 0, 0, t3, 0, false);
     };
-    for (size_t i = 2; i <= kProdRows; ++i) place_below(m_prod[i], m_prod[i - 1]);
-    for (size_t i = 2; i <= kZeitRows; ++i) place_below(m_zeit[i], m_zeit[i - 1]);
+    for (int i = 2; i <= kProdRows; ++i) place_below(m_prod[i], m_prod[i - 1]);
+    for (int i = 2; i <= kZeitRows; ++i) place_below(m_zeit[i], m_zeit[i - 1]);
 
     for (int i = 4; i <= kProdRows; ++i)
         p.step([&] {
@@ -106,19 +99,18 @@ void MainPictureNorm::Layout(Procedure& p) {
         p.step([&] { row.bar->set("FillColor", colour); });
     };
     const int32_t colours[] = {Farben.BlauFarbe, Farben.GruenFarbe, Farben.RotFarbe, Farben.GelbFarbe};
-    for (size_t i = 1; i <= 3; ++i) colour_row(m_prod[i], colours[i - 1]);
-    for (size_t i = 1; i <= 4; ++i) colour_row(m_zeit[i], colours[i - 1]);
+    for (int i = 1; i <= 3; ++i) colour_row(m_prod[i], colours[i - 1]);
+    for (int i = 1; i <= 4; ++i) colour_row(m_zeit[i], colours[i - 1]);
     // The optional rows keep their design colours.
-    for (size_t i = 4; i <= kProdRows; ++i) p.step([&] { m_prod[i].text->set("BackColor", bg); });
-    for (size_t i = 5; i <= kZeitRows; ++i) p.step([&] { m_zeit[i].text->set("BackColor", bg); });
+    for (int i = 4; i <= kProdRows; ++i) p.step([&] { m_prod[i].text->set("BackColor", bg); });
+    for (int i = 5; i <= kZeitRows; ++i) p.step([&] { m_zeit[i].text->set("BackColor", bg); });
 
     SchichtTastenFaerben(p, bg);
     ArchivTasteSymbol(p);
 }
 
-void MainPictureNorm::BildShow(bool value) {
+void MainPictureNorm::bild_show(Procedure& p, bool value) {
     Module& m = module();
-    Procedure p(m, "D BildShow");
     BildShowWert = value;
     FussTastenLesen(p);
     p.step([&] {
@@ -131,7 +123,5 @@ void MainPictureNorm::BildShow(bool value) {
     });
     p.step([&] { NeueSchicht(); });
 }
-
-void MainPictureNorm::SpracheGeandert(int16_t&) { raise(err::NoSuchMember); }
 
 }  // namespace qel

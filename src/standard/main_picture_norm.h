@@ -2,10 +2,10 @@
 // counters of the selected shift, each a row of text, counter and bar.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
+#include "base/indexed.h"
 #include "shiftdata/shift_picture.h"
 
 namespace qel {
@@ -16,13 +16,6 @@ public:
     static constexpr int kZeitRows = 6;
 
     explicit MainPictureNorm(Module& module, std::string name = "QEL_MainPictureExtNorm");
-
-    // Configuration, then the layout ("D BildInit").
-    void BildInit(bool value) override;
-    // Footer keys, background, JetztAnzeigen, then the subscription ("D BildShow").
-    void BildShow(bool value) override;
-    // The standard picture has no such member: fails with 438.
-    void SpracheGeandert(int16_t& language) override;
 
     void DatenQel_OnNewData() override;
     void WerteAnzeigen();
@@ -37,14 +30,20 @@ public:
     [[nodiscard]] Label& ZeitZähler(int i) const;
     [[nodiscard]] Shape& ZeitBalken(int i) const;
 
-    // Values as delivered, entries from 1 (entry 0 unused).
-    std::array<Value, kZeitRows + 1> ZeitWerte{};
-    std::array<Value, kProdRows + 1> ProdWerte{};
+    // Values as delivered.
+    Indexed<Value, 1, kZeitRows> ZeitWerte;
+    Indexed<Value, 1, kProdRows> ProdWerte;
     // The values last shown in the time counters; -1: nothing shown yet.
-    std::array<Value, kZeitRows + 1> AlteWerte{};
+    Indexed<Value, 1, kZeitRows> AlteWerte;
     bool ZeitWerteFehler = false;
     bool ProdBasisFehler = false;
     bool ProdWerteFehler = false;
+
+protected:
+    // Configuration, then the layout ("D BildInit").
+    void bild_init(Procedure& p, bool value) override;
+    // Footer keys, background, JetztAnzeigen, then the subscription ("D BildShow").
+    void bild_show(Procedure& p, bool value) override;
 
 private:
     void Layout(Procedure& p);
@@ -53,9 +52,15 @@ private:
         LanguageLabel* text = nullptr;
         Label* counter = nullptr;
         Shape* bar = nullptr;
+        // A production counter's value last shown and its text.
+        bool has_shown = false;
+        Value shown_value;
+        std::string shown_text;
     };
-    std::array<Row, kProdRows + 1> m_prod{};
-    std::array<Row, kZeitRows + 1> m_zeit{};
+    // Shows a production count in its counter unless it shows it already; true when written.
+    bool show_count(Row& row, const Value& v);
+    Indexed<Row, 1, kProdRows> m_prod;
+    Indexed<Row, 1, kZeitRows> m_zeit;
 };
 
 }  // namespace qel

@@ -1,5 +1,9 @@
 // The standard picture's values: data intake, counters and bars, "none" display.
+#include <bit>
+#include <cstdint>
+
 #include "shared/procedure.h"
+#include "shiftdata/take_part.h"
 #include "standard/main_picture_norm.h"
 
 namespace qel {
@@ -13,30 +17,27 @@ constexpr const char* kNone = "none   ";
 constexpr int kZeitZeile[] = {0, 0, 2, 3, 4, 1, 5};
 
 bool nonzero(const Value& v) { return to_double(v) != 0.0; }
+
+// Equal down to the bits, so that a value and its text always go together (0 and -0 differ).
+bool same_payload(const Value& a, const Value& b) {
+    if (a.kind() != b.kind()) return false;
+    if (a.is_text()) return a.raw_text() == b.raw_text();
+    return std::bit_cast<uint64_t>(a.raw_number()) == std::bit_cast<uint64_t>(b.raw_number());
+}
 }  // namespace
 
 void MainPictureNorm::DatenQel_OnNewData() {
     Procedure p(module(), "D DatenQel_OnNewData");
     // A faulty part sets its own flag without a report; the other parts are still taken in.
-    auto take = [&](int32_t index, int upper_column, int upper_row, bool& fault, auto&& copy) {
-        fault = false;
-        if (!attempt([&] {
-                Variant part = must_link(DatenQel()).ReadPart(index, -1, 1, 0);
-                if (!part_ok(part, upper_column, upper_row) || fault) {
-                    fault = true;
-                    return;
-                }
-                copy(as_array(part));
-            }))
-            fault = true;
-    };
-    take(0, 0, 5, ZeitWerteFehler, [&](const Array2D& a) {
-        for (size_t i = 1; i <= kZeitRows; ++i) (void)attempt([&] { ZeitWerte[i] = a.at(0, kZeitZeile[i]); });
+    ZeitWerteFehler = false;
+    take_part(p, DatenQel(), {0, 1, 6}, ZeitWerteFehler, [&](const Array2D& a) {
+        for (int i = 1; i <= kZeitRows; ++i) (void)attempt(p, [&] { ZeitWerte[i] = a.at(0, kZeitZeile[i]); });
     });
-    take(1, 0, 0, ProdBasisFehler, [&](const Array2D& a) { ProdWerte[1] = a.at(0, 0); });
-    take(2, 5, 0, ProdWerteFehler, [&](const Array2D& a) {
-        for (size_t i = 2; i <= kProdRows; ++i)
-            (void)attempt([&] { ProdWerte[i] = a.at(static_cast<int>(i) - 2, 0); });
+    ProdBasisFehler = false;
+    take_part(p, DatenQel(), {1, 1, 1}, ProdBasisFehler, [&](const Array2D& a) { ProdWerte[1] = a.at(0, 0); });
+    ProdWerteFehler = false;
+    take_part(p, DatenQel(), {2, 6, 1}, ProdWerteFehler, [&](const Array2D& a) {
+        for (int i = 2; i <= kProdRows; ++i) (void)attempt(p, [&] { ProdWerte[i] = a.at(i - 2, 0); });
     });
     p.step([&] { WerteAnzeigen(); });
     p.step([&] {
@@ -65,7 +66,7 @@ void MainPictureNorm::WerteAnzeigen() {
 
     if (!(ProdBasisFehler && ProdWerteFehler)) {
         const double max = kProdBarMax * faktor;
-        for (size_t i = 1; i <= kProdRows; ++i) {
+        for (int i = 1; i <= kProdRows; ++i) {
             Row& row = m_prod[i];
             const Value& v = ProdWerte[i];
             if (i <= 3) p.step([&] { row.bar->change("Visible", nonzero(v)); });
@@ -74,7 +75,7 @@ void MainPictureNorm::WerteAnzeigen() {
             if (!has_base) continue;
             p.step([&] { size_bar(*row.bar, v, ProdWerte[1], max); });
             bool changed = false;
-            p.step([&] { changed = row.counter->change("Caption", Value(to_text(v))); });
+            p.step([&] { changed = show_count(row, v); });
             // An optional row comes back the first time it has something to show.
             if (changed && i > 3)
                 p.step([&] {
@@ -84,7 +85,7 @@ void MainPictureNorm::WerteAnzeigen() {
     }
 
     if (!ZeitWerteFehler) {
-        for (size_t i = 1; i <= kZeitRows; ++i) {
+        for (int i = 1; i <= kZeitRows; ++i) {
             Row& row = m_zeit[i];
             const Value& v = ZeitWerte[i];
             if (i <= 4) p.step([&] { row.bar->change("Visible", nonzero(v)); });
@@ -105,11 +106,23 @@ void MainPictureNorm::WerteAnzeigen() {
     }
 }
 
+bool MainPictureNorm::show_count(Row& row, const Value& v) {
+    // Formatting is most of an unchanged notification's cost: the value last shown is
+    // compared first, and its text stands for it while the caption still shows that text.
+    const Value& caption = row.counter->get("Caption");
+    if (row.has_shown && same_payload(v, row.shown_value) && caption.is_text() && caption.raw_text() == row.shown_text)
+        return false;
+    row.shown_text = to_text(v);
+    row.shown_value = v;
+    row.has_shown = true;
+    return row.counter->change("Caption", Value(row.shown_text));
+}
+
 void MainPictureNorm::FehlerAnzeigen(bool& alle) {
     Procedure p(module(), "D FehlerAnzeigen");
     auto hide = [&](Control& c) { p.step([&] { c.change("Visible", false); }); };
     if (alle || ProdBasisFehler || ProdWerteFehler) {
-        for (size_t i = 1; i <= kProdRows; ++i) {
+        for (int i = 1; i <= kProdRows; ++i) {
             Row& row = m_prod[i];
             p.step([&] { row.counter->change("Caption", kNone); });
             hide(*row.bar);
@@ -120,7 +133,7 @@ void MainPictureNorm::FehlerAnzeigen(bool& alle) {
         }
     }
     if (alle || ZeitWerteFehler) {
-        for (size_t i = 1; i <= kZeitRows; ++i) {
+        for (int i = 1; i <= kZeitRows; ++i) {
             Row& row = m_zeit[i];
             p.step([&] { row.counter->change("Caption", kNone); });
             hide(*row.bar);
@@ -136,7 +149,7 @@ void MainPictureNorm::FehlerAnzeigen(bool& alle) {
 }
 
 void MainPictureNorm::AlteWerteLoeschen() {
-    for (size_t i = 1; i <= kZeitRows; ++i) AlteWerte[i] = Value(-1);
+    for (int i = 1; i <= kZeitRows; ++i) AlteWerte[i] = Value(-1);
 }
 
 }  // namespace qel

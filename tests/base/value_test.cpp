@@ -14,8 +14,8 @@ struct Int16Case {
 
 TEST(ValueConversion, Int16RoundsHalvesToEvenAndOverflows) {
     const Int16Case cases[] = {
-        {"half down to even", 0.5, 0},   {"half up to even", 1.5, 2},     {"2.5 to even", 2.5, 2},
-        {"negative half", -2.5, -2},     {"max", 32767, 32767},           {"min", -32768, -32768},
+        {"half down to even", 0.5, 0},      {"half up to even", 1.5, 2},     {"2.5 to even", 2.5, 2},
+        {"negative half", -2.5, -2},        {"max", 32767, 32767},           {"min", -32768, -32768},
         {"just over max", 32767.5, -99999}, {"below min", -32768.6, -99999},
     };
     for (const auto& c : cases) {
@@ -24,9 +24,7 @@ TEST(ValueConversion, Int16RoundsHalvesToEvenAndOverflows) {
             try {
                 (void)to_int16(Value(c.in));
                 FAIL() << "no overflow";
-            } catch (const RuntimeError& e) {
-                EXPECT_EQ(e.number, err::Overflow);
-            }
+            } catch (const RuntimeError& e) { EXPECT_EQ(e.number, err::Overflow); }
         } else {
             EXPECT_EQ(to_int16(Value(c.in)), c.out);
         }
@@ -42,16 +40,18 @@ TEST(ValueConversion, TextThatIsNoNumberIsTypeMismatch) {
         try {
             (void)to_double(Value(bad));
             FAIL();
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.number, err::TypeMismatch);
-        }
+        } catch (const RuntimeError& e) { EXPECT_EQ(e.number, err::TypeMismatch); }
     }
 }
 
 TEST(ValueFormat, FixedPatternsRoundHalvesAwayFromZero) {
-    struct Case { double v; int decimals; const char* out; } cases[] = {
-        {1234.5, 0, "1235"}, {-2.5, 0, "-3"}, {99.96, 1, "100.0"}, {10.04, 1, "10.0"},
-        {10, 2, "10.00"},    {1.005, 2, "1.01"}, {0, 1, "0.0"}, {-0.04, 1, "0.0"}, {0.05, 1, "0.1"},
+    struct Case {
+        double v;
+        int decimals;
+        const char* out;
+    } cases[] = {
+        {1234.5, 0, "1235"}, {-2.5, 0, "-3"}, {99.96, 1, "100.0"}, {10.04, 1, "10.0"}, {10, 2, "10.00"},
+        {1.005, 2, "1.01"},  {0, 1, "0.0"},   {-0.04, 1, "0.0"},   {0.05, 1, "0.1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.v);
@@ -60,9 +60,17 @@ TEST(ValueFormat, FixedPatternsRoundHalvesAwayFromZero) {
 }
 
 TEST(ValueFormat, PlainTextForm) {
-    struct Case { double v; const char* out; } cases[] = {
-        {0, "0"}, {1000, "1000"}, {-12.5, "-12.5"}, {0.1 + 0.2, "0.3"}, {1e20, "1E+20"},
-        {123456789012345678.0, "1.23456789012346E+17"}, {0.000125, "0.000125"},
+    struct Case {
+        double v;
+        const char* out;
+    } cases[] = {
+        {0, "0"},
+        {1000, "1000"},
+        {-12.5, "-12.5"},
+        {0.1 + 0.2, "0.3"},
+        {1e20, "1E+20"},
+        {123456789012345678.0, "1.23456789012346E+17"},
+        {0.000125, "0.000125"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.out);
@@ -71,7 +79,11 @@ TEST(ValueFormat, PlainTextForm) {
 }
 
 TEST(ValueFormat, TimeOfDayAndDateParts) {
-    struct Case { const char* name; double v; const char* out; } cases[] = {
+    struct Case {
+        const char* name;
+        double v;
+        const char* out;
+    } cases[] = {
         {"seconds", 3725.0 / 86400, "01:02:05"},
         {"hours modulo 24", 25.0 / 24, "01:00:00"},
         {"nearest second", 0.5 - 0.4 / 86400, "12:00:00"},
@@ -101,9 +113,7 @@ TEST(ValueFormat, DatePartsOutsideThePlatformsDatesOverflow) {
         try {
             (void)format_dd(Value::date(serial));
             FAIL() << "no overflow";
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.number, err::Overflow);
-        }
+        } catch (const RuntimeError& e) { EXPECT_EQ(e.number, err::Overflow); }
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/effi_placeholder.h"
+#include "efficiency/main_picture_effi.h"
 #include "shiftdata/shift_picture.h"
-#include "support/picture_fixture.h"
+#include "support/panel.h"
 
 namespace qel {
 namespace {
@@ -53,15 +53,14 @@ TEST_P(HostStatus, ChoosesInitialisesAndShowsOnlyOnePicture) {
     EXPECT_TRUE(panel.reported().empty()) << panel.reported().front();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, HostStatus,
-    ::testing::Values(StatusRow{"NoProgramIni", nullptr, true},
-                      StatusRow{"KeyMissing", "[Machine1]\nOther=1\n", true},
-                      StatusRow{"Status0", "[Machine1]\nQELMainPictureStatus=0\n", false},
-                      StatusRow{"Status1", "[Machine1]\nQELMainPictureStatus=1\n", true},
-                      StatusRow{"Status2", "[Machine1]\nQELMainPictureStatus=2\n", false},
-                      StatusRow{"Status3", "[Machine1]\nQELMainPictureStatus=3\n", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, HostStatus,
+                         ::testing::Values(StatusRow{"NoProgramIni", nullptr, true},
+                                           StatusRow{"KeyMissing", "[Machine1]\nOther=1\n", true},
+                                           StatusRow{"Status0", "[Machine1]\nQELMainPictureStatus=0\n", false},
+                                           StatusRow{"Status1", "[Machine1]\nQELMainPictureStatus=1\n", true},
+                                           StatusRow{"Status2", "[Machine1]\nQELMainPictureStatus=2\n", false},
+                                           StatusRow{"Status3", "[Machine1]\nQELMainPictureStatus=3\n", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Host, DesignLayoutAndStackingOrder) {
     PicturePanel panel;
@@ -94,7 +93,7 @@ TEST(Host, InitialisationOnA1024ScreenWithTheGreyScheme) {
     EXPECT_EQ(host.header().height(), 1560.0f * fy);
     EXPECT_EQ(host.header().width(), 15360);
     EXPECT_TRUE(panel.module.HinterBde);
-    EXPECT_EQ(panel.module.HintergrundFarbe, 0xAAAAAA);
+    EXPECT_EQ(panel.module.colours.Hintergrund, 0xAAAAAA);
     EXPECT_EQ(to_int32(host.get("BackColor")), 0xAAAAAA);
 }
 
@@ -123,8 +122,27 @@ TEST(Host, LanguageChangeReachesOnlyTheEfficiencyPicture) {
         host.header().SpracheGeandert(language);
         // The standard picture has no such member: asking it would have been reported.
         EXPECT_TRUE(panel.reported().empty());
-        EXPECT_EQ(dynamic_cast<const EffiPlaceholder&>(host.effi()).SpracheWert, status == 1 ? 3 : 0);
+        EXPECT_EQ(dynamic_cast<const MainPictureEffi&>(host.effi()).SpracheWert, status == 1 ? 3 : 0);
     }
+}
+
+TEST(Host, PicturesOfferTheirMembersByNameUnderTheirReportNames) {
+    PicturePanel panel;
+    MainPicture host(panel.module);
+    EXPECT_TRUE(host.effi().has_member("SpracheGeandert"));
+    EXPECT_FALSE(host.norm().has_member("SpracheGeandert"));
+    for (PictureControl* picture : {&host.effi(), &host.norm()}) {
+        SCOPED_TRACE(picture->kind());
+        EXPECT_TRUE(picture->has_member("BildInit"));
+        EXPECT_TRUE(picture->has_member("BildShow"));
+        EXPECT_THROW((void)picture->get_member("BildInit"), RuntimeError) << "set-only";
+    }
+    // A language number out of range fails inside the member, which reports it first;
+    // the texts are redrawn all the same (window parts not yet configured report their rows).
+    host.effi().let("SpracheGeandert", 40000);
+    ASSERT_FALSE(panel.reported().empty());
+    EXPECT_EQ(panel.reported().front(), "E Let SpracheGeandert");
+    EXPECT_EQ(dynamic_cast<const MainPictureEffi&>(host.effi()).SpracheWert, 0);
 }
 
 TEST(Host, APictureThatNeverAnnouncesItselfStaysInvisible) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "panel/control.h"
+#include "shared/ports.h"
 
 namespace qel {
 namespace {
@@ -8,9 +11,7 @@ namespace {
 int error_of(const std::function<void()>& f) {
     try {
         f();
-    } catch (const RuntimeError& e) {
-        return e.number;
-    }
+    } catch (const RuntimeError& e) { return e.number; }
     return 0;
 }
 
@@ -29,9 +30,39 @@ TEST(Control, EveryWriteCountsAndChangeWritesOnlyDifferences) {
     EXPECT_EQ(l.writes(), 2);
     EXPECT_FALSE(l.change("Caption", "25.0"));
     EXPECT_TRUE(l.change("Caption", "26.0"));
-    EXPECT_FALSE(l.change("Width", 0));   // 0 shown, 0 given
+    EXPECT_FALSE(l.change("Width", 0));  // 0 shown, 0 given
     EXPECT_FALSE(l.change("Visible", true));
     EXPECT_EQ(l.writes(), 3);
+}
+
+TEST(Control, WritesMarkTheControlUntilTheScreenTakesNote) {
+    PictureBox box("Hinter");
+    EXPECT_TRUE(box.is_dirty()) << "a new control has never been shown";
+    box.clear_dirty();
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool marks;
+    };
+    const Case cases[] = {
+        {"unchanged change", [&] { (void)box.change("BackColor", 0x808000); }, false},
+        {"read", [&] { (void)box.get("Width"); }, false},
+        {"failed write", [&] { (void)error_of([&] { box.set("Caption", "x"); }); }, false},
+        {"changed value", [&] { (void)box.change("BackColor", 0xFF); }, true},
+        {"repeated set", [&] { box.set("BackColor", 0xFF); }, true},
+        {"drawing", [&] { box.draw_line(0, 0, 10, 10, 0); }, true},
+        {"new child", [&] { (void)box.add<Shape>("Balken", 1); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        EXPECT_EQ(box.is_dirty(), c.marks);
+        box.clear_dirty();
+    }
+    // Clearing the mark is no write.
+    const long writes = box.writes();
+    box.clear_dirty();
+    EXPECT_EQ(box.writes(), writes);
 }
 
 TEST(Control, PathsAndLookupFollowTheTree) {
@@ -78,6 +109,41 @@ TEST(PictureBox, BoxOverTheWholeWidthReplacesTheDrawing) {
     ASSERT_EQ(p.drawing().size(), 1u);
     EXPECT_EQ(p.drawing()[0].colour, 0x808000);
     EXPECT_EQ(p.writes(), 4);
+}
+
+TEST(IndexedNames, BuildAndSplitAreOnePair) {
+    EXPECT_EQ(indexed_name("Wert", 12), "Wert(12)");
+    std::string_view base;
+    int index = -1;
+    const std::string name = indexed_name("KeyPicture", 31);
+    ASSERT_TRUE(split_indexed_name(name, base, index));
+    EXPECT_EQ(base, "KeyPicture");
+    EXPECT_EQ(index, 31);
+    for (const char* name : {"Wert", "Wert()", "(3)", "Wert(3", "Wert(x)", "Wert(-1)", "Wert(99999999999)"}) {
+        SCOPED_TRACE(name);
+        base = "unchanged";
+        EXPECT_FALSE(split_indexed_name(name, base, index));
+        EXPECT_EQ(base, "unchanged");
+    }
+}
+
+struct FixedTexts : LanguageTexts {
+    std::string Text(const std::string& key) override {
+        if (key == "@broken") raise(err::InvalidCall);
+        return key == "@QEL.1" ? "Laufzeit" : key;
+    }
+};
+
+TEST(LanguageLabel, ShowsTheTextOfItsKeyTheKeyOrItsCaption) {
+    FixedTexts texts;
+    LanguageLabel l("Beschriftung", 1);
+    l.set("Caption", "design");
+    EXPECT_EQ(to_text(l.shown_text(&texts)), "design") << "no key";
+    l.set("TextKey", "@QEL.1");
+    EXPECT_EQ(to_text(l.shown_text(&texts)), "Laufzeit");
+    EXPECT_EQ(to_text(l.shown_text(nullptr)), "design") << "no texts";
+    l.set("TextKey", "@broken");
+    EXPECT_EQ(to_text(l.shown_text(&texts)), "@broken") << "texts that fail show the key";
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
+#include <QTemporaryDir>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -174,9 +177,9 @@ TEST(Renderer, PictureBoxShowsSunkenFrameAndItsDrawing) {
     box.set("LitEdgeColour", 0xFFFFFF);
     box.draw_box(0, 0, 1500, 300, 0x00FF00);  // 100 x 20 pixels inside the frame
     const QImage image = panel.render();
-    EXPECT_EQ(QColor(image.pixel(50, 10)), QColor(128, 128, 128));   // top edge shaded
-    EXPECT_EQ(QColor(image.pixel(50, 49)), QColor(255, 255, 255));   // bottom edge lit
-    EXPECT_EQ(QColor(image.pixel(13, 13)), QColor(0, 255, 0));       // drawing starts inside the frame
+    EXPECT_EQ(QColor(image.pixel(50, 10)), QColor(128, 128, 128));  // top edge shaded
+    EXPECT_EQ(QColor(image.pixel(50, 49)), QColor(255, 255, 255));  // bottom edge lit
+    EXPECT_EQ(QColor(image.pixel(13, 13)), QColor(0, 255, 0));      // drawing starts inside the frame
     EXPECT_EQ(QColor(image.pixel(150, 40)), QColor(0, 0, 0));
 }
 
@@ -191,6 +194,127 @@ TEST(Renderer, PressFindsTheTopmostVisibleKey) {
     over.set("Visible", false);
     EXPECT_EQ(panel.renderer.hit_test(panel.view, QPointF(75, 50)).control, &under);
     EXPECT_EQ(panel.renderer.hit_test(panel.view, QPointF(190, 50)).kind, Hit::Kind::None);
+}
+
+TEST(Renderer, EachFooterKeyIsPressedInsideItsOwnRectangle) {
+    Panel panel;
+    auto& footer = panel.root->add<Footer>();
+    footer.set_placement(0, 900, 3000, 600);
+    for (int key : kFooterShown) {
+        SCOPED_TRACE(key);
+        const QRectF r = panel.renderer.footer_key_rect(panel.view, footer, key);
+        ASSERT_FALSE(r.isEmpty());
+        EXPECT_TRUE(panel.renderer.rect_of(panel.view, footer).contains(r));
+        const Hit hit = panel.renderer.hit_test(panel.view, r.center());
+        EXPECT_EQ(hit.kind, Hit::Kind::FooterKey);
+        EXPECT_EQ(hit.number, key);
+    }
+    EXPECT_TRUE(panel.renderer.footer_key_rect(panel.view, footer, 31).isEmpty()) << "the footer does not show it";
+}
+
+TEST(Renderer, RepaintingTheDirtyRegionShowsWhatAWholePaintShows) {
+    Panel panel;
+    auto& counter = panel.root->add<Label>("Wert", 1);
+    counter.set_placement(150, 150, 1200, 300);
+    counter.set("Caption", "1200");
+    counter.set("ForeColor", 0xFFFFFF);
+    auto& box = panel.root->add<PictureBox>("Balken", 10);
+    box.set_placement(150, 600, 1800, 300);
+    box.set("FrameWidth", 1);
+    auto& bar = box.add<Shape>("ProdBalken", 1);
+    bar.set_placement(0, 0, 1500, 200);
+    bar.set("FillColor", 0x0000FF);
+    auto& far = panel.root->add<Key>("Weit");
+    far.set_placement(2400, 1050, 450, 300);
+
+    QImage screen(panel.renderer.size(panel.view), QImage::Format_ARGB32);
+    {
+        QPainter painter(&screen);
+        panel.renderer.paint(painter, panel.view, panel.renderer.dirty_region(panel.view));
+    }
+    EXPECT_EQ(screen, panel.render()) << "the first region is the whole panel";
+    EXPECT_TRUE(panel.renderer.dirty_region(panel.view).isEmpty()) << "nothing written since";
+
+    const QRect far_rect = panel.renderer.rect_of(panel.view, far).toAlignedRect();
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"new caption", [&] { counter.set("Caption", "1300"); }},
+        {"bar shrinks", [&] { bar.set("Width", 450); }},
+        {"box moves, its bar with it", [&] { box.set("Left", 600); }},
+        {"counter hidden", [&] { counter.set("Visible", false); }},
+        {"drawing on the box", [&] { box.draw_line(0, 0, 900, 0, 0x00FF00); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.write();
+        const QRegion region = panel.renderer.dirty_region(panel.view);
+        ASSERT_FALSE(region.isEmpty());
+        EXPECT_FALSE(region.intersects(far_rect)) << "an untouched key is not painted again";
+        {
+            QPainter painter(&screen);
+            panel.renderer.paint(painter, panel.view, region);
+        }
+        EXPECT_EQ(screen, panel.render());
+        EXPECT_TRUE(panel.renderer.dirty_region(panel.view).isEmpty());
+    }
+}
+
+TEST(Renderer, AChangedViewRepaintsTheWholePanel) {
+    Panel panel;
+    panel.root->add<Label>("Wert", 1).set_placement(150, 150, 1200, 300);
+    const QRegion all(QRect(QPoint(0, 0), panel.renderer.size(panel.view)));
+    EXPECT_EQ(panel.renderer.dirty_region(panel.view), all);
+    struct Case {
+        const char* name;
+        std::function<void(PanelView&)> change;
+    };
+    const Case cases[] = {
+        {"language", [](PanelView& v) { v.language_name = "Deutsch"; }},
+        {"reading direction", [](PanelView& v) { v.right_to_left = true; }},
+        {"error badge", [](PanelView& v) { v.error_count = 1; }},
+        {"selector page", [](PanelView& v) { v.selector_first = 12; }},
+        {"archived shifts",
+         [](PanelView& v) {
+             v.archived.push_back({"2024-06-14/1", 0, 1});
+         }},
+        {"resolution", [](PanelView& v) { v.twips_x = v.twips_y = 12; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(panel.view);
+        EXPECT_EQ(panel.renderer.dirty_region(panel.view),
+                  QRegion(QRect(QPoint(0, 0), panel.renderer.size(panel.view))));
+        EXPECT_TRUE(panel.renderer.dirty_region(panel.view).isEmpty());
+    }
+}
+
+TEST(Renderer, PicturesAreConvertedOnceAndDrawnTheSame) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // An 8-bit picture, as the backgrounds are.
+    QImage indexed(20, 10, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    indexed.fill(0);
+    for (int x = 10; x < 20; ++x)
+        for (int y = 0; y < 10; ++y) indexed.setPixel(x, y, 1);
+    const std::string path = (dir.path() + "/Hinter.bmp").toStdString();
+    ASSERT_TRUE(indexed.save(QString::fromStdString(path)));
+
+    Panel panel;
+    const QImage& first = panel.renderer.picture(path);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_NE(first.format(), QImage::Format_Indexed8) << "converted when loaded, not when painted";
+    EXPECT_EQ(panel.renderer.picture(path).cacheKey(), first.cacheKey()) << "the same picture again";
+
+    auto& background = panel.root->add<PictureBox>("HinterPic");
+    background.set_placement(0, 0, 3000, 1500);
+    background.set("Picture", path);
+    const QImage image = panel.render();
+    EXPECT_EQ(QColor(image.pixel(5, 5)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(image.pixel(15, 5)), QColor(0, 0, 255));
 }
 
 TEST(Renderer, ArchiveDatesFollowTheDateFormat) {

@@ -3,18 +3,23 @@
 // to keep the pictures for a look.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QImage>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "base/value.h"
 #include "pixels.h"
+#include "qt/overlay_painter.h"
 #include "qt/renderer.h"
 #include "qt/runtime_view.h"
 #include "runtime/panel_runtime.h"
+#include "runtime/private_profile.h"
 
 namespace qel {
 namespace {
@@ -30,6 +35,9 @@ fs::path demo_copy(const std::string& name) {
     for (const char* folder : {"D/Sheets", "D/Archiv/QEL"})
         for (const auto& e : fs::directory_iterator(to / folder))
             if (e.path().extension() == ".csv") fs::remove(e.path());
+    // These checks are of the standard picture, whichever picture the demo shows.
+    WritePrivateProfileStringA("Machine1", "QELMainPictureStatus", "0",
+                               (to / "Parameter" / "Program.ini").string().c_str(), DriveMap{});
     return to;
 }
 
@@ -56,6 +64,15 @@ void fill_shift(PanelRuntime& rt) {
     rt.deliver();
 }
 
+// The demo at a picture width, started, with shift 1 filled in.
+std::unique_ptr<PanelRuntime> started_demo(const std::string& name, int width) {
+    auto rt = std::make_unique<PanelRuntime>(load_project(demo_copy(name)));
+    rt->variables().define("parameter<.aufloesung>", Value(width));
+    rt->start();
+    fill_shift(*rt);
+    return rt;
+}
+
 struct Size {
     int width, height;
     QRect shift_key_1;  // pixels, as the standard layout places it
@@ -67,11 +84,8 @@ class Screenshot : public testing::TestWithParam<Size> {};
 
 TEST_P(Screenshot, DemoStandardPictureShowsKeysCountersAndBars) {
     const Size size = GetParam();
-    const fs::path project = demo_copy(std::to_string(size.width));
-    PanelRuntime rt(load_project(project));
-    rt.variables().define("parameter<.aufloesung>", Value(size.width));
-    rt.start();
-    fill_shift(rt);
+    const std::unique_ptr<PanelRuntime> panel = started_demo(std::to_string(size.width), size.width);
+    PanelRuntime& rt = *panel;
 
     PanelRenderer renderer;
     const PanelView view = panel_view(rt);
@@ -125,9 +139,153 @@ TEST_P(Screenshot, DemoStandardPictureShowsKeysCountersAndBars) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Screenshot,
-                         testing::Values(Size{800, 600, QRect(409, 94, 26, 27)}, Size{1024, 768, QRect(649, 163, 43, 44)},
+                         testing::Values(Size{800, 600, QRect(409, 94, 26, 27)},
+                                         Size{1024, 768, QRect(649, 163, 43, 44)},
                                          Size{1280, 1024, QRect(649, 163, 43, 44)}),
                          [](const testing::TestParamInfo<Size>& info) { return std::to_string(info.param.width); });
+
+void write_archived_sheet(const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << ",\n";
+}
+
+void save_for_a_look(const QImage& image, const std::string& name) {
+    if (const char* dir = std::getenv("QEL_SNAPSHOT_DIR"))
+        image.save(QString::fromStdString((fs::path(dir) / (name + ".png")).string()));
+}
+
+// Rows of the box that hold something dark (text) and the height of the tallest glyph run.
+struct Ink {
+    int rows_with_text = 0;
+    int tallest = 0;
+};
+
+Ink ink_in_rows(const QImage& image, const OverlayGeometry& g, int rows) {
+    Ink ink;
+    for (int i = 0; i < rows; ++i) {
+        const QRect row(static_cast<int>(g.error_box.left()) + 8,
+                        static_cast<int>(g.error_title.bottom() + i * g.row_height) + 1,
+                        static_cast<int>(g.error_box.width()) - 16, static_cast<int>(g.row_height) - 2);
+        int top = -1, bottom = -1;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            if (count_near(image, QRect(row.left(), y, row.width(), 1), QColor(30, 30, 30), 70) > 0) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+        if (top >= 0) {
+            ++ink.rows_with_text;
+            ink.tallest = std::max(ink.tallest, bottom - top + 1);
+        }
+    }
+    return ink;
+}
+
+TEST(ScreenshotOverlay, ErrorListShowsOneReadableRowPerReportBetweenHeaderAndFooter) {
+    const std::unique_ptr<PanelRuntime> panel = started_demo("errors", 1024);
+    PanelRuntime& rt = *panel;
+    rt.errors().add({13, "Type mismatch", "QEL_MainPictureExt", "###U:### ###B:false### ###F:0###D BildInit", true});
+    rt.errors().add({5, "Unknown variable 'parameter<.maschinenbez_0>'", "QEL_MainPictureExt",
+                     "###U:### ###B:false### ###F:1###NeueSchicht", false});
+    const QImage image = render_panel(rt);
+    save_for_a_look(image, "errors-1024");
+
+    PanelRenderer renderer;
+    const PanelView view = panel_view(rt);
+    const OverlayGeometry g = overlay_geometry(renderer, view, 2);
+    ASSERT_FALSE(g.header.isEmpty());
+    ASSERT_FALSE(g.footer.isEmpty());
+    EXPECT_GE(g.error_box.top(), g.header.bottom()) << "the box leaves the header free";
+    EXPECT_LE(g.error_box.bottom(), g.footer.top()) << "and the footer";
+    EXPECT_EQ(g.rows, 2);
+
+    const QRect box = g.error_box.toRect();
+    EXPECT_GT(count_near(image, box, QColor(250, 250, 245), 8), box.width() * box.height() / 3) << "a light box";
+    EXPECT_GT(count_near(image, renderer.header_errors_rect(g.header, false).toRect(), QColor(190, 30, 30), 10), 200)
+        << "the header's badge stays";
+    const Ink ink = ink_in_rows(image, g, g.rows);
+    EXPECT_EQ(ink.rows_with_text, 2) << "one row per report";
+    EXPECT_GE(ink.tallest, 12) << "panel-sized type";
+    EXPECT_GT(count_near(image, g.error_close.toRect(), QColor(0xC0, 0xC0, 0xC0), 8), 500) << "the close key";
+
+    // Closed by the library, the list is gone.
+    rt.errors().close();
+    const QImage closed = render_panel(rt);
+    EXPECT_LT(count_near(closed, box, QColor(250, 250, 245), 8), box.width() * box.height() / 20);
+}
+
+// Whether something was drawn in the left or the right half of a control's rectangle.
+int drawn(const QImage& image, QRect r, bool right_half, const QColor& background) {
+    r.setWidth(r.width() / 2);
+    if (right_half) r.translate(r.width(), 0);
+    return count_not(image, r, background);
+}
+
+TEST(ScreenshotOverlay, ArabicMirrorsHeaderAndPictureTogether) {
+    const std::unique_ptr<PanelRuntime> panel = started_demo("arabic", 1280);
+    PanelRuntime& rt = *panel;
+    PanelRenderer renderer;
+    const QColor teal(0, 128, 128);
+    const QColor language_box(40, 70, 120);
+
+    auto look = [&](const std::string& name) {
+        const QImage image = render_panel(rt);
+        save_for_a_look(image, name);
+        const PanelView view = panel_view(rt);
+        const OverlayGeometry g = overlay_geometry(renderer, view, 0);
+        const QRect header = g.header.toRect();
+        const QRect left(header.left(), header.top(), header.width() / 3, header.height());
+        const QRect right(header.right() - header.width() / 3, header.top(), header.width() / 3, header.height());
+        const Control* title = rt.find("MainPicture/QEL_MainPictureExtNorm/Überschrift");
+        EXPECT_NE(title, nullptr);
+        const QRect t = title ? renderer.rect_of(view, *title).toRect() : QRect();
+        struct Seen {
+            int language_left, language_right, title_left, title_right;
+        };
+        return Seen{count_near(image, left, language_box, 6), count_near(image, right, language_box, 6),
+                    drawn(image, t, false, teal), drawn(image, t, true, teal)};
+    };
+
+    const auto english = look("english-1280");
+    EXPECT_GT(english.language_right, 500);
+    EXPECT_EQ(english.language_left, 0);
+    EXPECT_GT(english.title_left, english.title_right * 4) << "the picture's title starts at the left";
+
+    rt.language(3);
+    const auto arabic = look("arabic-1280");
+    EXPECT_GT(arabic.language_left, 500) << "the header's language key moved to the left";
+    EXPECT_EQ(arabic.language_right, 0);
+    EXPECT_GT(arabic.title_right, arabic.title_left * 4) << "the picture's title starts at the right";
+}
+
+TEST(ScreenshotOverlay, ALongArchiveListPagesInsideTheBoxAboveTheFooter) {
+    const std::unique_ptr<PanelRuntime> panel = started_demo("selector", 800);
+    PanelRuntime& rt = *panel;
+    const fs::path archive = rt.config().archive;
+    for (int day = 1; day <= 20; ++day)
+        for (int shift = 1; shift <= 3; ++shift)
+            write_archived_sheet(archive / ("MAC01_F(dWrapper A_" +
+                                            QDate::currentDate().addDays(-day).toString("yyMMdd").toStdString() + "_0" +
+                                            std::to_string(shift) + ").csv"));
+    ASSERT_TRUE(rt.click("MainPicture/QEL_MainPictureExtNorm/SchichtTaste(8)"));
+    ASSERT_TRUE(rt.selector_shown());
+
+    PanelRenderer renderer;
+    const PanelView view = panel_view(rt);
+    ASSERT_GE(view.archived.size(), 60u);
+    const int rows = renderer.selector_rows(view);
+    EXPECT_GT(rows, 5);
+    EXPECT_LT(rows, static_cast<int>(view.archived.size())) << "the list pages";
+    const QRectF footer = overlay_geometry(renderer, view, 0).footer;
+    const Control* selector = rt.selector();
+    for (Hit::Kind part : {Hit::Kind::SelectorCancel, Hit::Kind::SelectorDown}) {
+        const QRectF r = renderer.hit_rect(view, Hit{part, selector, 0});
+        EXPECT_FALSE(r.isEmpty());
+        EXPECT_LE(r.bottom(), footer.top()) << "the box never covers the footer";
+    }
+    // A press on the footer while the list is open is a press beside the list.
+    EXPECT_EQ(renderer.hit_test(view, footer.center()).kind, Hit::Kind::SelectorOutside);
+    save_for_a_look(render_panel(rt), "selector-800");
+}
 
 }  // namespace
 }  // namespace qel

@@ -1,31 +1,57 @@
 // The panel window driven by presses, as an operator drives it: a shift key, a
-// footer key that leaves for another screen, and the key that comes back.
+// footer key that leaves for another screen, and the key that comes back; keys act
+// when let go over them, and unused footer keys do nothing.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "pixels.h"
+#include "qt/overlay_painter.h"
 #include "qt/panel_window.h"
 #include "qt/renderer.h"
 #include "qt/runtime_view.h"
 #include "runtime/panel_runtime.h"
+#include "runtime/private_profile.h"
 
 namespace qel {
 namespace {
 
 namespace fs = std::filesystem;
 
-void press(QWidget* w, QPointF at) {
-    QMouseEvent down(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &down);
+void mouse(QWidget* w, QEvent::Type type, QPointF at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
 }
+
+// Pressed at one point and let go at another (the same: a click).
+void press(QWidget* w, QPointF at, std::optional<QPointF> release = std::nullopt) {
+    mouse(w, QEvent::MouseButtonPress, at);
+    if (release) mouse(w, QEvent::MouseMove, *release);
+    mouse(w, QEvent::MouseButtonRelease, release.value_or(at));
+}
+
+QPointF footer_key(PanelRuntime& rt, int number) {
+    PanelRenderer renderer;
+    const PanelView view = panel_view(rt);
+    return renderer.hit_rect(view, Hit{Hit::Kind::FooterKey, rt.footer_control(), number}).center();
+}
+
+size_t screens_opened(PanelRuntime& rt) { return rt.log().of_kind("open-picture").size(); }
 
 QWidget* panel_window() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -37,37 +63,23 @@ int16_t selected_shift(PanelRuntime& rt) {
     return to_int16(as_value(rt.variables().ReadVariable("Ch-1.intern<.angewaehlteschicht>")));
 }
 
-TEST(PanelWindow, PressesReachKeysFooterAndTheWayBack) {
+// A fresh copy of the demo project under the temporary folder.
+fs::path demo_copy(const std::string& name) {
     const char* source = std::getenv("QEL_SOURCE_DIR");
-    const fs::path project = fs::temp_directory_path() / "qel-qt-window";
+    const fs::path project = fs::temp_directory_path() / name;
     fs::remove_all(project);
     fs::copy(fs::path(source ? source : ".") / "examples" / "demo-project", project, fs::copy_options::recursive);
-    PanelRuntime rt(load_project(project));
+    // The presses are those of the standard picture, whichever picture the demo shows.
+    WritePrivateProfileStringA("Machine1", "QELMainPictureStatus", "0",
+                               (project / "Parameter" / "Program.ini").string().c_str(), DriveMap{});
+    return project;
+}
 
-    // Each step runs once the window has settled from the one before.
-    std::vector<std::function<void(QWidget*)>> steps = {
-        [&](QWidget* w) {
-            ASSERT_NE(rt.host(), nullptr) << "the window starts the runtime";
-            EXPECT_EQ(w->size(), QSize(1280, 1024));
-            PanelRenderer renderer;
-            Control* key = rt.find("MainPicture/QEL_MainPictureExtNorm/SchichtTaste(2)");
-            ASSERT_NE(key, nullptr);
-            press(w, renderer.rect_of(panel_view(rt), *key).center());
-            EXPECT_EQ(selected_shift(rt), 2);
-        },
-        [&](QWidget* w) {
-            press(w, QPointF(1280.0 / 24, 1024 - 30));  // footer key 1: screen 1101
-            EXPECT_EQ(rt.host(), nullptr) << "the main picture's screen closed";
-            bool opened = false;
-            for (const LogEntry& e : rt.log().entries())
-                if (e.kind == "open-picture" && e.field("screen") && to_double(*e.field("screen")) == 1101) opened = true;
-            EXPECT_TRUE(opened);
-        },
-        [&](QWidget* w) {
-            press(w, QPointF(640, 1024 * 0.6));  // the key back to the main picture
-            EXPECT_NE(rt.host(), nullptr);
-        },
-    };
+using Steps = std::vector<std::function<void(QWidget*)>>;
+
+// Opens the window; each step runs once the window has settled from the one before,
+// the first once the runtime has started. True when every step ran.
+bool run_steps(PanelRuntime& rt, const Steps& steps) {
     size_t next = 0;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -82,7 +94,160 @@ TEST(PanelWindow, PressesReachKeysFooterAndTheWayBack) {
     driver.start(100);
     QTimer::singleShot(20000, [] { QApplication::quit(); });  // never hang the test run
     run_panel_window(rt, 0, nullptr, nullptr);
-    EXPECT_EQ(next, steps.size());
+    return next == steps.size();
+}
+
+TEST(PanelWindow, PressesReachKeysFooterAndTheWayBack) {
+    PanelRuntime rt(load_project(demo_copy("qel-qt-window")));
+
+    const Steps steps = {
+        [&](QWidget* w) {
+            ASSERT_NE(rt.host(), nullptr) << "the window starts the runtime";
+            const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+            const int width = picture_width_for(screen.width(), screen.height());
+            EXPECT_EQ(w->width(), width) << "the largest picture that fits the screen";
+            EXPECT_LE(w->height(), screen.height());
+            PanelRenderer renderer;
+            Control* key = rt.find("MainPicture/QEL_MainPictureExtNorm/SchichtTaste(2)");
+            ASSERT_NE(key, nullptr);
+            const QPointF at = renderer.rect_of(panel_view(rt), *key).center();
+            press(w, at, QPointF(at.x(), at.y() + 200));  // slid off: nothing
+            EXPECT_EQ(selected_shift(rt), 1);
+            press(w, at);
+            EXPECT_EQ(selected_shift(rt), 2);
+        },
+        [&](QWidget* w) {
+            ASSERT_FALSE(rt.footer_key_in_use(5)) << "the demo leaves slot 5 empty";
+            press(w, footer_key(rt, 5));
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier);
+            QApplication::sendEvent(w, &down);
+            QApplication::sendEvent(w, &up);
+            EXPECT_NE(rt.host(), nullptr) << "an unused key leaves the screen alone";
+            EXPECT_EQ(screens_opened(rt), 0u);
+        },
+        [&](QWidget* w) {
+            press(w, footer_key(rt, 1));  // footer key 1: screen 1101
+            EXPECT_EQ(rt.host(), nullptr) << "the main picture's screen closed";
+            bool opened = false;
+            for (const LogEntry& e : rt.log().entries())
+                if (e.kind == "open-picture" && e.field("screen") && to_double(*e.field("screen")) == 1101)
+                    opened = true;
+            EXPECT_TRUE(opened);
+        },
+        [&](QWidget* w) {
+            press(w, back_key_rect(w->size()).center());  // the key back to the main picture
+            EXPECT_NE(rt.host(), nullptr);
+        },
+    };
+    EXPECT_TRUE(run_steps(rt, steps));
+}
+
+void key(QWidget* w, int k) {
+    QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier);
+    QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+    QApplication::sendEvent(w, &up);
+}
+
+// Light pixels of the error list box where the window shows it.
+int error_box_pixels(QWidget* w, PanelRuntime& rt) {
+    PanelRenderer renderer;
+    const OverlayGeometry g = overlay_geometry(renderer, panel_view(rt), 1);
+    return count_near(w->grab().toImage(), g.error_box.toRect(), QColor(250, 250, 245), 8);
+}
+
+TEST(PanelWindow, EscapeAndTouchesBesideCloseTheSelectorAndTheErrorList) {
+    PanelRuntime rt(load_project(demo_copy("qel-qt-window-escape")));
+    const std::string archive_key = "MainPicture/QEL_MainPictureExtNorm/SchichtTaste(8)";
+    auto archive = [&](QWidget* w) {
+        PanelRenderer renderer;
+        Control* k = rt.find(archive_key);
+        ASSERT_NE(k, nullptr);
+        press(w, renderer.rect_of(panel_view(rt), *k).center());
+        ASSERT_TRUE(rt.selector_shown());
+    };
+
+    const Steps steps = {
+        [&](QWidget* w) {
+            archive(w);
+            press(w, QPointF(5, w->height() / 2.0));  // beside the list
+            EXPECT_FALSE(rt.selector_shown());
+            archive(w);
+            key(w, Qt::Key_F1);
+            EXPECT_EQ(rt.log().of_kind("open-picture").size(), 0u) << "the open list takes no footer key";
+            key(w, Qt::Key_Escape);
+            EXPECT_FALSE(rt.selector_shown());
+            EXPECT_NE(rt.host(), nullptr);
+        },
+        [&](QWidget* w) {
+            EXPECT_LT(error_box_pixels(w, rt), 100);
+            rt.errors().add({13, "Type mismatch", "QEL_MainPictureExt", "###F:0###D BildInit", true});
+            // Any call into the runtime lets the window see the report: a shift key here.
+            PanelRenderer renderer;
+            Control* shift = rt.find("MainPicture/QEL_MainPictureExtNorm/SchichtTaste(2)");
+            ASSERT_NE(shift, nullptr);
+            press(w, renderer.rect_of(panel_view(rt), *shift).center());
+            const OverlayGeometry g = overlay_geometry(renderer, panel_view(rt), 1);
+            EXPECT_GT(error_box_pixels(w, rt), g.error_box.width() * g.error_box.height() / 3)
+                << "a new report opens it";
+            key(w, Qt::Key_Escape);
+            EXPECT_LT(error_box_pixels(w, rt), 100) << "Escape closes it";
+            EXPECT_TRUE(rt.errors().open()) << "the display itself stays open: the badge keeps the count";
+        },
+    };
+    EXPECT_TRUE(run_steps(rt, steps));
+}
+
+// The regions the window paints, as its paint events hand them over.
+class PaintRecorder : public QObject {
+public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+TEST(PanelWindow, RepaintsOnlyWhatChanged) {
+    PanelRuntime rt(load_project(demo_copy("qel-qt-window-repaint")));
+    PaintRecorder recorder;
+    QRegion header_extras;  // the clock and the freshness mark, which move with the time
+    QRect key_rect, far_rect;
+    const std::string key_path = "MainPicture/QEL_MainPictureExtNorm/SchichtTaste(2)";
+    const std::string far_path = "MainPicture/QEL_MainPictureExtNorm/SchichtTaste(8)";
+    auto wait = [](int steps) { return Steps(static_cast<size_t>(steps), [](QWidget*) {}); };
+
+    Steps steps = {[&](QWidget* w) { w->installEventFilter(&recorder); }};
+    auto add = [&](const Steps& more) { steps.insert(steps.end(), more.begin(), more.end()); };
+    add(wait(5));  // the first frame
+    add({[&](QWidget*) {
+        PanelRenderer renderer;
+        const PanelView view = panel_view(rt);
+        const OverlayGeometry g = overlay_geometry(renderer, view, 0);
+        header_extras = QRegion(g.clock.toAlignedRect()) + QRegion(g.mark.toAlignedRect());
+        Control* key = rt.find(key_path);
+        Control* far = rt.find(far_path);
+        ASSERT_NE(key, nullptr);
+        ASSERT_NE(far, nullptr);
+        key_rect = renderer.rect_of(view, *key).toAlignedRect().adjusted(-1, -1, 1, 1);  // and its edges
+        far_rect = renderer.rect_of(view, *far).toAlignedRect();
+        recorder.painted = {};
+    }});
+    add(wait(25));  // more than two ticks of the clock, each a notification of unchanged data
+    add({[&](QWidget*) {
+        EXPECT_TRUE(recorder.painted.intersects(header_extras)) << "the clock still ticks";
+        EXPECT_TRUE((recorder.painted - header_extras).isEmpty()) << "unchanged data repaints nothing but the clock";
+        rt.find(key_path)->set("Caption", Value("Repainted"));
+        recorder.painted = {};
+    }});
+    add(wait(15));
+    add({[&](QWidget*) {
+        EXPECT_TRUE(recorder.painted.contains(key_rect)) << "the changed key is painted again";
+        EXPECT_TRUE((recorder.painted - header_extras - QRegion(key_rect)).isEmpty()) << "and only it";
+        EXPECT_FALSE(recorder.painted.intersects(far_rect));
+    }});
+    EXPECT_TRUE(run_steps(rt, steps));
 }
 
 }  // namespace

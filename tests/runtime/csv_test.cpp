@@ -7,8 +7,8 @@
 namespace qel {
 namespace {
 
-using testing::TempDir;
 using testing::read_file;
+using testing::TempDir;
 using testing::write_file;
 
 TEST(CellValue, TypesFieldsAsTheSheetMeansThem) {
@@ -49,10 +49,10 @@ TEST(ParseCellRef, ColumnsAndRows) {
         int column, row;
     };
     const Row rows[] = {
-        {"A1", true, 1, 1},     {"Q25", true, 17, 25},  {"b7", true, 2, 7},        {"AA10", true, 27, 10},
+        {"A1", true, 1, 1},       {"Q25", true, 17, 25}, {"b7", true, 2, 7},         {"AA10", true, 27, 10},
         {"XFD1", true, 16384, 1}, {"XFE1", false, 0, 0},  // beyond the last column
-        {"A0", false, 0, 0},    {"7", false, 0, 0},     {"B", false, 0, 0},        {"ABCD1", false, 0, 0},
-        {"B-1", false, 0, 0},   {"", false, 0, 0},      {"A99999999", false, 0, 0},
+        {"A0", false, 0, 0},      {"7", false, 0, 0},    {"B", false, 0, 0},         {"ABCD1", false, 0, 0},
+        {"B-1", false, 0, 0},     {"", false, 0, 0},     {"A99999999", false, 0, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.ref);
@@ -105,10 +105,62 @@ TEST(ParseSheet, MalformedFilesAreReadAsFarAsTheyAreSound) {
     }
 }
 
+// A reader of some cells (the file read up to the last needed row, only the needed
+// cells parsed) sees them as the whole parse does, and Empty elsewhere.
+TEST(ParseSheetCells, NeededCellsReadAsTheWholeParseReadsThem) {
+    struct Range {
+        int first_column, first_row, last_column, last_row;
+    };
+    struct Row {
+        const char* name;
+        std::string text;
+        std::vector<Range> needs;
+    };
+    const Row rows[] = {
+        {"skipped quoted fields span lines and hold commas",
+         "h,\"a\nb,\"\"c\",d\n1,2,3\n\"x\n\ny\",\"z,\"\"\n\",4\n5,6,7\n8\n",
+         {{1, 2, 1, 3}, {3, 4, 3, 4}}},
+        {"ragged rows, a needed column beyond a short row", "1\n2,3,4,5,6\n\n7,8\n9,10,11\n", {{2, 1, 4, 5}}},
+        {"a needed row after unneeded ones", "a,b\nc,d\ne,\"f\ng\"\ni,j\n", {{2, 4, 2, 4}}},
+        {"a fault in a skipped field ends the sheet", "1,2,3\n4,5,\"open\n6,7,8\n", {{1, 1, 1, 3}}},
+        {"a control byte in a skipped row", "1\n\x01,2\n3\n", {{1, 1, 1, 1}, {1, 3, 1, 3}}},
+        {"a fault after the last needed row is not read", "1,2\n3,4\n5\"\n", {{1, 1, 2, 2}}},
+        {"lone CR and CRLF line ends", "1,2\r3,4\r\n\"5\r\n6\",7\r8\r\n", {{1, 2, 2, 4}}},
+        {"a byte order mark and Windows-1252", "\xEF\xBB\xBF\xe4,1\nx,\"\xe4\"\n", {{1, 1, 1, 1}, {2, 2, 2, 2}}},
+        {"needs beyond the file", "1,2\n", {{3, 1, 5, 9}}},
+        {"no line end at the end", "1,2\n3,\"4\n5\"", {{2, 2, 2, 2}}},
+        {"a quoted line break in the next piece the reader takes",
+         std::string(65533, 'x') + ",\"1\n2\"\n3\n",
+         {{1, 2, 1, 2}}},
+    };
+    TempDir dir;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SheetNeeds needs;
+        for (const Range& r : row.needs) needs.add(r.first_column, r.first_row, r.last_column, r.last_row);
+        write_file(dir.path() / "t.csv", row.text);
+        std::string head;
+        bool cut = true;
+        ASSERT_TRUE(read_sheet_text(dir.path() / "t.csv", head, cut, needs.last_row()));
+        EXPECT_FALSE(cut);
+        const Sheet whole = parse_sheet(row.text);
+        const Sheet some = parse_sheet_cells(head, needs);
+        for (int r = 1; r <= needs.last_row() + 1; ++r)
+            for (int c = 1; c <= static_cast<int>(needs.columns.size()) + 1; ++c) {
+                const bool needed = r <= needs.last_row() && c <= static_cast<int>(needs.columns.size()) &&
+                                    needs.rows[static_cast<size_t>(r - 1)] && needs.columns[static_cast<size_t>(c - 1)];
+                EXPECT_EQ(some.cell(c, r), needed ? whole.cell(c, r) : Value()) << "column " << c << ", row " << r;
+            }
+    }
+}
+
 TEST(ParseSheet, TextThatIsNotUtf8IsTakenAsWindows1252) {
     Sheet s = parse_sheet("Z\xe4hler,\xef\xbb\xbfok\n");
     EXPECT_EQ(s.cell(1, 1), Value::text("Z\xc3\xa4hler"));
-    EXPECT_EQ(parse_sheet("\xef\xbb\xbf" "5").cell(1, 1), Value::number(5));  // a BOM is not part of A1
+    EXPECT_EQ(parse_sheet("\xef\xbb\xbf"
+                          "5")
+                  .cell(1, 1),
+              Value::number(5));  // a BOM is not part of A1
 }
 
 TEST(ReadSheet, AHugeFileIsCutAtWholeRows) {
@@ -174,6 +226,58 @@ TEST(WriteSheet, AReaderOfTheOldFileReadsItWhole) {
     std::string seen((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
     EXPECT_EQ(seen, "old,sheet\n");
     EXPECT_EQ(read_file(file), "new\r\n");
+}
+
+TEST(WriteSheet, TextsAReaderCouldTakeOtherwiseAreQuotedAndReadBack) {
+    const std::string texts[] = {
+        "\xEF\xBB\xBFtag",  // a reader drops a byte order mark at the start of the file
+        "\xEF\xBB\xBF",
+        "a\tb\r\nc",  // tab, CR and LF are kept inside quotes
+    };
+    TempDir dir;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        Sheet s;
+        s.set(1, 1, Value::text(text));
+        s.set(2, 1, Value::number(1));
+        s.set(1, 2, Value::number(5));
+        write_sheet(dir.path() / "s.csv", s);
+        Sheet back = read_sheet(dir.path() / "s.csv");
+        EXPECT_EQ(back.fault, "");
+        EXPECT_EQ(back.cell(1, 1), Value::text(text));
+        EXPECT_EQ(back.cell(2, 1), Value::number(1));
+        EXPECT_EQ(back.cell(1, 2), Value::number(5));
+    }
+}
+
+TEST(WriteSheet, ASheetLargerThanAReaderTakesIsRefusedAndTheFileKept) {
+    TempDir dir;
+    auto file = dir.path() / "s.csv";
+    write_file(file, "old\n");
+    Sheet s;
+    for (int r = 1; r <= 5; ++r) s.set(1, r, Value::text(std::string(kMaxSheetBytes / 4, 'x')));
+    try {
+        write_sheet(file, s);
+        ADD_FAILURE() << "written";
+    } catch (const RuntimeError& e) { EXPECT_EQ(e.number, err::PathFileAccess); }
+    EXPECT_EQ(read_file(file), "old\n");
+}
+
+TEST(SheetSet, RefusesATextWithAControlByteThatAReaderStopsAt) {
+    std::vector<char> refused;
+    for (int c = 0; c < 0x20; ++c)
+        if (c != '\t' && c != '\r' && c != '\n') refused.push_back(static_cast<char>(c));
+    refused.push_back('\x7F');
+    for (char c : refused) {
+        SCOPED_TRACE(static_cast<int>(c));
+        Sheet s;
+        s.set(1, 1, Value::number(1));
+        try {
+            s.set(1, 2, Value::text(std::string("a") + c + "b"));
+            ADD_FAILURE() << "taken";
+        } catch (const RuntimeError& e) { EXPECT_EQ(e.number, err::InvalidCall); }
+        EXPECT_EQ(s.row_count(), 1);
+    }
 }
 
 TEST(SheetSet, GrowsAndRefusesCellsBeyondTheLimits) {

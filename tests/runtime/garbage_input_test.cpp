@@ -29,19 +29,16 @@ class Garbage {
 public:
     explicit Garbage(uint32_t seed) : m_rng(seed) {}
     std::string next(size_t max_length) {
-        static const char* const kPieces[] = {",", "\"", "\"\"", "\r\n", "\n", "\r", "[", "]", "=", "!", "-",
-                                              "B7", "Q25", "A1048576", "XFD1", "2024-06-14", "06:00:00", "empty",
-                                              "true", "0x", "1e308", "-", ".", "..", "/", "\\", "ß", "\xC3",
-                                              "\xFF", "\t", " ", "#", "@", "(", ")"};
+        static const char* const kPieces[] = {
+            ",",   "\"",       "\"\"", "\r\n",       "\n",       "\r",    "[",    "]",  "=",     "!", "-", "B7",
+            "Q25", "A1048576", "XFD1", "2024-06-14", "06:00:00", "empty", "true", "0x", "1e308", "-", ".", "..",
+            "/",   "\\",       "ß",    "\xC3",       "\xFF",     "\t",    " ",    "#",  "@",     "(", ")"};
         std::string out;
         size_t length = m_rng() % (max_length + 1);
         while (out.size() < length) {
-            if (m_rng() % 3 == 0)
-                out += static_cast<char>(m_rng() % 256);
-            else if (m_rng() % 17 == 0)
-                out += std::string(1, '\0');
-            else
-                out += kPieces[m_rng() % std::size(kPieces)];
+            if (m_rng() % 3 == 0) out += static_cast<char>(m_rng() % 256);
+            else if (m_rng() % 17 == 0) out += std::string(1, '\0');
+            else out += kPieces[m_rng() % std::size(kPieces)];
         }
         return out;
     }
@@ -66,8 +63,7 @@ TEST(GarbageInput, SheetsItemsAndValuesAreTakenOrRefused) {
         }
         try {
             (void)parse_literal(text);
-        } catch (const std::invalid_argument&) {
-        }
+        } catch (const std::invalid_argument&) {}
     }
 }
 
@@ -78,18 +74,15 @@ TEST(GarbageInput, ScriptsAndRuntimeIniAreTakenOrRefusedWithAReason) {
         try {
             std::istringstream in(text);
             (void)parse_script(in);
-        } catch (const ScriptError& e) {
-            EXPECT_FALSE(e.reason.empty());
-        }
+        } catch (const ScriptError& e) { EXPECT_FALSE(e.reason.empty()); }
         try {
             (void)parse_project("/nonexistent-project", text);
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()), "");
-        }
+        } catch (const std::runtime_error& e) { EXPECT_NE(std::string(e.what()), ""); }
     }
 }
 
 TEST(GarbageInput, IniFilesNeverOverrunTheCallersBuffer) {
+    const DriveMap drives;  // the file is a host path
     testing::TempDir dir;
     const std::string file = (dir.path() / "garbage.ini").string();
     Garbage g(42);
@@ -98,7 +91,7 @@ TEST(GarbageInput, IniFilesNeverOverrunTheCallersBuffer) {
         for (unsigned long size : {0ul, 1ul, 2ul, 7ul, 255ul}) {
             char buffer[300];
             std::memset(buffer, 'x', sizeof buffer);
-            unsigned long n = GetPrivateProfileStringA("S", "K", "default", buffer, size, file.c_str());
+            unsigned long n = GetPrivateProfileStringA("S", "K", "default", buffer, size, file.c_str(), drives);
             if (size == 0) {
                 EXPECT_EQ(n, 0u);
                 continue;
@@ -107,14 +100,15 @@ TEST(GarbageInput, IniFilesNeverOverrunTheCallersBuffer) {
             EXPECT_EQ(buffer[n], '\0');
             EXPECT_EQ(buffer[size], 'x');  // nothing written past the size given
         }
-        (void)GetPrivateProfileIntA("S", "K", -1, file.c_str());
+        (void)GetPrivateProfileIntA("S", "K", -1, file.c_str(), drives);
     }
 }
 
 TEST(GarbageInput, TheTableReaderLoadsAnyFileWithinItsTables) {
     testing::TempDir dir;
     const std::string file = (dir.path() / "garbage.ini").string();
-    HostFileSystem files;
+    DriveMap drives;
+    HostFileSystem files{drives};
     Services services;
     services.files = &files;
     Module module(services);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "runtime/literal.h"
 
 namespace qel {
@@ -44,18 +46,60 @@ TEST(ParseLiteral, IntegerListIsAnArrayOfOneRow) {
     EXPECT_TRUE(as_array(parse_literal("[]")).is_empty());
 }
 
+TEST(ParseLiteral, IntegersAtTheEdgesOfTheirRange) {
+    struct Row {
+        const char* text;
+        double value;
+    };
+    const Row rows[] = {
+        {"-9223372036854775808", -9223372036854775808.0},
+        {"9223372036854775807", 9223372036854775807.0},
+        {"-0x10", -16},
+        {"+7", 7},
+        {"0x7FFFFFFFFFFFFFFF", 9223372036854775807.0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(as_value(parse_literal(row.text)), Value::number(row.value));
+    }
+}
+
+TEST(ParseWhole, TakesWholeNumbersAnIntHolds) {
+    int v = 0;
+    EXPECT_TRUE(parse_whole("-2147483648", v));
+    EXPECT_EQ(v, INT_MIN);
+    EXPECT_TRUE(parse_whole("2.0e1", v));
+    EXPECT_EQ(v, 20);
+    for (const char* bad : {"2147483648", "1e10", "-1e300", "1e400", "2.5", "x", "", "--1"}) {
+        SCOPED_TRACE(bad);
+        v = 7;
+        EXPECT_FALSE(parse_whole(bad, v));
+        EXPECT_EQ(v, 7);
+    }
+}
+
 TEST(ParseLiteral, RefusesWithAReason) {
     const char* bad[] = {
-        "",              // nothing
-        "\"open",        // no closing quote
-        "\"a\"b",        // text after the closing quote
-        "\"a\\x\"",      // unknown escape
-        "[1, 2",         // no closing bracket
-        "[1, 2.5]",      // lists hold integers only
-        "[1,]",          // comma without an item
-        "abc",           // a bare word
-        "2024-13-01",    // no such month
-        "1.2.3",         // not a number
+        "",            // nothing
+        "\"open",      // no closing quote
+        "\"a\"b",      // text after the closing quote
+        "\"a\\x\"",    // unknown escape
+        "[1, 2",       // no closing bracket
+        "[1, 2.5]",    // lists hold integers only
+        "[1,]",        // comma without an item
+        "abc",         // a bare word
+        "2024-13-01",  // no such month
+        "1.2.3",       // not a number
+        // One sign at most, and integers within 64 bits.
+        "--5",
+        "+-7",
+        "-+7",
+        "-0x-10",
+        "0x+10",
+        "--9223372036854775808",
+        "0x10000000000000000",
+        "[--1]",
+        "[9223372036854775808]",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "host/main_picture.h"
+#include "panel/control.h"
 #include "runtime/panel_runtime.h"
 #include "support/temp_project.h"
 
 namespace qel {
 namespace {
 
+using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
 
@@ -14,18 +16,28 @@ using testing::write_file;
 class PanelRuntimeTest : public ::testing::Test {
 protected:
     TempDir dir;
-    void SetUp() override {
-        write_file(dir.path() / "Runtime.ini",
-                    "[Screen]\nTwipsPerPixelX=15\nTwipsPerPixelY=15\n[Drives]\nC=drive_c\nD=drive_d\n"
-                    "[DataCollection]\nSheets=Sheets\n[Languages]\nCurrent=1\n1=English\n2=Deutsch\n"
-                    "[Variables]\nCh-1.intern<.aktuelle_maschine>=1\nCh-1.intern<.angewaehlteschicht>=2\n"
-                    "Ch-1.param_client<.hinter_bde>=false\nCh-1.param_client<.arabisch>=false\n"
-                    "Ch-1.param_client<.formatdatum>=1\nparameter<.aufloesung>=1280\n"
-                    "parameter<.maschinenbez_1>=\"Wrapper A\"\nparameter<.maschinenanzahl>=1\n"
-                    "tr1<.dateforarchive>=\"\"\n");
-        write_file(dir.path() / "Parameter" / "Program.ini", "[Machine1]\r\nQELMainPictureStatus=0\r\n");
-        write_file(dir.path() / "drive_c" / "WexolQEL" / "WQel.ini", "[M01]\r\nTopic=MAC01\r\n");
-        write_file(dir.path() / "Texts" / "2.txt", "Key=Taste\n");
+    // Runtime.ini with one line replaced (to = "" drops it).
+    void edit_ini(const std::string& from, const std::string& to) {
+        std::string ini = read_file(dir.path() / "Runtime.ini");
+        ini.replace(ini.find(from), from.size(), to);
+        write_file(dir.path() / "Runtime.ini", ini);
+    }
+    void SetUp() override { write_project(dir.path(), "MAC01"); }
+    // A project whose machine 1 has topic on drive C.
+    static void write_project(const std::filesystem::path& at, const std::string& topic) {
+        write_file(at / "Runtime.ini",
+                   "[Screen]\nTwipsPerPixelX=15\nTwipsPerPixelY=15\n[Drives]\nC=drive_c\nD=drive_d\n"
+                   "[DataCollection]\nSheets=Sheets\n[Languages]\nCurrent=1\n1=English\n2=Deutsch\n"
+                   "[Variables]\nCh-1.intern<.aktuelle_maschine>=1\nCh-1.intern<.angewaehlteschicht>=2\n"
+                   "Ch-1.param_client<.hinter_bde>=false\nCh-1.param_client<.arabisch>=false\n"
+                   "Ch-1.param_client<.formatdatum>=1\nparameter<.aufloesung>=1280\n"
+                   "parameter<.maschinenbez_1>=\"Wrapper A\"\nparameter<.maschinenanzahl>=1\n"
+                   "tr1<.dateforarchive>=\"\"\n");
+        write_file(at / "Parameter" / "Program.ini", "[Machine1]\r\nQELMainPictureStatus=0\r\n");
+        write_file(at / "drive_c" / "WexolQEL" / "WQel.ini", "[M01]\r\nTopic=" + topic + "\r\n");
+        write_file(at / "Texts" / "2.txt", "Key=Taste\n");
+        write_file(at / "QEL_MainPictureExt" / "QEL_MainPictureExt.ini",
+                   "[Machine1]\r\nF3=true\r\n[Footer]\r\nF3=Standard\\F3_1280.gif\r\n");
     }
 };
 
@@ -74,6 +86,108 @@ TEST_F(PanelRuntimeTest, DeliversSheetsToThePicture) {
     EXPECT_TRUE(panel.events().empty());
     EXPECT_TRUE(panel.log().of_kind("event-failure").empty());
     EXPECT_TRUE(panel.log().of_kind("settle-limit").empty());
+}
+
+// Each runtime names files through its own drives: a second runtime over another
+// project leaves the first one's drive C where it was.
+TEST_F(PanelRuntimeTest, TwoRuntimesInOneProcessKeepTheirOwnDrives) {
+    TempDir other_dir;
+    write_project(other_dir.path(), "MAC07");
+    PanelRuntime first(load_project(dir.path()));
+    PanelRuntime second(load_project(other_dir.path()));
+    first.start();
+    second.start();
+    for (auto [runtime, item] : {std::pair{&first, "MAC01_2d!B7,B8-C8"}, std::pair{&second, "MAC07_2d!B7,B8-C8"}}) {
+        SCOPED_TRACE(item);
+        auto connects = runtime->log().of_kind("connect");
+        ASSERT_FALSE(connects.empty());
+        EXPECT_EQ(to_text(*connects[0]->field("item")), item);
+    }
+}
+
+TEST_F(PanelRuntimeTest, FooterKeysNotInUseDoNothing) {
+    PanelRuntime panel(load_project(dir.path()));
+    EXPECT_FALSE(panel.footer_key_in_use(3)) << "no footer before start";
+    panel.start();
+    // Key 3 has a picture; key 4 is an empty slot whose KeyScreen still names screen 1104.
+    EXPECT_TRUE(panel.footer_key_in_use(3));
+    EXPECT_FALSE(panel.footer_key_in_use(4));
+    EXPECT_TRUE(panel.footer_key_in_use(21)) << "the footer's own help key";
+    EXPECT_FALSE(panel.footer(4));
+    EXPECT_TRUE(panel.log().of_kind("open-picture").empty());
+    EXPECT_TRUE(panel.footer(3));
+    ASSERT_EQ(panel.log().of_kind("open-picture").size(), 1u);
+}
+
+TEST_F(PanelRuntimeTest, SelectNeedsTheSelectorAsking) {
+    PanelRuntime panel(load_project(dir.path()));
+    panel.start();
+    ASSERT_NE(panel.selector(), nullptr) << "the picture has a selector, hidden";
+    EXPECT_FALSE(panel.selector_shown());
+    EXPECT_FALSE(panel.select("12062402"));
+    EXPECT_EQ(as_value(panel.variables().ReadVariable("tr1<.dateforarchive>")), Value::text(""));
+}
+
+TEST(PictureWidth, LargestPictureThatFitsTheScreen) {
+    struct Row {
+        int width, height, picture;
+    };
+    for (const Row& row : {Row{1920, 1080, 1280}, Row{1280, 1024, 1280}, Row{1280, 800, 1024}, Row{1024, 768, 1024},
+                           Row{1024, 767, 800}, Row{800, 600, 800}, Row{640, 480, 800}}) {
+        SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+        EXPECT_EQ(picture_width_for(row.width, row.height), row.picture);
+    }
+}
+
+TEST_F(PanelRuntimeTest, ThePictureWidthFollowsTheScreenUnlessRuntimeIniFixesIt) {
+    {
+        PanelRuntime fixed(load_project(dir.path()));
+        fixed.start();
+        const std::string warning = fixed.fit_screen(1024, 768);
+        EXPECT_NE(warning.find("1280 x 1024"), std::string::npos) << warning;
+        EXPECT_NE(warning.find("1024 x 768"), std::string::npos) << warning;
+        EXPECT_EQ(fixed.host()->width(), 1280 * 15);
+        EXPECT_EQ(fixed.fit_screen(1920, 1200), "");
+    }
+    edit_ini("parameter<.aufloesung>=1280\n", "");
+    PanelRuntime panel(load_project(dir.path()));
+    EXPECT_EQ(as_value(panel.variables().ReadVariable("parameter<.aufloesung>")), Value(1280)) << "headless size";
+    panel.start();
+    const MainPicture* first = panel.host();
+    EXPECT_EQ(panel.fit_screen(1024, 768), "");
+    EXPECT_EQ(as_value(panel.variables().ReadVariable("parameter<.aufloesung>")), Value(1024));
+    ASSERT_NE(panel.host(), nullptr);
+    EXPECT_EQ(panel.host()->width(), 1024 * 15) << "the running picture was built anew for the screen";
+    EXPECT_EQ(panel.log().of_kind("disconnect").size(), 2u) << (first ? "the first host ended" : "");
+    EXPECT_EQ(panel.fit_screen(1024, 768), "");
+    EXPECT_EQ(panel.log().of_kind("disconnect").size(), 2u) << "the same width builds nothing anew";
+}
+
+TEST_F(PanelRuntimeTest, ARightToLeftLanguageMirrorsTheWholeScreen) {
+    edit_ini("2=Deutsch\n", "2=Deutsch\n3=Arabic\n");
+    edit_ini("Ch-1.param_client<.arabisch>=false\n", "Ch-1.param_client<.arabisch>=true\n");
+    PanelRuntime panel(load_project(dir.path()));
+    const std::string rtl = "Ch-1.param_client<.arabisch>";
+    EXPECT_EQ(as_value(panel.variables().ReadVariable(rtl)), Value(false)) << "English runs left to right";
+    panel.start();
+    // The picture mirrors its language labels by their alignment.
+    const std::string title = "MainPicture/QEL_MainPictureExtNorm/Überschrift";
+    auto alignment = [&] { return panel.find(title) ? to_int16(panel.find(title)->get("Alignment")) : -1; };
+    const int left_to_right = alignment();
+    ASSERT_GE(left_to_right, 0);
+    ASSERT_LE(left_to_right, 2);
+
+    panel.language(3);
+    EXPECT_EQ(as_value(panel.variables().ReadVariable(rtl)), Value(true));
+    EXPECT_EQ(panel.log().of_kind("disconnect").size(), 2u) << "a new host";
+    EXPECT_EQ(alignment(), left_to_right + 3) << "the picture is mirrored";
+
+    panel.language(2);  // back to left to right
+    EXPECT_EQ(as_value(panel.variables().ReadVariable(rtl)), Value(false));
+    EXPECT_EQ(alignment(), left_to_right);
+    const size_t rebuilt = panel.log().of_kind("disconnect").size();
+    panel.language(1);  // the same direction: no new host
+    EXPECT_EQ(panel.log().of_kind("disconnect").size(), rebuilt);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 namespace qel {
 namespace {
 
-using testing::TempDir;
 using testing::read_file;
+using testing::TempDir;
 using testing::write_file;
 
 TEST(VariableStore, UnknownReadFailsAndWritesAreLogged) {
@@ -120,6 +120,32 @@ TEST(ErrorDisplay, FirstStartsAFreshListAndCloseMeClosesIt) {
     EXPECT_EQ(log.of_kind("error-close").size(), 1u);
 }
 
+TEST(ErrorDisplay, RowsReadNumberTextAndProcedureNewestFirst) {
+    EventLog log;
+    ErrorList list;
+    auto display = error_display_factory(list, log)();
+    EXPECT_TRUE(error_rows(list).empty());
+    double first = 13, second = 5;
+    std::string mismatch = "Type mismatch", unknown = "Unknown variable 'x'", source = "QEL_MainPictureExt";
+    display->ErrMessage(first, mismatch, source, "###U:### ###B:false### ###F:0###D BildInit", true);
+    display->ErrMessage(second, unknown, source, "###U:a### ###B:true### ###F:2###NeueSchicht", false);
+    std::string none;
+    display->ErrMessage(first, none, source, "no marks at all", false);
+
+    const std::vector<ErrorRow> rows = error_rows(list);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].text, "");
+    EXPECT_EQ(rows[0].procedure, "no marks at all") << "a report without marks is shown whole";
+    EXPECT_EQ(rows[1].number, 5);
+    EXPECT_EQ(rows[1].text, "Unknown variable 'x'");
+    EXPECT_EQ(rows[1].procedure, "NeueSchicht");
+    EXPECT_EQ(rows[2].number, 13);
+    EXPECT_EQ(rows[2].procedure, "D BildInit");
+
+    display->CloseMe();
+    EXPECT_TRUE(error_rows(list).empty()) << "a closed display lists nothing";
+}
+
 TEST(LoggedMessages, RecordsAndForwardsToTheGui) {
     struct Gui : MessageService {
         std::vector<std::string> shown;
@@ -153,9 +179,13 @@ TEST_F(LanguageTest, TextFallsBackToTheKey) {
         const char* text;
     };
     const Row rows[] = {
-        {1, "@Effi_Zeit", "Time"},  {1, "Effi_Zeit", "Time"},   {2, "@Effi_Zeit", "Zeit"},  // the first of equal keys
-        {2, "@Missing", "Missing"}, {3, "@Effi_Zeit", "Effi_Zeit"},                         // no texts file
-        {1, "", ""},                {1, "@", ""},
+        {1, "@Effi_Zeit", "Time"},
+        {1, "Effi_Zeit", "Time"},
+        {2, "@Effi_Zeit", "Zeit"},  // the first of equal keys
+        {2, "@Missing", "Missing"},
+        {3, "@Effi_Zeit", "Effi_Zeit"},  // no texts file
+        {1, "", ""},
+        {1, "@", ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.language) + " " + row.key);
@@ -182,12 +212,13 @@ TEST(ArchiveListing, ShiftsOfTheMachineWithinTheAgeNewestFirst) {
     TempDir dir;
     for (const char* name : {"MAC01_F(dWrapper A_240614_01).csv", "MAC01_F(dWrapper A_240614_03).csv",
                              "MAC01_F(dWrapper A_240610_02).csv", "MAC01_F(dWrapper A_240401_01).csv",  // too old
-                             "MAC01_F(dOther_240614_01).csv",                                          // other machine
-                             "MAC01_F(dWrapper A_241399_01).csv",                                      // no such day
+                             "MAC01_F(dOther_240614_01).csv",                                           // other machine
+                             "MAC01_F(dWrapper A_241399_01).csv",                                       // no such day
                              "MAC01_1d.csv", "notes.txt"})
         write_file(dir.path() / name, "");
     double today = serial_from_civil(2024, 6, 15);
-    ArchiveListing archive({dir.path()}, [today] { return today; });
+    DriveMap drives;
+    ArchiveListing archive({dir.path()}, drives, [today] { return today; });
 
     auto shifts = archive.List("", "Wrapper A", "_", 30);
     std::vector<std::string> results;
@@ -211,11 +242,11 @@ TEST(ArchiveListing, ShiftsOfTheMachineWithinTheAgeNewestFirst) {
 TEST(Project, ReadsRuntimeIni) {
     TempDir dir;
     write_file(dir.path() / "Runtime.ini",
-                "; panel settings\n[Screen]\nTwipsPerPixelX=12\ntwipsperpixely = 15\n"
-                "[Drives]\nc=drive_c\nD=/abs/d\n[DataCollection]\nSheets=data\\sheets\nArchive=arch\n"
-                "[Languages]\nCurrent=2\n1=English\n2=Deutsch\n3=العربية\n"
-                "[Variables]\nCh-1.intern<.aktuelle_maschine>=1\nparameter<.maschinenbez_1>=\"Wrapper A\"\n"
-                "tr1<.chartstring>=[16720, 69, 0]\n[Trace]\nFile=trace.log\n");
+               "; panel settings\n[Screen]\nTwipsPerPixelX=12\ntwipsperpixely = 15\n"
+               "[Drives]\nc=drive_c\nD=/abs/d\n[DataCollection]\nSheets=data\\sheets\nArchive=arch\n"
+               "[Languages]\nCurrent=2\n1=English\n2=Deutsch\n3=العربية\n"
+               "[Variables]\nCh-1.intern<.aktuelle_maschine>=1\nparameter<.maschinenbez_1>=\"Wrapper A\"\n"
+               "tr1<.chartstring>=[16720, 69, 0]\n[Trace]\nFile=trace.log\n");
     ProjectConfig c = load_project(dir.path());
     EXPECT_EQ(c.twips_x, 12);
     EXPECT_EQ(c.twips_y, 15);
@@ -245,6 +276,11 @@ TEST(Project, FailsClearly) {
         {"drive name", "[Drives]\nCD=x\n", "one letter"},
         {"twips", "[Screen]\nTwipsPerPixelX=zero\n", "TwipsPerPixelX"},
         {"no '='", "[Screen]\nTwipsPerPixelX\n", "key=value"},
+        // Numbers an int cannot hold are refused, not converted.
+        {"current language too large", "[Languages]\nCurrent=1e10\n", "Current must be a whole number"},
+        {"current language just too large", "[Languages]\nCurrent=2147483648\n", "Current"},
+        {"language key too large", "[Languages]\n1e300=Deutsch\n", "language key"},
+        {"language key too small", "[Languages]\n-1e300=Deutsch\n", "language key"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
@@ -276,7 +312,8 @@ TEST(ProjectPaths, ResolvesInTheProjectAndLogsScreenChanges) {
     write_file(dir.path() / "Parameter" / "Program.ini", "");
     EventLog log;
     ProjectPaths paths(dir.path(), log);
-    EXPECT_EQ(std::filesystem::path(paths.ResolvePath("parameter\\program.ini")), dir.path() / "Parameter" / "Program.ini");
+    EXPECT_EQ(std::filesystem::path(paths.ResolvePath("parameter\\program.ini")),
+              dir.path() / "Parameter" / "Program.ini");
     EXPECT_THROW((void)paths.ResolvePath("..\\outside.ini"), RuntimeError);
 
     int16_t opened = 0;

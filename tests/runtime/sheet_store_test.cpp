@@ -21,7 +21,7 @@ TEST(ParseItem, GoodItems) {
          "MAC01_1d",
          {{17, 2, 17, 25}, {8, 38, 11, 38}, {2, 41, 4, 296}, {13, 41, 14, 88}, {2, 13, 2, 13}, {2, 6, 2, 6}}},
         {"MAC01_F(dWrapper A_EFCDAB_GH)!B7", "MAC01_F(dWrapper A_EFCDAB_GH)", {{2, 7, 2, 7}}},
-        {"T!C8-B7", "T", {{2, 7, 3, 8}}},  // written backwards: the same rectangle
+        {"T!C8-B7", "T", {{2, 7, 3, 8}}},   // written backwards: the same rectangle
         {"a!b!B7", "a!b", {{2, 7, 2, 7}}},  // the ranges follow the last "!"
     };
     for (const auto& row : rows) {
@@ -64,9 +64,7 @@ TEST(ParseItem, BadItemsFail) {
         try {
             (void)parse_item(row.item);
             ADD_FAILURE() << "accepted " << row.item;
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.number, row.number);
-        }
+        } catch (const RuntimeError& e) { EXPECT_EQ(e.number, row.number); }
     }
 }
 
@@ -77,7 +75,9 @@ protected:
     EventLog log;
     SheetStore store{dir.path() / "Sheets", dir.path() / "Archive", events, log};
 
-    void sheet(const std::string& topic, const std::string& text) { write_file(dir.path() / "Sheets" / (topic + ".csv"), text); }
+    void sheet(const std::string& topic, const std::string& text) {
+        write_file(dir.path() / "Sheets" / (topic + ".csv"), text);
+    }
 
     std::unique_ptr<ShiftDataLink> link(const std::string& name, int* notified) {
         auto l = store.CreateLink();
@@ -103,7 +103,7 @@ TEST_F(SheetStoreTest, ReadPartShapes) {
     Array2D block = as_array(l->ReadPart(1, -1, 1, 0));
     ASSERT_EQ(block.columns(), 2);
     ASSERT_EQ(block.rows(), 2);
-    EXPECT_EQ(block.at(1, 0), Value::text("y"));   // (column, row)
+    EXPECT_EQ(block.at(1, 0), Value::text("y"));  // (column, row)
     EXPECT_EQ(block.at(0, 1), Value::number(1));
     EXPECT_EQ(block.at(1, 1), Value::number(2));
 
@@ -231,6 +231,141 @@ TEST_F(SheetStoreTest, SetCellRewritesTheSheetInSheets) {
 
     EXPECT_THROW(store.set_cell("../x", "A1", Value::number(1)), RuntimeError);
     EXPECT_THROW(store.set_cell("T", "1A", Value::number(1)), RuntimeError);
+}
+
+TEST_F(SheetStoreTest, ACellWriteNeverDropsRows) {
+    std::string rows;
+    for (int r = 1; r <= 296; ++r) rows += std::to_string(r) + ",x\r\n";
+    struct Row {
+        const char* why;
+        std::string file;  // the sheet as it is
+        Value value;       // written to A1
+        int number;
+    };
+    const Row cases[] = {
+        {"a control byte in the value", rows, Value::text(std::string("a\x01b")), err::InvalidCall},
+        {"a NUL in the value", rows, Value::text(std::string("a\0b", 3)), err::InvalidCall},
+        {"a sheet with a control byte in row 10",
+         rows.substr(0, rows.find("10,x")) + "10,\x02\r\n" + rows.substr(rows.find("11,x")), Value::number(1),
+         err::PathFileAccess},
+        {"a sheet with an unclosed quote", rows + "\"open\r\n", Value::number(1), err::PathFileAccess},
+        {"a sheet over the size a reader takes", rows + std::string(kMaxSheetBytes, 'y') + "\r\n", Value::number(1),
+         err::PathFileAccess},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.why);
+        sheet("T", row.file);
+        try {
+            store.set_cell("T", "A1", row.value);
+            ADD_FAILURE() << "written";
+        } catch (const RuntimeError& e) { EXPECT_EQ(e.number, row.number); }
+        EXPECT_EQ(testing::read_file(dir.path() / "Sheets" / "T.csv"), row.file);
+    }
+    // A sound sheet takes the write and keeps every row.
+    sheet("T", rows);
+    store.set_cell("T", "C5", Value::text("tab\there"));
+    Sheet s = store.sheet("T");
+    EXPECT_EQ(s.fault, "");
+    EXPECT_EQ(s.row_count(), 296);
+    EXPECT_EQ(s.cell(1, 296), Value::number(296));
+    EXPECT_EQ(s.cell(3, 5), Value::text("tab\there"));
+}
+
+TEST_F(SheetStoreTest, ASymbolicLinkLeadingOutOfItsFolderIsRefused) {
+    namespace fs = std::filesystem;
+    write_file(dir.path() / "outside" / "secret.csv", "42\n");
+    fs::create_directories(dir.path() / "Sheets");
+    fs::create_directories(dir.path() / "Archive");
+    fs::create_symlink(dir.path() / "outside" / "secret.csv", dir.path() / "Sheets" / "Out.csv");
+    fs::create_symlink(dir.path() / "outside" / "secret.csv", dir.path() / "Archive" / "Old.csv");
+    fs::create_directory_symlink(dir.path() / "outside", dir.path() / "Sheets" / "Dir.csv");
+    // A link that stays inside its folder is an ordinary entry.
+    sheet("Real", "7\n");
+    fs::create_symlink("Real.csv", dir.path() / "Sheets" / "Alias.csv");
+
+    for (const char* topic : {"Out", "out", "Old", "Dir"}) {
+        SCOPED_TRACE(topic);
+        int n = 0;
+        auto l = link("DatenQel", &n);
+        l->Connect(std::string(topic) + "!A1", 0, 5000);
+        store.deliver();
+        store.refresh();
+        events.settle();
+        EXPECT_EQ(n, 0);
+        EXPECT_EQ(as_value(l->ReadPart(0, -1, 1, 0)), Value());
+        try {
+            (void)store.sheet_path(topic);
+            ADD_FAILURE() << "resolved";
+        } catch (const RuntimeError& e) { EXPECT_EQ(e.number, err::BadFileName); }
+        EXPECT_THROW(store.set_cell(topic, "A1", Value::number(1)), RuntimeError);
+    }
+    EXPECT_EQ(testing::read_file(dir.path() / "outside" / "secret.csv"), "42\n");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "Sheets" / "Out.csv"));
+
+    int n = 0;
+    auto l = link("DatenQel", &n);
+    l->Connect("Alias!A1", 0, 5000);
+    events.settle();
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(as_array(l->ReadPart(0, -1, 1, 0)).at(0, 0), Value::number(7));
+}
+
+TEST_F(SheetStoreTest, ALinkIsToldOnlyOfTheCellsItsItemNames) {
+    sheet("T", "1,2\n3,4\n5,6\n");
+    int header = 0, data = 0;
+    auto h = link("SchichtQel", &header);
+    auto d = link("DatenQel", &data);
+    h->Connect("T!A1", 0, 5000);
+    d->Connect("T!B2-B3", 0, 5000);
+    events.settle();
+    ASSERT_EQ(header, 1);  // the first delivery after a connect
+    ASSERT_EQ(data, 1);
+
+    store.set_cell("T", "D9", Value::number(8));  // a cell neither names
+    store.refresh();
+    events.settle();
+    EXPECT_EQ(header, 1);
+    EXPECT_EQ(data, 1);
+
+    store.set_cell("T", "B3", Value::number(60));
+    store.refresh();
+    events.settle();
+    EXPECT_EQ(header, 1);
+    ASSERT_EQ(data, 2);
+    EXPECT_EQ(as_array(d->ReadPart(0, -1, 1, 0)).at(0, 1), Value::number(60));
+
+    // The same cells written by another program in a file of another size and layout.
+    sheet("T", "\"1\",\"2\"\r\n3,4,,,\r\n5,60\r\n,,,,,,,\r\n");
+    store.refresh();
+    events.settle();
+    EXPECT_EQ(header, 1);
+    EXPECT_EQ(data, 2);
+
+    store.deliver();  // tells every link, changed or not
+    events.settle();
+    EXPECT_EQ(header, 2);
+    EXPECT_EQ(data, 3);
+}
+
+TEST_F(SheetStoreTest, KeepsOnlyTheSheetsItsLinksRead) {
+    int n = 0;
+    auto l = link("DatenQel", &n);
+    for (int i = 0; i < 20; ++i) {
+        const std::string topic = "T" + std::to_string(i);
+        sheet(topic, std::to_string(i) + "\n");
+        l->Connect(topic + "!A1", 0, 5000);
+        events.settle();
+        EXPECT_EQ(as_array(l->ReadPart(0, -1, 1, 0)).at(0, 0), Value::number(i));
+    }
+    auto other = link("SchichtQel", &n);
+    other->Connect("T3!A1", 0, 5000);
+    events.settle();
+    ASSERT_EQ(n, 21);
+    EXPECT_EQ(store.kept_sheets(), 2u);  // T19 and T3
+    other.reset();
+    store.deliver();
+    events.settle();
+    EXPECT_EQ(store.kept_sheets(), 1u);
 }
 
 TEST_F(SheetStoreTest, AMalformedSheetDeliversItsSoundPart) {

@@ -18,7 +18,10 @@ TEST(Dump, TextsAreEscapedAndAlwaysUtf8) {
         {"plain", "Wrapper A", "\"Wrapper A\""},
         {"quote and backslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
         {"line breaks and tab", "a\r\nb\tc", "\"a\\r\\nb\\tc\""},
-        {"control byte", std::string("a\x01" "b"), "\"a\\u0001b\""},
+        {"control byte",
+         std::string("a\x01"
+                     "b"),
+         "\"a\\u0001b\""},
         {"umlauts stay", "Fußzeile Überschrift", "\"Fußzeile Überschrift\""},
         {"arabic stays", "العربية", "\"العربية\""},
         {"a lone Latin-1 byte", "Gr\xFC\xDF", "\"Gr\xEF\xBF\xBD\xEF\xBF\xBD\""},

@@ -2,10 +2,10 @@
 // picture, made in a temporary folder for each test, and a way to run qel-panel.
 #pragma once
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "support/temp_project.h"
 
@@ -39,7 +39,8 @@ public:
         write_file(dir() / "Texts" / "1.txt", "QEL_MainPicture.0=Production data\nQEL_MainPicture.10=Target\n");
         write_file(dir() / "Texts" / "2.txt", "QEL_MainPicture.0=Produktionsdaten\nQEL_MainPicture.10=Soll\n");
         // The archive key's symbol; the other pictures are missing (their messages are logged).
-        write_file(dir() / "QEL_MainPictureExt" / "QEL_MainPictureExtMore_1280.gif", std::string("GIF89a\x01\x00\x01\x00", 10));
+        write_file(dir() / "QEL_MainPictureExt" / "QEL_MainPictureExtMore_1280.gif",
+                   std::string("GIF89a\x01\x00\x01\x00", 10));
         fs::create_directories(dir() / "Sheets");
     }
 
@@ -49,6 +50,11 @@ public:
 private:
     testing::TempDir m_dir;
 };
+
+// The demo project of the source tree, to read in place.
+inline fs::path demo_project() {
+    return fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "demo-project";
+}
 
 struct PanelRun {
     int exit_code = -1;

@@ -22,6 +22,12 @@ std::string with_paths(std::string script) {
     return script;
 }
 
+// The script s.txt of the project, simulated from 10:00 on 14 June 2024 (shift 1 runs).
+PanelRun run_simulated(const Project& project) {
+    return run_panel("--headless --simulate --sim-start '2024-06-14 10:00:00' --project " + quoted(project.dir()) +
+                     " --script " + quoted(project.dir() / "s.txt"));
+}
+
 TEST(PanelCli, CommandLineErrorsExitWithTwo) {
     Project project;
     struct Row {
@@ -48,8 +54,8 @@ TEST(PanelCli, CommandLineErrorsExitWithTwo) {
 TEST(PanelCli, ABadLineExitsWithTwoAndItsNumberBeforeAnythingRuns) {
     Project project;
     project.write("s.txt", "start\n# fine so far\nfrobnicate now\n");
-    PanelRun r = run_panel("--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "s.txt") +
-                      " --dump " + quoted(project.dir() / "d.json"));
+    PanelRun r = run_panel("--headless --project " + quoted(project.dir()) + " --script " +
+                           quoted(project.dir() / "s.txt") + " --dump " + quoted(project.dir() / "d.json"));
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_NE(r.output.find("s.txt:3: unknown command \"frobnicate\""), std::string::npos) << r.output;
     EXPECT_FALSE(std::filesystem::exists(project.dir() / "d.json"));
@@ -59,7 +65,8 @@ TEST(PanelCli, AFailingExpectExitsWithOne) {
     Project project;
     project.write("s.txt", with_paths("start\nexpect N/DatumAnzeige.Caption = \"14.06.2024\"\n"
                                       "expect N/DatumAnzeige.Visible = true\n"));
-    PanelRun r = run_panel("--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "s.txt"));
+    PanelRun r =
+        run_panel("--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "s.txt"));
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.output.find("expect failed: 2: got \"none\"\n"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("expect failed: 3"), std::string::npos) << r.output;
@@ -68,7 +75,8 @@ TEST(PanelCli, AFailingExpectExitsWithOne) {
 TEST(PanelCli, WithoutAScriptTheDumpShowsTheStartedPanel) {
     Project project;
     project.write("Sheets/MAC01_1d.csv", ",\n,\n,\n,\n,\n,\n,2024-06-14\n,06:00:00,14:00:00\n");
-    PanelRun r = run_panel("--headless --project " + quoted(project.dir()) + " --dump " + quoted(project.dir() / "d.json"));
+    PanelRun r =
+        run_panel("--headless --project " + quoted(project.dir()) + " --dump " + quoted(project.dir() / "d.json"));
     EXPECT_EQ(r.exit_code, 0) << r.output;
     const std::string dump = read_file(project.dir() / "d.json");
     EXPECT_NE(dump.find("\"MainPicture\": {\"Kind\": \"MainPicture\", \"Left\": 0, \"Top\": 0, \"Width\": 19200"),
@@ -82,7 +90,9 @@ TEST(PanelCli, WithoutAScriptTheDumpShowsTheStartedPanel) {
 
 TEST(PanelCli, TheDemoProjectIsTheDefault) {
     const auto script = std::filesystem::temp_directory_path() / "qel-scenario-demo-default.txt";
-    write_file(script, "start\nexpect MainPicture.Kind = \"MainPicture\"\nexpect var parameter<.maschinenbez_1> = \"Wrapper A\"\n");
+    write_file(
+        script,
+        "start\nexpect MainPicture.Kind = \"MainPicture\"\nexpect var parameter<.maschinenbez_1> = \"Wrapper A\"\n");
     PanelRun r = run_panel("--headless --no-simulate --script " + quoted(script));
     std::filesystem::remove(script);
     EXPECT_EQ(r.exit_code, 0) << r.output;
@@ -95,16 +105,19 @@ TEST(PanelCli, TheSimulatorFeedsTheStandardPicture) {
     const Sheet sheet = reference.shift_sheet(serial_from_civil(2024, 6, 14), 1, start);
     project.write("s.txt", with_paths("start\n"
                                       "expect N/ZeitZähler(1).Caption = \"04:00:00\"\n"
-                                      "expect N/ProdZähler(1).Caption = \"" + to_text(sheet.cell(2, 10)) + "\"\n"
-                                      "expect N/ProdZähler(2).Caption = \"" + to_text(sheet.cell(6, 38)) + "\"\n"
+                                      "expect N/ProdZähler(1).Caption = \"" +
+                                      to_text(sheet.cell(2, 10)) +
+                                      "\"\n"
+                                      "expect N/ProdZähler(2).Caption = \"" +
+                                      to_text(sheet.cell(6, 38)) +
+                                      "\"\n"
                                       "simulate 60\n"
                                       "expect N/ZeitZähler(1).Caption = \"04:01:00\"\n"
                                       "click N/SchichtTaste(8)\n"
                                       "select \"12062402\"\n"
                                       "expect N/ZeitZähler(1).Caption = \"08:00:00\"\n"
                                       "expect N/DatumAnzeige.Caption = \"12.06.2024\"\n"));
-    PanelRun r = run_panel("--headless --simulate --sim-start '2024-06-14 10:00:00' --project " + quoted(project.dir()) +
-                      " --script " + quoted(project.dir() / "s.txt"));
+    PanelRun r = run_simulated(project);
     EXPECT_EQ(r.exit_code, 0) << r.output;
 }
 
@@ -190,11 +203,98 @@ terminate
 expect log disconnect item = "MAC01_F(dWrapper A_240612_02)!B7,B8-C8"
 expect nolog error
 dump )") + dump.string() + "\n");
-    PanelRun r = run_panel("--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "road.txt"));
+    PanelRun r =
+        run_panel("--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "road.txt"));
     EXPECT_EQ(r.exit_code, 0) << r.output;
     const std::string text = read_file(dump);
     EXPECT_NE(text.find("\"controls\": {}"), std::string::npos);  // the host is gone
     EXPECT_NE(text.find("\"Ch-1.intern<.angewaehlteschicht>\": 8"), std::string::npos);
+}
+
+// A finished shift's sheet no longer changes: after StaleAfterSeconds (default 120) the
+// picture is marked stale, and the mark goes when data flows again.
+TEST(PanelCli, DataThatStopsChangingIsMarkedStaleUntilItFlowsAgain) {
+    struct Row {
+        const char* name;
+        std::string setting;  // the [DataCollection] line
+        int quiet, stale;     // seconds still fresh, seconds more to be stale
+    };
+    for (const Row& row : {Row{"default", "", 110, 20}, Row{"30 seconds", "StaleAfterSeconds=30\n", 25, 10}}) {
+        SCOPED_TRACE(row.name);
+        Project project;
+        std::string ini = read_file(project.dir() / "Runtime.ini");
+        ini.replace(ini.find("[DataCollection]\n"), 17, "[DataCollection]\n" + row.setting);
+        project.write("Runtime.ini", ini);
+        project.write("s.txt", with_paths("start\n"
+                                          "click N/SchichtTaste(2)\n"
+                                          "simulate " +
+                                          std::to_string(row.quiet) +
+                                          "\n"
+                                          "expect nolog stale\n"
+                                          "simulate " +
+                                          std::to_string(row.stale) +
+                                          "\n"
+                                          "expect log stale topic = \"MAC01_2d\"\n"
+                                          "expect log stale since = 2024-06-14 10:00:00\n"
+                                          "expect nolog fresh\n"
+                                          "click N/SchichtTaste(1)\n"  // the running shift
+                                          "simulate 1\n"
+                                          "expect log fresh topic = \"MAC01_1d\"\n"));
+        PanelRun r = run_simulated(project);
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+    }
+}
+
+TEST(PanelCli, ARightToLeftLanguageBuildsTheWholeScreenAnewMirrored) {
+    Project project;
+    std::string ini = read_file(project.dir() / "Runtime.ini");
+    ini.replace(ini.find("2=Deutsch\n"), 10, "2=Deutsch\n3=Arabic\n");
+    project.write("Runtime.ini", ini);
+    project.write("s.txt", with_paths("start\n"
+                                      "expect N/Überschrift.Alignment = 0\n"
+                                      "language 3\n"
+                                      "expect var Ch-1.param_client<.arabisch> = true\n"
+                                      "expect log disconnect link = \"DatenQel\"\n"  // the old host ended
+                                      "expect N/Überschrift.Alignment = 3\n"
+                                      "language 1\n"
+                                      "expect var Ch-1.param_client<.arabisch> = false\n"
+                                      "expect N/Überschrift.Alignment = 0\n"));
+    PanelRun r =
+        run_panel("--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "s.txt"));
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+}
+
+TEST(PanelCli, OnlyKeysInUseAndAnAskingSelectorTakeScriptPresses) {
+    Project project;
+    struct Row {
+        const char* script;
+        int exit_code;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"start\nfooter 21\nfooter 1\n", 0, ""},  // the help key is always in use
+        {"start\nfooter 5\n", 2, "s.txt:2: footer key 5 is not in use"},
+        {"start\nselect \"12062402\"\n", 2, "s.txt:2: no shift selector is shown"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.script);
+        project.write("s.txt", row.script);
+        PanelRun r =
+            run_panel("--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "s.txt"));
+        EXPECT_EQ(r.exit_code, row.exit_code) << r.output;
+        EXPECT_NE(r.output.find(row.message), std::string::npos) << r.output;
+    }
+}
+
+TEST(PanelCli, HeadlessRunsKeepTheirSizeWhenRuntimeIniLeavesItOpen) {
+    Project project;
+    std::string ini = read_file(project.dir() / "Runtime.ini");
+    ini.erase(ini.find("parameter<.aufloesung>=1280\n"), 28);
+    project.write("Runtime.ini", ini);
+    PanelRun r =
+        run_panel("--headless --project " + quoted(project.dir()) + " --dump " + quoted(project.dir() / "d.json"));
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(read_file(project.dir() / "d.json").find("\"Width\": 19200"), std::string::npos);
 }
 
 #endif

@@ -16,13 +16,13 @@ TEST(ScriptParse, BadLinesAreRefusedWithAReason) {
     };
     const Row rows[] = {
         {"frobnicate", "unknown command"},
-        {"var x 1", "usage: var"},                           // no "="
+        {"var x 1", "usage: var"},  // no "="
         {"var x =", "a value is missing"},
-        {"var x = bogus", "bad value"},                       // texts are quoted
+        {"var x = bogus", "bad value"},  // texts are quoted
         {"var x != 1", "usage: var"},
-        {"cell MAC01_1d B7", "usage: cell"},                  // no value
+        {"cell MAC01_1d B7", "usage: cell"},  // no value
         {"cell MAC01_1d 7B 1", "bad cell"},
-        {"cell ../MAC01 B7 1", "topic"},                       // would leave the sheet folder
+        {"cell ../MAC01 B7 1", "topic"},  // would leave the sheet folder
         {"cell MAC01_1d B7 [1, 2]", "one value"},
         {"start now", "no arguments"},
         {"footer 12", "no footer key 12"},
@@ -31,9 +31,9 @@ TEST(ScriptParse, BadLinesAreRefusedWithAReason) {
         {"click", "usage: click"},
         {"select", "usage: select"},
         {"select \"unclosed", "not closed"},
-        {"page http://x/", "usage: page"},                    // no title
+        {"page http://x/", "usage: page"},  // no title
         {"expect MainPicture = 1", "PATH.PROPERTY"},
-        {"expect MainPicture.Visible", "usage: expect"},       // no comparison
+        {"expect MainPicture.Visible", "usage: expect"},  // no comparison
         {"expect MainPicture.Visible = ", "value is missing"},
         {"expect log", "usage: expect log"},
         {"expect log connect item != \"x\"", "expect nolog"},
@@ -114,10 +114,11 @@ TEST(ScriptParse, LinesCarryTheirArguments) {
 
 // A script saved with CR LF line ends reads as the same script: the CR belongs to no value.
 TEST(ScriptParse, CrLfLineEndsAreNoPartOfTheValues) {
-    std::istringstream in("var t = \"Grüße aus Köln\"\r\n"
-                          "expect MainPicture/QEL_MainPictureExtNorm/Fußzeile.Keys.1.Picture = \"a b\"\r\n"
-                          "expect log ini-write value = 0x808000\r\n"
-                          "expect var t != 1.5\r\n");
+    std::istringstream in(
+        "var t = \"Grüße aus Köln\"\r\n"
+        "expect MainPicture/QEL_MainPictureExtNorm/Fußzeile.Keys.1.Picture = \"a b\"\r\n"
+        "expect log ini-write value = 0x808000\r\n"
+        "expect var t != 1.5\r\n");
     auto lines = parse_script(in);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(std::get<Value>(lines[0].value), Value::text("Grüße aus Köln"));
@@ -133,9 +134,7 @@ TEST(ScriptParse, TheWholeScriptIsReadBeforeAnythingRuns) {
     try {
         (void)parse_script(in);
         FAIL() << "accepted";
-    } catch (const ScriptError& e) {
-        EXPECT_EQ(e.line, 6);
-    }
+    } catch (const ScriptError& e) { EXPECT_EQ(e.line, 6); }
     std::istringstream good("\xEF\xBB\xBFstart\n# only a comment\nterminate\r\n");
     auto lines = parse_script(good);
     ASSERT_EQ(lines.size(), 2u);

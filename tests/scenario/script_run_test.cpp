@@ -35,14 +35,10 @@ TEST(ScriptRun, AFailingExpectIsReportedAndTheRunGoesOn) {
     std::ostringstream out;
     ScriptOptions options;
     options.out = &out;
-    std::istringstream in(std::string("start\n") +
-                          "expect " + kNorm + "/DatumAnzeige.Caption = \"14.06.2024\"\n" +
-                          "expect " + kNorm + "/DatumAnzeige.Caption = \"none\"\n" +
-                          "expect " + kNorm + "/Nothing.Caption = \"\"\n" +
-                          "expect " + kNorm + "/DatumAnzeige.Nothing = 1\n" +
-                          "expect log connect item = \"elsewhere\"\n" +
-                          "expect nolog connect\n" +
-                          "var after = 1\n");
+    std::istringstream in(std::string("start\n") + "expect " + kNorm + "/DatumAnzeige.Caption = \"14.06.2024\"\n" +
+                          "expect " + kNorm + "/DatumAnzeige.Caption = \"none\"\n" + "expect " + kNorm +
+                          "/Nothing.Caption = \"\"\n" + "expect " + kNorm + "/DatumAnzeige.Nothing = 1\n" +
+                          "expect log connect item = \"elsewhere\"\n" + "expect nolog connect\n" + "var after = 1\n");
     ScriptResult r = run_script(panel, in, options);
     EXPECT_EQ(r.exit_code, 1);
     ASSERT_EQ(r.failures.size(), 5u);
@@ -50,7 +46,8 @@ TEST(ScriptRun, AFailingExpectIsReportedAndTheRunGoesOn) {
     EXPECT_NE(r.failures[1].find("expect failed: 4: got no control"), std::string::npos);
     EXPECT_NE(r.failures[2].find("expect failed: 5: got no property Nothing"), std::string::npos);
     EXPECT_NE(r.failures[3].find("\"MAC01_1d!B7,B8-C8\""), std::string::npos) << r.failures[3];
-    EXPECT_NE(r.failures[4].find("expect failed: 7: got {\"link\": \"SchichtQel\""), std::string::npos) << r.failures[4];
+    EXPECT_NE(r.failures[4].find("expect failed: 7: got {\"link\": \"SchichtQel\""), std::string::npos)
+        << r.failures[4];
     EXPECT_EQ(out.str(), r.failures[0] + "\n" + r.failures[1] + "\n" + r.failures[2] + "\n" + r.failures[3] + "\n" +
                              r.failures[4] + "\n");
     EXPECT_TRUE(panel.variables().has("after"));
@@ -60,28 +57,55 @@ TEST(ScriptRun, ChecksReadTheDumpsValues) {
     Project project;
     PanelRuntime panel(load_project(project.dir()));
     const std::string n = kNorm;
-    ScriptResult r = run(panel, "start\n"
-                                "expect MainPicture.Kind = \"MainPicture\"\n"
-                                "expect MainPicture.Writes != 0\n"
-                                "expect " + n + "/Überschrift.Caption = \"Production data\"\n"
-                                "expect " + n + "/Überschrift.TextKey = \"@QEL_MainPicture.0\"\n"
-                                "expect " + n + "/Fußzeile.Keys.11.Enabled = true\n"
-                                "expect " + n + "/Fußzeile.KeyEnabled(11) = true\n"
-                                "expect " + n + "/Fußzeile.Keys.1.Picture = \"Standard\\\\F1_1280.gif\"\n"
-                                "expect " + n + "/SchichtTaste(1).Pressed = true\n"
-                                "expect " + n + "/SchichtTaste(1).Symbol = empty\n"
-                                "expect " + n + "/SchichtTaste(8).Symbol = \"QEL_MainPictureExtMore_1280.gif\"\n"
-                                "expect " + n + ".BackColor = 0x808000\n"
-                                "expect " + n + "/SchichtTaste(3).Caption = 3\n"
-                                "expect " + n + "/SchichtTaste(3).Caption != 4\n"
-                                "expect " + n + "/SchichtTaste(3).Width = \"645\"\n"
-                                "expect var Ch-1.param_client<.bildkennung> = 55\n"
-                                "language 2\n"
-                                "expect " + n + "/Überschrift.Caption = \"Produktionsdaten\"\n"
-                                "page file: \"WEXOL LINE CONTROL\"\n"
-                                "terminate\n"
-                                "expect log disconnect link = \"DatenQel\"\n"
-                                "expect nolog error\n");
+    ScriptResult r = run(panel,
+                         "start\n"
+                         "expect MainPicture.Kind = \"MainPicture\"\n"
+                         "expect MainPicture.Writes != 0\n"
+                         "expect " +
+                             n +
+                             "/Überschrift.Caption = \"Production data\"\n"
+                             "expect " +
+                             n +
+                             "/Überschrift.TextKey = \"@QEL_MainPicture.0\"\n"
+                             "expect " +
+                             n +
+                             "/Fußzeile.Keys.11.Enabled = true\n"
+                             "expect " +
+                             n +
+                             "/Fußzeile.KeyEnabled(11) = true\n"
+                             "expect " +
+                             n +
+                             "/Fußzeile.Keys.1.Picture = \"Standard\\\\F1_1280.gif\"\n"
+                             "expect " +
+                             n +
+                             "/SchichtTaste(1).Pressed = true\n"
+                             "expect " +
+                             n +
+                             "/SchichtTaste(1).Symbol = empty\n"
+                             "expect " +
+                             n +
+                             "/SchichtTaste(8).Symbol = \"QEL_MainPictureExtMore_1280.gif\"\n"
+                             "expect " +
+                             n +
+                             ".BackColor = 0x808000\n"
+                             "expect " +
+                             n +
+                             "/SchichtTaste(3).Caption = 3\n"
+                             "expect " +
+                             n +
+                             "/SchichtTaste(3).Caption != 4\n"
+                             "expect " +
+                             n +
+                             "/SchichtTaste(3).Width = \"645\"\n"
+                             "expect var Ch-1.param_client<.bildkennung> = 55\n"
+                             "language 2\n"
+                             "expect " +
+                             n +
+                             "/Überschrift.Caption = \"Produktionsdaten\"\n"
+                             "page file: \"WEXOL LINE CONTROL\"\n"
+                             "terminate\n"
+                             "expect log disconnect link = \"DatenQel\"\n"
+                             "expect nolog error\n");
     EXPECT_EQ(r.exit_code, 0) << (r.failures.empty() ? r.error : r.failures[0]);
     ASSERT_EQ(r.pages.size(), 1u);
     EXPECT_EQ(r.pages[0].title, "WEXOL LINE CONTROL");
@@ -97,6 +121,8 @@ TEST(ScriptRun, ActionsThatCannotHappenAreScriptErrors) {
         {"start\nclick MainPicture/QEL_MainPictureExtNorm/DatumAnzeige\n", "script:2: no key at"},
         {"footer 3\n", "script:1: no footer is shown"},
         {"select \"3\"\n", "script:1: no shift selector is shown"},
+        {"start\nselect \"3\"\n", "script:2: no shift selector is shown"},
+        {"start\nfooter 5\n", "script:2: footer key 5 is not in use"},
         {"simulate 10\n", "script:1: simulate needs the simulator"},
         {"dump /nonexistent-folder/x/dump.json\n", "script:1: cannot write the dump"},
     };
@@ -110,27 +136,66 @@ TEST(ScriptRun, ActionsThatCannotHappenAreScriptErrors) {
     }
 }
 
+// Live data goes stale when it stops changing and fresh when it changes; an archived
+// shift is no live data, marked with its shift number.
+TEST(ScriptRun, FreshnessFollowsTheLinkedShift) {
+    Project project;
+    project.write("drive_d/Archiv/MAC01_F(dWrapper A_240612_02).csv", ",\r\n");
+    PanelRuntime panel(load_project(project.dir()));
+    double now = 45457.25;  // a date-time; seconds are added below
+    panel.set_clock([&] { return now; });
+    ASSERT_EQ(run(panel, "cell MAC01_1d B10 1000\nstart\n").exit_code, 0);
+    EXPECT_EQ(panel.freshness().state, Freshness::State::Live);
+    EXPECT_EQ(panel.freshness().shift, 1);
+    EXPECT_EQ(panel.freshness().last_change, now);
+
+    now += 120.0 / 86400;
+    panel.settle();
+    EXPECT_EQ(panel.freshness().state, Freshness::State::Live) << "not older than 120 s yet";
+    now += 2.0 / 86400;
+    panel.settle();
+    EXPECT_EQ(panel.freshness().state, Freshness::State::Stale);
+    panel.settle();
+    ASSERT_EQ(panel.log().of_kind("stale").size(), 1u) << "marked once";
+    EXPECT_EQ(*panel.log().of_kind("stale")[0]->field("since"), Value::date(45457.25));
+
+    ASSERT_EQ(run(panel, "cell MAC01_1d B10 1001\nsettle\n").exit_code, 0);
+    EXPECT_EQ(panel.freshness().state, Freshness::State::Live);
+    EXPECT_EQ(panel.freshness().last_change, now);
+    EXPECT_EQ(panel.log().of_kind("fresh").size(), 1u);
+
+    ASSERT_EQ(run(panel, std::string("click ") + kNorm + "/SchichtTaste(8)\nselect \"12062402\"\n").exit_code, 0);
+    EXPECT_EQ(panel.freshness().state, Freshness::State::Archived);
+    EXPECT_EQ(panel.freshness().shift, 2);
+    now += 1.0;
+    panel.settle();
+    EXPECT_EQ(panel.log().of_kind("stale").size(), 1u) << "an archive never goes stale";
+    panel.terminate();
+    EXPECT_EQ(panel.freshness().state, Freshness::State::None);
+}
+
 TEST(ScriptRun, DumpHoldsControlsVariablesAndLog) {
     Project project;
     PanelRuntime panel(load_project(project.dir()));
     const auto file = project.dir() / "dump.json";
-    ScriptResult r = run(panel, "cell MAC01_1d B10 1000\ncell MAC01_1d F38 500\ncell MAC01_1d K38 0\nstart\ndump " + file.string() + "\n");
+    ScriptResult r = run(panel, "cell MAC01_1d B10 1000\ncell MAC01_1d F38 500\ncell MAC01_1d K38 0\nstart\ndump " +
+                                    file.string() + "\n");
     ASSERT_EQ(r.exit_code, 0) << r.error;
     const std::string dump = read_file(file);
-    for (const char* part : {
-             "{\n\"controls\": {\n  \"MainPicture\": {\"Kind\": \"MainPicture\", \"Left\": 0, \"Top\": 0, \"Width\": 19200, "
-             "\"Height\": 15360, \"Visible\": true, \"Writes\": ",
-             "\"MainPicture/QEL_MainPictureExtNorm/ProdZähler(1)\": {\"Kind\": \"Label\", \"Left\": ",
-             "\"Caption\": \"1000\", \"ForeColor\": 16776960, \"BackColor\": ",
-             "\"FontName\": \"Lucida Sans Unicode\", \"FontSize\": 20, \"FontBold\": true, \"Alignment\": 1}",
-             "\"Kind\": \"ShiftSelect\"", "\"Active\": false", "\"Initialised\": false", "\"ArchiveDate\": ",
-             "\"TypeSuffix\": ", "\"ArchiveFolder\": ", "\"MachineName\": ", "\"DateFormat\": ", "\"MachineNumber\": ",
-             "\"Keys\": {\"1\": {\"Picture\": \"Standard\\\\F1_1280.gif\", \"Enabled\": true, \"Screen\": 1101, "
-             "\"Colour\": 12632256, \"Help\": \"\", \"Pressed\": false}",
-             "\"BorderColor\": 16776960, \"FillColor\": 16776960",
-             "\n\"variables\": {\n", "  \"Ch-1.intern<.angewaehlteschicht>\": 1,\n",
-             "\n\"log\": [\n",
-             "  {\"kind\": \"connect\", \"link\": \"SchichtQel\", \"item\": \"MAC01_1d!B7,B8-C8\"}"}) {
+    for (const char* part :
+         {"{\n\"controls\": {\n  \"MainPicture\": {\"Kind\": \"MainPicture\", \"Left\": 0, \"Top\": 0, \"Width\": "
+          "19200, "
+          "\"Height\": 15360, \"Visible\": true, \"Writes\": ",
+          "\"MainPicture/QEL_MainPictureExtNorm/ProdZähler(1)\": {\"Kind\": \"Label\", \"Left\": ",
+          "\"Caption\": \"1000\", \"ForeColor\": 16776960, \"BackColor\": ",
+          "\"FontName\": \"Lucida Sans Unicode\", \"FontSize\": 20, \"FontBold\": true, \"Alignment\": 1}",
+          "\"Kind\": \"ShiftSelect\"", "\"Active\": false", "\"Initialised\": false", "\"ArchiveDate\": ",
+          "\"TypeSuffix\": ", "\"ArchiveFolder\": ", "\"MachineName\": ", "\"DateFormat\": ", "\"MachineNumber\": ",
+          "\"Keys\": {\"1\": {\"Picture\": \"Standard\\\\F1_1280.gif\", \"Enabled\": true, \"Screen\": 1101, "
+          "\"Colour\": 12632256, \"Help\": \"\", \"Pressed\": false}",
+          "\"BorderColor\": 16776960, \"FillColor\": 16776960", "\n\"variables\": {\n",
+          "  \"Ch-1.intern<.angewaehlteschicht>\": 1,\n", "\n\"log\": [\n",
+          "  {\"kind\": \"connect\", \"link\": \"SchichtQel\", \"item\": \"MAC01_1d!B7,B8-C8\"}"}) {
         SCOPED_TRACE(part);
         EXPECT_NE(dump.find(part), std::string::npos);
     }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
 #include "shared/module.h"
 #include "shared/procedure.h"
+#include "support/panel.h"
 
 namespace qel {
 namespace {
@@ -90,7 +90,10 @@ TEST(Procedure, FailingStepIsReportedUnderTheProcedureNameAndTheNextStepRuns) {
     std::vector<int> ran;
     Procedure p(m, "D BildInit");
     p.step([&] { ran.push_back(1); });
-    p.step([&] { (void)to_int16(Value(40000)); ran.push_back(2); });
+    p.step([&] {
+        (void)to_int16(Value(40000));
+        ran.push_back(2);
+    });
     p.step([&] { (void)m.variables(); });  // no variable service: 91
     p.step([&] { ran.push_back(4); });
     EXPECT_EQ(ran, (std::vector<int>{1, 4}));
@@ -124,18 +127,18 @@ TEST(LadeBild, PictureOrMessageWithTheFullPathAndNoReport) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        panel.messages.texts.clear();
+        panel.forget_messages();
         const std::string path = panel.paths.ResolvePath(r.file);
         Picture picture = LadeBild(panel.module, r.file);
         EXPECT_EQ(picture.has_value(), r.loaded);
         if (r.loaded) {
             EXPECT_EQ(*picture, path);
-            EXPECT_TRUE(panel.messages.texts.empty());
+            EXPECT_TRUE(panel.message_texts().empty());
         } else {
-            EXPECT_EQ(panel.messages.texts, std::vector<std::string>{"Picture '" + path + "' can not be loaded !"});
+            EXPECT_EQ(panel.message_texts(), std::vector<std::string>{"Picture '" + path + "' can not be loaded !"});
         }
     }
-    EXPECT_TRUE(panel.reports.empty());
+    EXPECT_TRUE(panel.reports().empty());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "support/panel.h"
 
 namespace qel {
 namespace {
@@ -33,10 +33,11 @@ TEST_F(DriveMapTest, NamesResolveToTheirHostPaths) {
         {"'..' inside the root", "Parameter\\..\\parameter\\Program.ini", panel.project / "Parameter" / "Program.ini"},
         {"forward slashes and '.'", "./Parameter//Program.ini", panel.project / "Parameter" / "Program.ini"},
         {"absolute host path as it is", "/some/Where.ini", fs::path("/some/Where.ini")},
+        {"host folder joined to a name with a backslash", "/some/folder\\x.txt", fs::path("/some/folder/x.txt")},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(process_drive_map().to_host(r.input), r.expected);
+        EXPECT_EQ(panel.drives.to_host(r.input), r.expected);
     }
 }
 
@@ -56,13 +57,11 @@ TEST_F(DriveMapTest, NamesLeavingTheirRootAreRefused) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         try {
-            (void)process_drive_map().to_host(r.input);
+            (void)panel.drives.to_host(r.input);
             ADD_FAILURE() << "accepted";
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.number, err::BadFileName);
-        }
+        } catch (const RuntimeError& e) { EXPECT_EQ(e.number, err::BadFileName); }
     }
-    EXPECT_THROW((void)process_drive_map().resolve_in(panel.project, "C:\\x.ini"), RuntimeError);
+    EXPECT_THROW((void)DriveMap::resolve_in(panel.project, "C:\\x.ini"), RuntimeError);
 }
 
 TEST(HostFileSystem, TextLinesEndAtCrCrLfOrLfAndAreWindows1252) {
@@ -76,9 +75,7 @@ TEST(HostFileSystem, TextLinesEndAtCrCrLfOrLfAndAreWindows1252) {
     try {
         (void)panel.files.OpenText("missing.txt");
         ADD_FAILURE() << "opened a missing file";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number, err::FileNotFound);
-    }
+    } catch (const RuntimeError& e) { EXPECT_EQ(e.number, err::FileNotFound); }
 }
 
 TEST(HostFileSystem, CheckPictureKnowsPicturesByTheirHeader) {
@@ -103,9 +100,7 @@ TEST(HostFileSystem, CheckPictureKnowsPicturesByTheirHeader) {
         int got = 0;
         try {
             panel.files.CheckPicture("Pic.BMP");
-        } catch (const RuntimeError& e) {
-            got = e.number;
-        }
+        } catch (const RuntimeError& e) { got = e.number; }
         EXPECT_EQ(got, r.expected);
     }
     EXPECT_THROW(panel.files.CheckPicture("none.bmp"), RuntimeError);
@@ -120,9 +115,7 @@ TEST(HostFileSystem, WriteTextReplacesTheFileAsWindows1252) {
     try {
         panel.files.WriteText("C:\\NoFolder\\help.txt", "x");
         ADD_FAILURE() << "wrote into a missing folder";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number, err::PathNotFound);
-    }
+    } catch (const RuntimeError& e) { EXPECT_EQ(e.number, err::PathNotFound); }
     EXPECT_TRUE(panel.files.FolderExists("c:\\"));
     EXPECT_FALSE(panel.files.FolderExists("C:\\NoFolder"));
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "fixture.h"
 #include "shared/ini_table.h"
 #include "shared/procedure.h"
+#include "support/panel.h"
 
 namespace qel {
 namespace {
@@ -89,13 +89,13 @@ TEST_F(IniTableTest, Lookups) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        panel.messages.texts.clear();
+        panel.forget_messages();
         EXPECT_EQ(InputIniString(panel.module, r.section, r.key, true), r.expected);
         std::vector<std::string> expected;
         if (!r.found)
             expected.push_back("Section [" + std::string(r.section) + "] or Entry '" + r.key +
                                "' in file 'Settings.ini' not found");
-        EXPECT_EQ(panel.messages.texts, expected);
+        EXPECT_EQ(panel.message_texts(), expected);
     }
     EXPECT_EQ(panel.module.ini.sections[5].name, "not");  // "value=[not] an entry"
 
@@ -109,21 +109,21 @@ TEST_F(IniTableTest, Lookups) {
     }
     CloseIni(panel.module);
     EXPECT_FALSE(panel.module.ini.loaded);
-    EXPECT_TRUE(panel.reports.empty());
+    EXPECT_TRUE(panel.reports().empty());
 }
 
 TEST_F(IniTableTest, MissingFileLeavesTheReaderLoadedUntilClosed) {
     panel.module.services.files = &panel.files;
     EXPECT_FALSE(OpenIni(panel.module, "Missing.ini", true, false));
-    EXPECT_TRUE(panel.messages.texts.empty());
+    EXPECT_TRUE(panel.message_texts().empty());
     EXPECT_TRUE(panel.module.ini.loaded);
     EXPECT_FALSE(OpenIni(panel.module, "Missing.ini", true, true));  // still loaded: refused, no message
-    EXPECT_TRUE(panel.messages.texts.empty());
+    EXPECT_TRUE(panel.message_texts().empty());
     CloseIni(panel.module);
 
     EXPECT_FALSE(OpenIni(panel.module, "Missing.ini", true, true));
     const std::string path = (panel.project / "Missing.ini").string();
-    EXPECT_EQ(panel.messages.texts, std::vector<std::string>{"File '" + path + "' not found"});
+    EXPECT_EQ(panel.message_texts(), std::vector<std::string>{"File '" + path + "' not found"});
     CloseIni(panel.module);
 }
 
@@ -141,12 +141,12 @@ TEST_F(IniTableTest, OpenWhileLoadedEmptiesTheCounts) {
 TEST_F(IniTableTest, ReadsWindows1252FilesWithCarriageReturns) {
     panel.module.services.files = &panel.files;
     testing::write_file(panel.project / "QEL_MainPictureExt" / "QEL_MainPictureExt.ini",
-                         "[Footer]\rBild1=Fu\xDFzeile.bmp\r\nAktiv1=True\r\n");
+                        "[Footer]\rBild1=Fu\xDFzeile.bmp\r\nAktiv1=True\r\n");
     ASSERT_TRUE(OpenIni(panel.module, "QEL_MainPictureExt\\QEL_MainPictureExt.ini", true, true));
     EXPECT_EQ(InputIniString(panel.module, "Footer", "Bild1", true), "Fußzeile.bmp");
     EXPECT_TRUE(InputIniBoolean(panel.module, "footer", "AKTIV1", true));
     CloseIni(panel.module);
-    EXPECT_TRUE(panel.messages.texts.empty());
+    EXPECT_TRUE(panel.message_texts().empty());
 }
 
 TEST_F(IniTableTest, CapacityStopsTheReadingAndTheCallerReportsIt) {
@@ -164,16 +164,16 @@ TEST_F(IniTableTest, CapacityStopsTheReadingAndTheCallerReportsIt) {
 
     for (Row& r : rows) {
         SCOPED_TRACE(r.name);
-        panel.reports.clear();
+        panel.forget_reports();
         bool next_step_ran = false;
         {
             Procedure p(panel.module, "D BildShow");
             p.step([&] { (void)open(r.lines); });
             p.step([&] { next_step_ran = true; });
         }
-        ASSERT_EQ(panel.reports.size(), 1u);
-        EXPECT_EQ(panel.reports[0].number, err::Subscript);
-        EXPECT_EQ(panel.reports[0].procedure, "D BildShow");
+        ASSERT_EQ(panel.reports().size(), 1u);
+        EXPECT_EQ(panel.reports()[0].number, err::Subscript);
+        EXPECT_EQ(panel.reports()[0].procedure, "D BildShow");
         EXPECT_TRUE(next_step_ran);
         EXPECT_EQ(file.open_readers, 0);  // the file was released
         EXPECT_TRUE(panel.module.ini.loaded);

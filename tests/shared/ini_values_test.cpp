@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "fixture.h"
 #include "shared/ini_values.h"
+#include "support/panel.h"
 
 namespace qel {
 namespace {
@@ -18,9 +18,9 @@ class IniValuesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         write_file(panel.project / "Parameter" / "Program.ini",
-                    "[Machine1]\r\nQELMainPictureStatus=3\r\nAllBits=65535\r\nMinus=-1\r\nBig=70000\r\n"
-                    "Empty=\r\nLong=" +
-                        std::string(300, 'a') + "\r\nFooter=Fu\xDFzeile\r\n");
+                   "[Machine1]\r\nQELMainPictureStatus=3\r\nAllBits=65535\r\nMinus=-1\r\nBig=70000\r\n"
+                   "Empty=\r\nLong=" +
+                       std::string(300, 'a') + "\r\nFooter=Fu\xDFzeile\r\n");
     }
     Panel panel;
     const std::string program = "Parameter\\Program.ini";
@@ -46,14 +46,14 @@ TEST_F(IniValuesTest, LoadIniInteger) {
     for (const Row& r : rows) {
         for (bool message : {false, true}) {
             SCOPED_TRACE(std::string(r.name) + (message ? ", message asked" : ", no message"));
-            panel.messages.texts.clear();
+            panel.forget_messages();
             EXPECT_EQ(LoadIniInteger(panel.module, r.section, r.key, r.file, r.resolve, message), r.expected);
             std::vector<std::string> expected;
             if (r.missing && message) expected.push_back(not_found(r.file, r.section, r.key));
-            EXPECT_EQ(panel.messages.texts, expected);
+            EXPECT_EQ(panel.message_texts(), expected);
         }
     }
-    EXPECT_TRUE(panel.reports.empty());
+    EXPECT_TRUE(panel.reports().empty());
 }
 
 TEST_F(IniValuesTest, LoadIniString) {
@@ -71,15 +71,15 @@ TEST_F(IniValuesTest, LoadIniString) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        panel.messages.texts.clear();
+        panel.forget_messages();
         EXPECT_EQ(LoadIniString(panel.module, "Machine1", r.key, program, true, true), r.expected);
         std::vector<std::string> expected;
         if (r.missing) expected.push_back(not_found(program, "Machine1", r.key));
-        EXPECT_EQ(panel.messages.texts, expected);
+        EXPECT_EQ(panel.message_texts(), expected);
     }
-    panel.messages.texts.clear();
+    panel.forget_messages();
     EXPECT_EQ(LoadIniString(panel.module, "Machine1", "Nothing", program, true, false), "");
-    EXPECT_TRUE(panel.messages.texts.empty());
+    EXPECT_TRUE(panel.message_texts().empty());
 }
 
 TEST_F(IniValuesTest, SaveIniWritesTheTextOfItsType) {
@@ -102,14 +102,14 @@ TEST_F(IniValuesTest, SaveIniWritesTheTextOfItsType) {
                   r.written);
     }
     EXPECT_EQ(read_file(panel.drive_c / "WexolPresets.ini"), "[QEL_MainEffi]\r\nModus=Fu\xDFzeile\r\n");
-    EXPECT_TRUE(panel.messages.texts.empty());
+    EXPECT_TRUE(panel.message_texts().empty());
 }
 
 TEST_F(IniValuesTest, SaveIniRefusesOtherTypesAndWritesNothing) {
     for (const Value& v : {Value(), Value::date(45000)}) {
-        panel.messages.texts.clear();
+        panel.forget_messages();
         EXPECT_EQ(SaveIni(panel.module, v, "QEL_MainEffi", "Modus", "c:\\WexolPresets.ini", false), 0);
-        EXPECT_EQ(panel.messages.texts, std::vector<std::string>{"Ini Save:  wrong data type"});
+        EXPECT_EQ(panel.message_texts(), std::vector<std::string>{"Ini Save:  wrong data type"});
     }
     EXPECT_FALSE(std::filesystem::exists(panel.drive_c / "WexolPresets.ini"));
 }
@@ -126,21 +126,21 @@ TEST(IniValues, FailuresAreReportedUnderTheirOwnNames) {
     EXPECT_EQ(LoadIniInteger(panel.module, "S", "K", "C:\\a.ini", false, true), 0);
     EXPECT_EQ(LoadIniString(panel.module, "S", "K", "C:\\a.ini", false, false), "");
     EXPECT_EQ(SaveIni(panel.module, Value(1), "S", "K", "C:\\a.ini", false), 0);
-    ASSERT_EQ(panel.reports.size(), 3u);
-    EXPECT_EQ(panel.reports[0].procedure, "LoadIniInteger");
-    EXPECT_EQ(panel.reports[0].number, err::ObjectNotSet);
-    EXPECT_EQ(panel.reports[1].procedure, "LoadIniString");
-    EXPECT_EQ(panel.reports[2].procedure, "SaveIni");
+    ASSERT_EQ(panel.reports().size(), 3u);
+    EXPECT_EQ(panel.reports()[0].procedure, "LoadIniInteger");
+    EXPECT_EQ(panel.reports()[0].number, err::ObjectNotSet);
+    EXPECT_EQ(panel.reports()[1].procedure, "LoadIniString");
+    EXPECT_EQ(panel.reports()[2].procedure, "SaveIni");
     // A failed read yields 0, which is no "missing" value: no message.
-    EXPECT_TRUE(panel.messages.texts.empty());
+    EXPECT_TRUE(panel.message_texts().empty());
 }
 
 TEST(IniValues, PathThatCannotBeResolvedIsReportedAndNothingIsWritten) {
     Panel panel;
     EXPECT_EQ(SaveIni(panel.module, Value(1), "S", "K", "..\\outside.ini", true), 0);
-    ASSERT_EQ(panel.reports.size(), 1u);
-    EXPECT_EQ(panel.reports[0].procedure, "SaveIni");
-    EXPECT_EQ(panel.reports[0].number, err::BadFileName);
+    ASSERT_EQ(panel.reports().size(), 1u);
+    EXPECT_EQ(panel.reports()[0].procedure, "SaveIni");
+    EXPECT_EQ(panel.reports()[0].number, err::BadFileName);
     EXPECT_FALSE(std::filesystem::exists(panel.dir.path() / "outside.ini"));
 }
 

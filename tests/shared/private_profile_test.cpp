@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 
-#include "fixture.h"
+#include "support/panel.h"
 
 namespace qel {
 namespace {
@@ -41,7 +44,8 @@ protected:
 
     std::string get(const char* section, const char* key, const char* def = "dflt   ") {
         char buffer[256];
-        unsigned long n = GetPrivateProfileStringA(section, key, def, buffer, sizeof buffer, file.c_str());
+        unsigned long n =
+            GetPrivateProfileStringA(section, key, def, buffer, sizeof buffer, file.c_str(), panel.drives);
         EXPECT_EQ(n, std::strlen(buffer));
         return buffer;
     }
@@ -92,30 +96,30 @@ TEST_F(PrivateProfileTest, IntegerLookups) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(GetPrivateProfileIntA(r.section, r.key, 77, file.c_str()), r.expected);
+        EXPECT_EQ(GetPrivateProfileIntA(r.section, r.key, 77, file.c_str(), panel.drives), r.expected);
     }
-    EXPECT_EQ(GetPrivateProfileIntA("Numbers", "none", -1, file.c_str()), 0xFFFFFFFFu);
-    EXPECT_EQ(GetPrivateProfileIntA("Numbers", "minus", 5, "C:\\missing.ini"), 5u);
+    EXPECT_EQ(GetPrivateProfileIntA("Numbers", "none", -1, file.c_str(), panel.drives), 0xFFFFFFFFu);
+    EXPECT_EQ(GetPrivateProfileIntA("Numbers", "minus", 5, "C:\\missing.ini", panel.drives), 5u);
 }
 
 TEST_F(PrivateProfileTest, StringIsCutToTheBufferAndNeverOverruns) {
     char buffer[8];
     std::memset(buffer, 'x', sizeof buffer);
-    EXPECT_EQ(GetPrivateProfileStringA("General", "Name", "", buffer, 4, file.c_str()), 3u);
+    EXPECT_EQ(GetPrivateProfileStringA("General", "Name", "", buffer, 4, file.c_str(), panel.drives), 3u);
     EXPECT_STREQ(buffer, "Val");
     EXPECT_EQ(buffer[4], 'x');
 
     std::memset(buffer, 'x', sizeof buffer);
-    EXPECT_EQ(GetPrivateProfileStringA("General", "Name", "", buffer, 0, file.c_str()), 0u);
+    EXPECT_EQ(GetPrivateProfileStringA("General", "Name", "", buffer, 0, file.c_str(), panel.drives), 0u);
     EXPECT_EQ(buffer[0], 'x');
-    EXPECT_EQ(GetPrivateProfileStringA("General", "Name", "", buffer, 1, file.c_str()), 0u);
+    EXPECT_EQ(GetPrivateProfileStringA("General", "Name", "", buffer, 1, file.c_str(), panel.drives), 0u);
     EXPECT_EQ(buffer[0], '\0');
-    EXPECT_EQ(GetPrivateProfileStringA("General", "Name", "", nullptr, 10, file.c_str()), 0u);
+    EXPECT_EQ(GetPrivateProfileStringA("General", "Name", "", nullptr, 10, file.c_str(), panel.drives), 0u);
 }
 
 TEST_F(PrivateProfileTest, NullSectionListsTheSections) {
     char buffer[64];
-    unsigned long n = GetPrivateProfileStringA(nullptr, nullptr, "", buffer, sizeof buffer, file.c_str());
+    unsigned long n = GetPrivateProfileStringA(nullptr, nullptr, "", buffer, sizeof buffer, file.c_str(), panel.drives);
     EXPECT_EQ(std::string(buffer, n), std::string("General\0Spaced Section\0Quotes\0Numbers\0", 38));
     EXPECT_EQ(buffer[n], '\0');
 }
@@ -129,7 +133,7 @@ TEST_F(PrivateProfileTest, MissingFileGivesTheDefault) {
 
 TEST_F(PrivateProfileTest, FusszeileSurvivesARoundTripAsWindows1252) {
     const std::string text = "Fußzeile";
-    ASSERT_NE(WritePrivateProfileStringA("Footer", "Text", text.c_str(), "C:\\new.ini"), 0);
+    ASSERT_NE(WritePrivateProfileStringA("Footer", "Text", text.c_str(), "C:\\new.ini", panel.drives), 0);
     EXPECT_EQ(read_file(panel.drive_c / "new.ini"), "[Footer]\r\nText=Fu\xDFzeile\r\n");
     file = "C:\\new.ini";
     EXPECT_EQ(get("Footer", "Text"), text);
@@ -140,14 +144,14 @@ TEST_F(PrivateProfileTest, WritesKeepEveryOtherLine) {
     write_file(path, "; comment\n[A]\nx=1\n\n[B]\ny=2");
     const char* f = "C:\\Lines.ini";
 
-    ASSERT_NE(WritePrivateProfileStringA("a", "z", "3", f), 0);  // new key: end of its section
+    ASSERT_NE(WritePrivateProfileStringA("a", "z", "3", f, panel.drives), 0);  // new key: end of its section
     EXPECT_EQ(read_file(path), "; comment\n[A]\nx=1\nz=3\r\n\n[B]\ny=2");
-    ASSERT_NE(WritePrivateProfileStringA(" B ", " Y ", "5", f), 0);  // replaced in place
+    ASSERT_NE(WritePrivateProfileStringA(" B ", " Y ", "5", f, panel.drives), 0);  // replaced in place
     EXPECT_EQ(read_file(path), "; comment\n[A]\nx=1\nz=3\r\n\n[B]\ny=5");
-    ASSERT_NE(WritePrivateProfileStringA("C", "k", "v", f), 0);  // new section: end of the file
+    ASSERT_NE(WritePrivateProfileStringA("C", "k", "v", f, panel.drives), 0);  // new section: end of the file
     EXPECT_EQ(read_file(path), "; comment\n[A]\nx=1\nz=3\r\n\n[B]\ny=5\r\n[C]\r\nk=v\r\n");
-    ASSERT_NE(WritePrivateProfileStringA("A", "x", nullptr, f), 0);  // null value: key deleted
-    ASSERT_NE(WritePrivateProfileStringA("B", nullptr, nullptr, f), 0);  // null key: section deleted
+    ASSERT_NE(WritePrivateProfileStringA("A", "x", nullptr, f, panel.drives), 0);      // null value: key deleted
+    ASSERT_NE(WritePrivateProfileStringA("B", nullptr, nullptr, f, panel.drives), 0);  // null key: section deleted
     EXPECT_EQ(read_file(path), "; comment\n[A]\nz=3\r\n\n[C]\r\nk=v\r\n");
 
     // Only the target remains in the folder: the temporary file was renamed over it.
@@ -174,22 +178,37 @@ TEST_F(PrivateProfileTest, RefusedWritesChangeNothing) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(WritePrivateProfileStringA(r.section, r.key, r.value, r.file), 0);
+        EXPECT_EQ(WritePrivateProfileStringA(r.section, r.key, r.value, r.file, panel.drives), 0);
         EXPECT_EQ(read_file(file_path()), kSample);
     }
     EXPECT_FALSE(std::filesystem::exists(panel.drive_c / "NoFolder"));
     EXPECT_FALSE(std::filesystem::exists(panel.dir.path() / "a.ini"));
 }
 
+// Runs body in a child process that file permissions apply to (root gives itself up to
+// "nobody"); its result is the child's exit code.
+int in_unprivileged_child(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST_F(PrivateProfileTest, FileThatCannotBeReadIsNotWrittenOver) {
     namespace fs = std::filesystem;
+    // The folder lets anyone replace the file; only reading it is denied.
+    fs::permissions(file_path().parent_path(), fs::perms::all);
     fs::permissions(file_path(), fs::perms::none);
-    if (std::ifstream(file_path())) {
-        fs::permissions(file_path(), fs::perms::owner_read | fs::perms::owner_write);
-        GTEST_SKIP() << "this user reads every file";
-    }
-    EXPECT_EQ(WritePrivateProfileStringA("General", "Name", "x", file.c_str()), 0);
+    int written = in_unprivileged_child([&] {
+        if (std::ifstream(file_path())) return 101;  // the failure is not there
+        return WritePrivateProfileStringA("General", "Name", "x", file.c_str(), panel.drives);
+    });
     fs::permissions(file_path(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(written, 0);
     EXPECT_EQ(read_file(file_path()), kSample);
 }
 

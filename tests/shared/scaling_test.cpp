@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "fixture.h"
 #include "panel/control.h"
 #include "shared/scaling.h"
+#include "support/panel.h"
 
 namespace qel {
 namespace {
@@ -12,8 +12,8 @@ using testing::Panel;
 class ScalingTest : public ::testing::Test {
 protected:
     void screen(int width, bool arabic = false) {
-        panel.variables.values["parameter<.aufloesung>"] = Value(width);
-        panel.variables.values["Ch-1.param_client<.arabisch>"] = Value(arabic);
+        panel.variables.define("parameter<.aufloesung>", Value(width));
+        panel.variables.define("Ch-1.param_client<.arabisch>", Value(arabic));
         HoleAufloesung(panel.module, 1280);
     }
     void place(Control& c, float height, float left, float top, float width, bool font, int16_t min_font = 0,
@@ -31,10 +31,8 @@ TEST_F(ScalingTest, HoleAufloesungClampsTheWidthAndComputesTheFactors) {
         const char* text;
         float faktor_x, faktor_y;
     } rows[] = {
-        {"design screen", 1280, 1280, "1280", 1.0f, 1.0f},
-        {"wider than the design", 1600, 1280, "1280", 1.0f, 1.0f},
-        {"narrower than 800", 640, 1280, "1280", 1.0f, 1.0f},
-        {"1024 x 768", 1024, 1024, "1024", 0.8f, 0.75f},
+        {"design screen", 1280, 1280, "1280", 1.0f, 1.0f},    {"wider than the design", 1600, 1280, "1280", 1.0f, 1.0f},
+        {"narrower than 800", 640, 1280, "1280", 1.0f, 1.0f}, {"1024 x 768", 1024, 1024, "1024", 0.8f, 0.75f},
         {"800", 800, 800, "800", 0.625f, 0.5859375f},
     };
     for (const Row& r : rows) {
@@ -48,7 +46,7 @@ TEST_F(ScalingTest, HoleAufloesungClampsTheWidthAndComputesTheFactors) {
         EXPECT_TRUE(s.Arabisch);
         EXPECT_FLOAT_EQ(s.TwipsProPixelX, 15.0f);
     }
-    EXPECT_TRUE(panel.reports.empty());
+    EXPECT_TRUE(panel.reports().empty());
 }
 
 TEST_F(ScalingTest, WidthWithoutAHeightKeepsTheVerticalFactor) {
@@ -62,9 +60,9 @@ TEST_F(ScalingTest, FailedReadsKeepThePreviousValues) {
     HoleAufloesung(panel.module, 1280);  // neither variable exists
     EXPECT_EQ(panel.module.screen.Aufloesung, 1280);
     EXPECT_TRUE(panel.module.screen.Arabisch);
-    ASSERT_EQ(panel.reports.size(), 2u);
-    EXPECT_EQ(panel.reports[0].procedure, "HoleAufloesung");
-    EXPECT_EQ(panel.reports[1].procedure, "HoleAufloesung");
+    ASSERT_EQ(panel.reports().size(), 2u);
+    EXPECT_EQ(panel.reports()[0].procedure, "HoleAufloesung");
+    EXPECT_EQ(panel.reports()[1].procedure, "HoleAufloesung");
 }
 
 TEST_F(ScalingTest, DesignScreenSetsGivenLengthsAndLeavesTheRest) {
@@ -87,9 +85,9 @@ TEST_F(ScalingTest, Screen1024ScalesLengthsToWholePixels) {
     shape.set_placement(1000, 100, 1234, 3000);  // left, top, width, height
     place(shape, 0, 0, 0, 0, false);
     EXPECT_EQ(shape.height(), 2250);  // 150 of the 768 pixels, as 200 of 1024
-    EXPECT_EQ(shape.left(), 795);   // 53 pixels
-    EXPECT_EQ(shape.top(), 75);     // 5 pixels
-    EXPECT_EQ(shape.width(), 975);  // 65 pixels of 65.8
+    EXPECT_EQ(shape.left(), 795);     // 53 pixels
+    EXPECT_EQ(shape.top(), 75);       // 5 pixels
+    EXPECT_EQ(shape.width(), 975);    // 65 pixels of 65.8
 }
 
 TEST_F(ScalingTest, Fonts) {
@@ -124,10 +122,8 @@ TEST_F(ScalingTest, LanguageLabelGetsAFontClassAndMirroredAlignment) {
         int alignment;
         int expected;
     } rows[] = {
-        {"right-to-left", true, false, 1, 4},
-        {"right-to-left, left aligned", true, false, 0, 3},
-        {"mirror off", true, true, 1, 1},
-        {"left-to-right", false, false, 1, 1},
+        {"right-to-left", true, false, 1, 4},    {"right-to-left, left aligned", true, false, 0, 3},
+        {"mirror off", true, true, 1, 1},        {"left-to-right", false, false, 1, 1},
         {"already mirrored", true, false, 3, 3},
     };
     for (const Row& r : rows) {
@@ -153,9 +149,9 @@ TEST_F(ScalingTest, ControlWithoutAFontIsReportedOnceAndStillPlaced) {
     Shape shape("Bar");
     shape.set_placement(0, 0, 0, 3000);
     place(shape, 0, 0, 0, 0, true, 8);
-    ASSERT_EQ(panel.reports.size(), 1u);
-    EXPECT_EQ(panel.reports[0].number, err::NoSuchMember);
-    EXPECT_EQ(panel.reports[0].procedure, "PosObjekt");
+    ASSERT_EQ(panel.reports().size(), 1u);
+    EXPECT_EQ(panel.reports()[0].number, err::NoSuchMember);
+    EXPECT_EQ(panel.reports()[0].procedure, "PosObjekt");
     EXPECT_EQ(shape.height(), 2250);
 }
 
@@ -166,14 +162,14 @@ TEST_F(ScalingTest, KorrekturTwipPix) {
     EXPECT_EQ(KorrekturTwipPix(panel.module, 14, true, 0, 15, 15), 0);
     panel.module.screen.TwipsProPixelY = 12;  // k = 9.6: whole part 9 x 104 steps
     EXPECT_EQ(KorrekturTwipPix(panel.module, 1000, false, 0, 15, 15), 936);
-    EXPECT_TRUE(panel.reports.empty());
+    EXPECT_TRUE(panel.reports().empty());
 
     EXPECT_EQ(KorrekturTwipPix(panel.module, 1e6f, true, 0, 15, 15), 0);  // beyond 16 bits
     EXPECT_EQ(KorrekturTwipPix(panel.module, 1000, true, 0, 0, 15), 0);   // no design twips
-    ASSERT_EQ(panel.reports.size(), 2u);
-    EXPECT_EQ(panel.reports[0].number, err::Overflow);
-    EXPECT_EQ(panel.reports[1].number, err::DivisionByZero);
-    EXPECT_EQ(panel.reports[1].procedure, "KorrekturTwipPix");
+    ASSERT_EQ(panel.reports().size(), 2u);
+    EXPECT_EQ(panel.reports()[0].number, err::Overflow);
+    EXPECT_EQ(panel.reports()[1].number, err::DivisionByZero);
+    EXPECT_EQ(panel.reports()[1].procedure, "KorrekturTwipPix");
 }
 
 TEST(Scaling, HoleOCXNamen) {

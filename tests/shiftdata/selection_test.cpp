@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "shiftdata/test_picture.h"
-#include "support/picture_fixture.h"
+#include "support/panel.h"
 
 namespace qel {
 namespace {
 
+using testing::EffiTestPicture;
 using testing::FakeLinks;
 using testing::PicturePanel;
 using testing::TestPicture;
@@ -13,12 +14,13 @@ using testing::TestPicture;
 bool pressed(const Key& k) { return to_flag(k.get("Pressed")); }
 bool selectable(const Key& k) { return to_flag(k.get("Selectable")); }
 
-// A standard or efficiency picture shown on shift 1, archive enabled (150 days).
+// A standard or efficiency test picture shown on shift 1, archive enabled (150 days).
+template <class P = TestPicture>
 struct Shown {
     PicturePanel panel;
     FakeLinks links;
-    TestPicture picture;
-    explicit Shown(PictureVariant v = kStandardVariant, std::string settings = "") : picture(panel.module, v) {
+    P picture{panel.module};
+    explicit Shown(std::string settings = "") {
         panel.module.services.links = &links;
         if (!settings.empty()) panel.settings(settings);
         picture.BildInit(true);
@@ -49,9 +51,12 @@ TEST(ShiftKeys, KeysShowTheSelection) {
 
 TEST(ShiftKeys, KeysLeftAloneAreNotRewritten) {
     Shown s;
-    long writes = s.picture.SchichtTaste(5).writes();
+    auto writes = [&](int i) { return s.picture.SchichtTaste(i).writes(); };
+    const long released = writes(1), pressed = writes(3), alone = writes(5);
     s.press(3);
-    EXPECT_EQ(s.picture.SchichtTaste(5).writes(), writes);
+    ASSERT_GT(writes(3), pressed) << "the pressed key is redrawn";
+    ASSERT_GT(writes(1), released) << "and so is the key it releases";
+    EXPECT_EQ(writes(5), alone);
 }
 
 TEST(ShiftKeys, PressingTheSelectedShiftDoesNothing) {
@@ -102,7 +107,7 @@ TEST(ShiftKeys, ArchiveKeyOpensTheSelectorAndHandsOverOnce) {
 TEST(ShiftKeys, SelectorIsCentredAndScaledOnASmallScreen) {
     PicturePanel panel;
     panel.variables.define("parameter<.aufloesung>", Value(800));
-    TestPicture picture(panel.module, kStandardVariant);
+    TestPicture picture(panel.module);
     picture.BildInit(true);
     picture.BildShow(true);
     ASSERT_TRUE(picture.SchichtTaste(8).press());
@@ -113,7 +118,7 @@ TEST(ShiftKeys, SelectorIsCentredAndScaledOnASmallScreen) {
 TEST(ShiftKeys, WithoutArchiveKey8IsAShiftLikeTheOthers) {
     PicturePanel panel;
     panel.wqel("[M01]\nTopic=MAC01\n[GENERAL]\nArchivMaxAgeInDays=0\n");
-    TestPicture picture(panel.module, kStandardVariant);
+    TestPicture picture(panel.module);
     picture.BildInit(true);
     picture.BildShow(true);
     picture.ArchivDatum = "ABCDEFGH";
@@ -183,11 +188,11 @@ const char* kFooterSettings =
     "[OnlineHelp]\nF1=Help for key 1\n";
 
 TEST(Footer, KeysFromTheSettingsFile) {
-    Shown s(kStandardVariant, kFooterSettings);
+    Shown s(kFooterSettings);
     const auto& t = s.picture.FussTasten;
     EXPECT_TRUE(t[0].Aktiv);
     EXPECT_EQ(t[0].Bild, "  Pictures\\F1.gif  ");
-    EXPECT_EQ(t[0].Hilfe, "") << "help entries are the efficiency picture's";
+    EXPECT_EQ(to_text(s.footer("KeyHelp", 1)), "") << "help entries are the efficiency picture's";
     EXPECT_FALSE(t[2].Aktiv);
     EXPECT_EQ(t[2].Bild, "Standard\\empty_1280.gif");
     EXPECT_TRUE(t[4].Aktiv);
@@ -216,7 +221,7 @@ TEST(Footer, MachineKeyWithSeveralMachines) {
     PicturePanel panel;
     panel.variables.define("parameter<.maschinenanzahl>", Value(2));
     panel.settings(kFooterSettings);
-    TestPicture picture(panel.module, kStandardVariant);
+    TestPicture picture(panel.module);
     picture.BildInit(true);
     picture.BildShow(true);
     EXPECT_EQ(to_text(picture.Fußzeile().get("KeyPicture", 9)), "Standard\\Machinesymbol_Wrapper A_1280.gif");
@@ -224,8 +229,8 @@ TEST(Footer, MachineKeyWithSeveralMachines) {
 }
 
 TEST(Footer, EfficiencyKeysComeBackAndCarryHelp) {
-    Shown s(kEfficiencyVariant, kFooterSettings);
-    EXPECT_EQ(s.picture.FussTasten[0].Hilfe, "Help for key 1");
+    Shown<EffiTestPicture> s(kFooterSettings);
+    EXPECT_EQ(s.picture.FussHilfen[0], "Help for key 1");
     EXPECT_EQ(to_text(s.footer("KeyHelp", 1)), "Help for key 1");
     for (int k : {1, 2, 3, 10, 11, 31}) EXPECT_EQ(to_int32(s.footer("KeyScreen", k)), 10000) << k;
 }
@@ -263,7 +268,7 @@ TEST(Footer, EfficiencyLeavesForTheMachineScreen) {
     panel.variables.define("Ch-1.intern<.aktuelle_maschine>", Value(2));
     panel.variables.define("parameter<.maschinenbez_2>", Value("Wrapper B"));
     panel.wqel("[M02]\nTopic=MAC02\n");
-    TestPicture picture(panel.module, kEfficiencyVariant);
+    EffiTestPicture picture(panel.module);
     picture.BildInit(true);
     picture.BildShow(true);
     int16_t key = 21;

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "shiftdata/items.h"
 #include "shiftdata/test_picture.h"
-#include "support/picture_fixture.h"
+#include "support/panel.h"
 
 namespace qel {
 namespace {
 
 using testing::caption;
 using testing::cells;
+using testing::EffiTestPicture;
 using testing::FakeLinks;
 using testing::PicturePanel;
 using testing::TestPicture;
@@ -40,12 +43,13 @@ TEST(Items, TopicsAndItems) {
     EXPECT_EQ(efficiency_data_item("MAC01_1d", 320, 64), "MAC01_1d!Q2-Q25,H38-K38,B41-D360,M41-N104,B13,B6");
 }
 
-// A picture of the given variant, initialised, with its links from a FakeLinks factory.
+// A test picture, initialised, with its links from a FakeLinks factory.
+template <class P>
 struct Subscribed {
     PicturePanel panel;
     FakeLinks links;
-    TestPicture picture;
-    explicit Subscribed(PictureVariant v) : picture(panel.module, v) {
+    P picture{panel.module};
+    Subscribed() {
         panel.module.services.links = &links;
         picture.BildInit(true);
         picture.GewaehlteSchicht = 1;
@@ -61,7 +65,7 @@ struct Subscribed {
 
 TEST(NeueSchicht, SubscribesTheSelectedShiftAfterShowingNone) {
     PicturePanel panel;
-    TestPicture picture(panel.module, kStandardVariant);
+    TestPicture picture(panel.module);
     picture.BildInit(true);
     picture.GewaehlteSchicht = 2;
     picture.NeueSchicht();
@@ -81,7 +85,7 @@ TEST(NeueSchicht, SubscribesTheSelectedShiftAfterShowingNone) {
 
 TEST(NeueSchicht, EndsTheOldLinksBeforeMakingNewOnes) {
     PicturePanel panel;
-    TestPicture picture(panel.module, kStandardVariant);
+    TestPicture picture(panel.module);
     picture.BildInit(true);
     picture.NeueSchicht();
     size_t before = panel.log.entries().size();
@@ -93,16 +97,16 @@ TEST(NeueSchicht, EndsTheOldLinksBeforeMakingNewOnes) {
         if (e.kind == "connect" || e.kind == "disconnect")
             order.push_back(e.kind + " " + to_text(*e.field("link")) + " " + to_text(*e.field("item")));
     }
-    EXPECT_EQ(order, (std::vector<std::string>{
-                         "disconnect SchichtQel MAC01_1d!B7,B8-C8", "connect SchichtQel MAC01_3d!B7,B8-C8",
-                         "disconnect DatenQel MAC01_1d!B13-B18,B10,F38-K38",
-                         "connect DatenQel MAC01_3d!B13-B18,B10,F38-K38"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"disconnect SchichtQel MAC01_1d!B7,B8-C8",
+                                               "connect SchichtQel MAC01_3d!B7,B8-C8",
+                                               "disconnect DatenQel MAC01_1d!B13-B18,B10,F38-K38",
+                                               "connect DatenQel MAC01_3d!B13-B18,B10,F38-K38"}));
 }
 
 TEST(NeueSchicht, EfficiencyLetsPendingEventsRunAndUsesItsDataItem) {
     PicturePanel panel;
     panel.program_ini("[Project]\nNumberOfAlarms=320\nNumberOfRejects=64\n");
-    TestPicture picture(panel.module, kEfficiencyVariant);
+    EffiTestPicture picture(panel.module);
     picture.BildInit(true);
     picture.GewaehlteSchicht = 1;
     bool ran = false;
@@ -115,7 +119,7 @@ TEST(NeueSchicht, EfficiencyLetsPendingEventsRunAndUsesItsDataItem) {
 
 TEST(NeueSchicht, EfficiencyPictureThatLeftMakesNoNewLinks) {
     PicturePanel panel;
-    TestPicture picture(panel.module, kEfficiencyVariant);
+    EffiTestPicture picture(panel.module);
     picture.BildInit(true);
     picture.NeueSchicht();
     panel.module.BildBeendet = true;
@@ -127,7 +131,7 @@ TEST(NeueSchicht, EfficiencyPictureThatLeftMakesNoNewLinks) {
     EXPECT_FALSE(picture.DatenLinkOffen);
 
     // The standard picture ignores the flag.
-    TestPicture norm(panel.module, kStandardVariant);
+    TestPicture norm(panel.module);
     norm.BildInit(true);
     norm.NeueSchicht();
     EXPECT_TRUE(norm.SchichtLinkOffen);
@@ -138,7 +142,7 @@ TEST(NeueSchicht, FailingLinksAreToldToTheOperatorAndTheRestRuns) {
     FakeLinks links;
     links.fail = true;
     panel.module.services.links = &links;
-    TestPicture picture(panel.module, kStandardVariant);
+    TestPicture picture(panel.module);
     picture.BildInit(true);
     picture.NeueSchicht();
     // Creation fails, so the connect fails as well: two boxes per link.
@@ -151,28 +155,40 @@ TEST(NeueSchicht, FailingLinksAreToldToTheOperatorAndTheRestRuns) {
     EXPECT_EQ(caption(picture.DatumAnzeige()), "none");
 }
 
-TEST(SchichtQel, ShowsDateByFormatAndTheShiftTimes) {
+template <class P>
+void shows_date_by_format() {
     struct Row {
         int16_t format;
         std::string date;
     } rows[] = {{1, "14.06.2024"}, {2, "2024/06/14"}, {5, "06-14-2024"}, {0, "06-14-2024"}};
-    for (PictureVariant v : {kStandardVariant, kEfficiencyVariant}) {
-        for (const Row& r : rows) {
-            SCOPED_TRACE(std::string(v.prefix) + std::to_string(r.format));
-            Subscribed s(v);
-            s.picture.DatumFormat = r.format;
-            s.picture.fehler_anzeigen.clear();
-            s.header_parts(cells({{Value::date(testing::date_of(2024, 6, 14))}}),
-                           cells({{Value::date(0.25), Value::date(14.0 / 24)}}));
-            EXPECT_EQ(caption(s.picture.DatumAnzeige()), r.date);
-            EXPECT_EQ(caption(s.picture.ZeitAnzeige()), "06:00:00-14:00:00");
-            EXPECT_FALSE(s.picture.DatumFehler);
-            EXPECT_FALSE(s.picture.ZeitFehler);
-            EXPECT_EQ(s.picture.SchichtDatumText, v.efficiency ? "14.06.2024" : "");
-            EXPECT_EQ(s.picture.ChartErneuern, v.efficiency);
-            EXPECT_EQ(s.picture.fehler_anzeigen, std::vector<bool>{false});
-            EXPECT_TRUE(s.panel.reported().empty());
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.format));
+        Subscribed<P> s;
+        s.picture.DatumFormat = r.format;
+        s.picture.fehler_anzeigen.clear();
+        s.header_parts(cells({{Value::date(testing::date_of(2024, 6, 14))}}),
+                       cells({{Value::date(0.25), Value::date(14.0 / 24)}}));
+        EXPECT_EQ(caption(s.picture.DatumAnzeige()), r.date);
+        EXPECT_EQ(caption(s.picture.ZeitAnzeige()), "06:00:00-14:00:00");
+        EXPECT_FALSE(s.picture.DatumFehler);
+        EXPECT_FALSE(s.picture.ZeitFehler);
+        if constexpr (std::is_same_v<P, EffiTestPicture>) {
+            EXPECT_EQ(s.picture.SchichtDatumText, "14.06.2024");
+            EXPECT_TRUE(s.picture.ChartErneuern);
         }
+        EXPECT_EQ(s.picture.fehler_anzeigen, std::vector<bool>{false});
+        EXPECT_TRUE(s.panel.reported().empty());
+    }
+}
+
+TEST(SchichtQel, ShowsDateByFormatAndTheShiftTimes) {
+    {
+        SCOPED_TRACE("standard");
+        shows_date_by_format<TestPicture>();
+    }
+    {
+        SCOPED_TRACE("efficiency");
+        shows_date_by_format<EffiTestPicture>();
     }
 }
 
@@ -197,7 +213,7 @@ TEST(SchichtQel, FaultyPartsShowNoneWithoutAReport) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        Subscribed s(kEfficiencyVariant);
+        Subscribed<EffiTestPicture> s;
         s.header_parts(good_date, good_times);  // shown first, then replaced by the faulty header
         s.picture.ChartErneuern = false;
         s.header_parts(r.date, r.times);
@@ -216,7 +232,7 @@ TEST(SchichtQel, FaultyPartsShowNoneWithoutAReport) {
 }
 
 TEST(SchichtQel, FailingReadSetsBothFlags) {
-    Subscribed s(kStandardVariant);
+    Subscribed<TestPicture> s;
     s.header().fail_read = true;
     s.picture.SchichtQel()->OnNewData();
     EXPECT_TRUE(s.picture.DatumFehler);
@@ -225,22 +241,26 @@ TEST(SchichtQel, FailingReadSetsBothFlags) {
 }
 
 TEST(SchichtQel, RepeatedHeaderWritesNothing) {
-    Subscribed s(kStandardVariant);
+    Subscribed<TestPicture> s;
     auto date = cells({{Value::date(testing::date_of(2024, 6, 14))}});
     auto times = cells({{Value::date(0.25), Value::date(0.5)}});
+    auto header_writes = [&] { return s.picture.DatumAnzeige().writes() + s.picture.ZeitAnzeige().writes(); };
+    const long before = header_writes();
     s.header_parts(date, times);
-    long writes = s.picture.DatumAnzeige().writes() + s.picture.ZeitAnzeige().writes();
+    const long writes = header_writes();
+    ASSERT_GT(writes, before) << "the first header shows date and times";
     s.header_parts(date, times);
-    EXPECT_EQ(s.picture.DatumAnzeige().writes() + s.picture.ZeitAnzeige().writes(), writes);
+    EXPECT_EQ(header_writes(), writes);
 }
 
 TEST(Terminate, EndsEachLinkOnceHoweverOftenItRuns) {
-    Subscribed s(kEfficiencyVariant);
+    Subscribed<EffiTestPicture> s;
     s.links.journal.clear();
     s.picture.Terminate();
     s.picture.Terminate();
-    EXPECT_EQ(s.links.journal, (std::vector<std::string>{"disconnect SchichtQel MAC01_1d!B7,B8-C8",
-                                                         "disconnect DatenQel MAC01_1d!Q2-Q25,H38-K38,B41-D296,M41-N88,B13,B6"}));
+    EXPECT_EQ(s.links.journal,
+              (std::vector<std::string>{"disconnect SchichtQel MAC01_1d!B7,B8-C8",
+                                        "disconnect DatenQel MAC01_1d!Q2-Q25,H38-K38,B41-D296,M41-N88,B13,B6"}));
     EXPECT_EQ(s.picture.SchichtQel(), nullptr);
     EXPECT_EQ(s.picture.DatenQel(), nullptr);
     EXPECT_FALSE(s.picture.SchichtLinkOffen);
@@ -250,7 +270,7 @@ TEST(Terminate, EndsEachLinkOnceHoweverOftenItRuns) {
 
 TEST(Terminate, WithTheRealLinksAndAnErrorDisplay) {
     PicturePanel panel;
-    TestPicture picture(panel.module, kStandardVariant);
+    TestPicture picture(panel.module);
     picture.BildInit(true);
     picture.NeueSchicht();
     FehlerMeldung(panel.module, 5, "Invalid procedure call or argument", "x", "D Test");
@@ -263,7 +283,7 @@ TEST(Terminate, WithTheRealLinksAndAnErrorDisplay) {
 
 TEST(Terminate, APictureNeverInitialisedEndsNothing) {
     PicturePanel panel;
-    TestPicture picture(panel.module, kStandardVariant);
+    TestPicture picture(panel.module);
     picture.NeueSchicht();
     picture.Terminate();
     EXPECT_TRUE(panel.log.of_kind("disconnect").empty());

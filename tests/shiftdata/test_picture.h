@@ -1,48 +1,83 @@
-// A picture of either variant with nothing but the shared parts, for the tests
-// of the shift data base.
+// Pictures with nothing but the shared parts, for the tests of the shift data
+// base: TestPicture keeps the base's (the standard picture's) hooks,
+// EffiTestPicture the efficiency picture's. Both count the hooks they see.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "efficiency/main_picture_effi.h"
 #include "shared/procedure.h"
 #include "shiftdata/shift_picture.h"
 
 namespace qel::testing {
 
-class TestPicture : public ShiftPicture {
+// What both test pictures share: the show without the picture's own steps, the
+// counted hooks and the state the tests read.
+template <class Base>
+class Recording : public Base {
 public:
-    TestPicture(Module& module, PictureVariant variant)
-        : ShiftPicture(variant.efficiency ? "MainPictureEffi" : "MainPictureNorm", "Picture", module, variant) {
+    using Base::Base;
+    using Base::DatenLinkOffen;
+    using Base::DatumFehler;
+    using Base::FussTasten;
+    using Base::SchichtLinkOffen;
+    using Base::VorigeSchicht;
+    using Base::ZeitFehler;
+
+    void bild_show(Procedure& p, bool value) override {
+        this->BildShowWert = value;
+        this->FussTastenLesen(p);
+        this->NeueSchicht();
+    }
+    void DatenQel_OnNewData() override { ++data_notifications; }
+    void AlteWerteLoeschen() override { ++alte_werte_geloescht; }
+
+    std::vector<bool> fehler_anzeigen;
+    int data_notifications = 0;
+    int alte_werte_geloescht = 0;
+};
+
+class TestPicture : public Recording<ShiftPicture> {
+public:
+    explicit TestPicture(Module& module) : Recording("MainPictureNorm", "Picture", module, kStandardVariant) {
         add_footer_and_selector();
     }
-    void BildInit(bool value) override {
-        Procedure p(module(), procedure_name("BildInit"));
-        Konfiguration(p, value);
-        if (variant().efficiency) AlarmUndAusschussZeilen(p);
-    }
-    void BildShow(bool value) override {
-        Procedure p(module(), procedure_name("BildShow"));
-        BildShowWert = value;
-        FussTastenLesen(p);
-        NeueSchicht();
-    }
-    void SpracheGeandert(int16_t&) override {}
+    void bild_init(Procedure& p, bool value) override { Konfiguration(p, value); }
     void FehlerAnzeigen(bool& alle) override {
         fehler_anzeigen.push_back(alle);
         Procedure p(module(), procedure_name("FehlerAnzeigen"));
         KopfFehlerAnzeigen(p, alle);
     }
-    void DatenQel_OnNewData() override { ++data_notifications; }
-    void AlteWerteLoeschen() override { ++alte_werte_geloescht; }
+};
+
+class EffiTestPicture : public Recording<MainPictureEffi> {
+public:
+    using MainPictureEffi::ChartErneuern;
+    using MainPictureEffi::FussHilfen;
+    using MainPictureEffi::SchichtDatumText;
+
+    explicit EffiTestPicture(Module& module) : Recording(module, "Picture") {}
+    void bild_init(Procedure& p, bool value) override {
+        Konfiguration(p, value);
+        AlarmUndAusschussZeilen(p);
+    }
+    void FehlerAnzeigen(bool& alle) override {
+        fehler_anzeigen.push_back(alle);
+        MainPictureEffi::FehlerAnzeigen(alle);
+    }
     void OnlineHilfe() override { ++online_hilfe; }
     void FensterBeenden() override { ++fenster_beendet; }
 
-    std::vector<bool> fehler_anzeigen;
-    int data_notifications = 0;
-    int alte_werte_geloescht = 0;
     int online_hilfe = 0;
     int fenster_beendet = 0;
 };
+
+// The test picture of a variant.
+inline std::unique_ptr<ShiftPicture> make_test_picture(Module& module, PictureVariant variant) {
+    if (variant.prefix == kEfficiencyVariant.prefix) return std::make_unique<EffiTestPicture>(module);
+    return std::make_unique<TestPicture>(module);
+}
 
 }  // namespace qel::testing

@@ -55,7 +55,8 @@ TEST(StandardLayout, TextsFontsAndAlignment) {
     EXPECT_EQ(to_int32(p.DatumAnzeige().get("Alignment")), 2);
     EXPECT_EQ(to_int32(p.ZeitAnzeige().get("ForeColor")), 0xFFFFFF);
     EXPECT_EQ(to_int32(p.ProdZähler(2).get("Alignment")), 1);
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(to_text(p.ProdBeschriftung(i).get("TextKey")), "@QEL_MainPicture." + std::to_string(9 + i));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(to_text(p.ProdBeschriftung(i).get("TextKey")), "@QEL_MainPicture." + std::to_string(9 + i));
     for (int i = 4; i <= 7; ++i)
         EXPECT_EQ(to_text(p.ProdBeschriftung(i).get("TextKey")), "@QEL_MainPicture.Wrapper A." + std::to_string(9 + i));
     for (int i = 1; i <= 6; ++i)
@@ -161,9 +162,10 @@ TEST(StandardLayout, MissingPicturesAreToldAndLeftEmpty) {
     std::filesystem::remove_all(n.panel.project / "QEL_MainPictureExt");
     n.init();
     const std::string folder = (n.panel.project / "QEL_MainPictureExt").string();
-    EXPECT_EQ(n.panel.message_texts(),
-              (std::vector<std::string>{"Picture '" + folder + "/QEL_MainPictureExtMore_1280.gif' can not be loaded !",
-                                        "Picture '" + folder + "/QEL_MainPictureExtNorm_F_1280.bmp' can not be loaded !"}));
+    EXPECT_EQ(
+        n.panel.message_texts(),
+        (std::vector<std::string>{"Picture '" + folder + "/QEL_MainPictureExtMore_1280.gif' can not be loaded !",
+                                  "Picture '" + folder + "/QEL_MainPictureExtNorm_F_1280.bmp' can not be loaded !"}));
     EXPECT_TRUE(n.picture.SchichtTaste(8).get("Symbol").is_empty());
     EXPECT_TRUE(n.picture.get("Picture").is_empty());
     EXPECT_TRUE(n.panel.reported().empty()) << "picture loading reports nothing itself";
@@ -183,7 +185,8 @@ TEST(StandardShow, AnnouncesItselfBeforeSubscribing) {
 
 TEST(StandardShow, FooterSettingsPerMachine) {
     NormPanel n(false);
-    n.panel.settings("[Machine1]\nF3=true\nF4=false\n[Machine2]\nF1=true\n[Footer]\nF1=a.gif\nF3=Pictures\\Three.gif\n");
+    n.panel.settings(
+        "[Machine1]\nF3=true\nF4=false\n[Machine2]\nF1=true\n[Footer]\nF1=a.gif\nF3=Pictures\\Three.gif\n");
     n.init();
     const auto& t = n.picture.FussTasten;
     EXPECT_TRUE(t[2].Aktiv);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "standard/main_picture_norm.h"
-#include "support/picture_fixture.h"
+#include "support/panel.h"
 
 namespace qel::testing {
 
@@ -23,21 +23,15 @@ struct Times {
     [[nodiscard]] Array2D part() const { return column_of({b13, b14, b15, b16, b17, b18}); }
 };
 
-struct NormPanel {
-    PicturePanel panel;
-    FakeLinks links;
-    MainPictureNorm picture{panel.module};
+// The standard picture with its footer table open to the tests.
+class TestNorm : public MainPictureNorm {
+public:
+    using MainPictureNorm::MainPictureNorm;
+    using ShiftPicture::FussTasten;
+};
 
-    NormPanel() { init(); }
-    explicit NormPanel(bool start) {
-        if (start) init();
-    }
-    void init() {
-        panel.module.services.links = &links;
-        picture.BildInit(true);
-        picture.BildShow(true);
-    }
-    FakeLink& data() { return *links.made.at(links.made.size() - 1); }
+struct NormPanel : ShownPicture<TestNorm> {
+    using ShownPicture::ShownPicture;
     void deliver(Variant times, Variant base, Variant prod) {
         data().parts[0] = std::move(times);
         data().parts[1] = std::move(base);
@@ -46,13 +40,6 @@ struct NormPanel {
     }
     void deliver(const Times& t, double b10, const std::vector<Value>& f38_k38) {
         deliver(t.part(), cells({{Value(b10)}}), row_of(f38_k38));
-    }
-    // Writes of the picture and all its children.
-    [[nodiscard]] long writes() const { return writes_of(picture); }
-    static long writes_of(const Control& c) {
-        long n = c.writes();
-        for (const auto& child : c.children()) n += writes_of(*child);
-        return n;
     }
 };
 

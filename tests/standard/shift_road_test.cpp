@@ -7,7 +7,7 @@
 #include "host/main_picture.h"
 #include "runtime/panel_runtime.h"
 #include "standard/main_picture_norm.h"
-#include "support/picture_fixture.h"
+#include "support/panel.h"
 
 namespace qel {
 namespace {
@@ -52,7 +52,8 @@ protected:
         s.set_cell(topic, "B13", Value(b13));
         s.set_cell(topic, "B15", Value(b15));
         s.set_cell(topic, "F38", Value(f38));
-        for (const char* c : {"B14", "B16", "B17", "B18", "G38", "H38", "I38", "J38", "K38"}) s.set_cell(topic, c, Value(0));
+        for (const char* c : {"B14", "B16", "B17", "B18", "G38", "H38", "I38", "J38", "K38"})
+            s.set_cell(topic, c, Value(0));
     }
 
     Control& at(const std::string& name) const {
@@ -75,9 +76,11 @@ protected:
     long value_writes() const {
         long n = at("DatumAnzeige").writes() + at("ZeitAnzeige").writes();
         for (int i = 1; i <= 7; ++i)
-            n += at("ProdZähler(" + std::to_string(i) + ")").writes() + at("ProdBalken(" + std::to_string(i) + ")").writes();
+            n += at("ProdZähler(" + std::to_string(i) + ")").writes() +
+                 at("ProdBalken(" + std::to_string(i) + ")").writes();
         for (int i = 1; i <= 6; ++i)
-            n += at("ZeitZähler(" + std::to_string(i) + ")").writes() + at("ZeitBalken(" + std::to_string(i) + ")").writes();
+            n += at("ZeitZähler(" + std::to_string(i) + ")").writes() +
+                 at("ZeitBalken(" + std::to_string(i) + ")").writes();
         return n;
     }
     // `connect` / `disconnect` entries from index `from` on, as "kind link item".

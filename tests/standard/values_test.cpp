@@ -33,8 +33,8 @@ TEST(StandardValues, CountersAndBars) {
         {1, "1000", 8610, true},
         {2, "1300", 10335, true},  // 11193 is cut to 120 % of the base
         {3, "500", 4305, true},
-        {4, "-5", 0, false},       // negative: width 0; an optional row shows only for a positive value
-        {5, "7", 60, true},        // 60.27
+        {4, "-5", 0, false},  // negative: width 0; an optional row shows only for a positive value
+        {5, "7", 60, true},   // 60.27
         {6, "0", 0, false},
         {7, "0", 0, false},
     };
@@ -55,17 +55,15 @@ TEST(StandardValues, CountersAndBars) {
         bool visible;
     } time[] = {
         {1, "12:00:00", 8610, true}, {2, "06:00:00", 4305, true}, {3, "18:00:00", 8610, true},  // never beyond the base
-        {4, "00:00:00", 0, false},   {5, "03:00:00", 2152, true},  {6, "00:00:00", 0, false},
+        {4, "00:00:00", 0, false},   {5, "03:00:00", 2152, true}, {6, "00:00:00", 0, false},
     };
     for (const TimeRow& r : time) {
         SCOPED_TRACE("time row " + std::to_string(r.i));
         EXPECT_EQ(caption(p.ZeitZähler(r.i)), r.text);
         EXPECT_EQ(p.ZeitBalken(r.i).width(), r.width);
         EXPECT_EQ(shown(p.ZeitBalken(r.i)), r.visible);
-        EXPECT_TRUE(loosely_equal(p.AlteWerte[static_cast<size_t>(r.i)], p.ZeitWerte[static_cast<size_t>(r.i)]));
-        if (r.i > 4) {
-            EXPECT_EQ(shown(p.ZeitZähler(r.i)), r.visible);
-        }
+        EXPECT_TRUE(loosely_equal(p.AlteWerte[r.i], p.ZeitWerte[r.i]));
+        if (r.i > 4) { EXPECT_EQ(shown(p.ZeitZähler(r.i)), r.visible); }
     }
 }
 
@@ -82,6 +80,25 @@ TEST(StandardValues, ARepeatedNotificationWritesNothing) {
     EXPECT_EQ(n.writes() - writes, 2) << "counter 3 text and bar 3 width";
     EXPECT_EQ(caption(n.picture.ProdZähler(3)), "600");
     EXPECT_EQ(n.picture.ProdBalken(3).width(), 5166);
+}
+
+TEST(StandardValues, ACounterShowsItsCountAgainAfterNone) {
+    // The same value as last time must not leave "none" standing, nor a text in its place.
+    NormPanel n;
+    MainPictureNorm& p = n.picture;
+    n.deliver(kTimes, 1000, kProd);
+    n.deliver(kTimes.part(), cells({{Value(1000)}}), Variant{Value()});
+    ASSERT_EQ(caption(p.ProdZähler(2)), "none   ");
+    n.deliver(kTimes, 1000, kProd);
+    EXPECT_EQ(caption(p.ProdZähler(2)), "1300");
+    EXPECT_EQ(caption(p.ProdZähler(1)), "1000");
+    // A text that reads as the same number is shown as written.
+    std::vector<Value> as_text = kProd;
+    as_text[0] = Value("1300.0");
+    const long writes = n.writes();
+    n.deliver(kTimes, 1000, as_text);
+    EXPECT_EQ(n.writes() - writes, 1) << "counter 2 text only";
+    EXPECT_EQ(caption(p.ProdZähler(2)), "1300.0");
 }
 
 TEST(StandardValues, NoProductionBase) {
@@ -150,7 +167,8 @@ TEST(StandardValues, FaultyPartsSetTheirOwnFlag) {
     } rows[] = {
         {"TimesFiveRows", testing::column_of({0.5, 0.1, 0.1, 0.1, 0.1}), good_base, good_prod, true, false, false},
         {"TimesNotAnArray", Variant{Value(0.5)}, good_base, good_prod, true, false, false},
-        {"TimesFirstCellEmpty", Times{Value(), 0.1, 0.1, 0.1, 0.1, 0.1}.part(), good_base, good_prod, true, false, false},
+        {"TimesFirstCellEmpty", Times{Value(), 0.1, 0.1, 0.1, 0.1, 0.1}.part(), good_base, good_prod, true, false,
+         false},
         {"BaseTwoCells", good_times, cells({{Value(1000), Value(2)}}), good_prod, false, true, false},
         {"BaseEmptyArray", good_times, Array2D(), good_prod, false, true, false},
         {"ProdFiveCells", good_times, good_base, row_of({1, 2, 3, 4, 5}), false, false, true},
@@ -249,7 +267,7 @@ TEST(StandardValues, FehlerAnzeigenAll) {
         EXPECT_EQ(caption(p.ZeitZähler(i)), "none   ");
         EXPECT_FALSE(shown(p.ZeitBalken(i)));
         EXPECT_EQ(shown(p.ZeitZähler(i)), i <= 4);
-        EXPECT_TRUE(loosely_equal(p.AlteWerte[static_cast<size_t>(i)], Value(-1)));
+        EXPECT_TRUE(loosely_equal(p.AlteWerte[i], Value(-1)));
     }
     EXPECT_EQ(caption(p.DatumAnzeige()), "none");
     EXPECT_EQ(caption(p.ZeitAnzeige()), "none");

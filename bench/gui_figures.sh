@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The GUI figures of the panel under Xvfb, each beside its reference, with the ratios:
+#   - CPU of qel-panel's main process over N seconds (from /proc), idle on unchanged
+#     sheets and with the simulator ticking each second;
+#   - first frame of the picture against an empty Qt Widgets window with the same
+#     application attributes (and against a plain one), median of R starts;
+#   - peak memory (VmHWM) of the main process against that empty window.
+#
+#   bench/gui_figures.sh [-n SECONDS] [-r STARTS] [-b BUILD_DIR] [-p PROJECT] [-e]
+#     -n  seconds of each CPU measurement (default 60)
+#     -r  starts for each first-frame median (default 7)
+#     -b  build folder (default build)
+#     -p  project (default the demo project; it is copied, never written)
+#     -e  the efficiency picture instead of the standard picture
+set -euo pipefail
+
+seconds=60
+starts=7
+build=build
+here=$(cd "$(dirname "$0")/.." && pwd)
+project="$here/examples/demo-project"
+picture=0
+while getopts "n:r:b:p:e" opt; do
+  case $opt in
+    n) seconds=$OPTARG ;;
+    r) starts=$OPTARG ;;
+    b) build=$OPTARG ;;
+    p) project=$OPTARG ;;
+    e) picture=1 ;;
+    *) sed -n '2,15p' "$0"; exit 2 ;;
+  esac
+done
+[[ $build = /* ]] || build="$here/$build"
+panel="$build/bin/qel-panel"
+probe="$build/bin/bench_panel_window"
+empty="$build/bin/bench_empty_window"
+for b in "$panel" "$probe" "$empty"; do
+  [ -x "$b" ] || { echo "missing $b: build first (make build)" >&2; exit 2; }
+done
+command -v Xvfb >/dev/null || { echo "Xvfb is not installed (Debian package xvfb)" >&2; exit 2; }
+
+work=$(mktemp -d /tmp/qel-gui-figures.XXXXXX)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
+export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+
+# The project copied, the picture chosen, the sheets written once by the simulator.
+cp -r "$project" "$work/project"
+ini="$work/project/Parameter/Program.ini"
+sed -i "s/^QELMainPictureStatus=.*/QELMainPictureStatus=$picture/" "$ini"
+"$panel" --project "$work/project" --simulate --dump "$work/dump.json" >/dev/null
+
+tck=$(getconf CLK_TCK)
+# utime + stime of a process in clock ticks.
+ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+hwm() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+
+# CPU of qel-panel over the given seconds after it has settled: sets cpu (percent)
+# and cpu_peak (KiB).
+cpu_run() {
+  "$panel" --project "$work/project" "$@" >"$work/panel.log" 2>&1 &
+  local pid=$!
+  pids+=("$pid")
+  sleep 5
+  local t0 t1
+  t0=$(ticks "$pid")
+  sleep "$seconds"
+  t1=$(ticks "$pid")
+  local peak
+  peak=$(hwm "$pid")
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  cpu=$(awk -v d=$((t1 - t0)) -v tck="$tck" -v s="$seconds" 'BEGIN { printf "%.3f", 100 * d / tck / s }')
+  cpu_peak=$peak
+}
+
+# Median first frame (ms) and the largest peak (KiB) of a program over the starts.
+frames() {
+  local out ms=() peak=0
+  for _ in $(seq "$starts"); do
+    out=$("$@" --since "$(date +%s%N)" --linger 1 2>>"$work/probe.log")
+    ms+=("$(awk '/^first_frame_ms/ { print $2 }' <<<"$out")")
+    local p
+    p=$(awk '/^final_peak_kib/ { print $2 }' <<<"$out")
+    [ "${p:-0}" -gt "$peak" ] && peak=$p
+  done
+  printf '%s\n' "${ms[@]}" | sort -n | awk -v peak="$peak" '{ a[NR] = $1 } END { printf "%s %d\n", a[int((NR + 1) / 2)], peak }'
+}
+
+echo "CPU over $seconds s each, first frame median of $starts starts, display :$display"
+cpu_run --no-simulate
+idle=$cpu idle_peak=$cpu_peak
+cpu_run --simulate
+ticking=$cpu ticking_peak=$cpu_peak
+read -r panel_ms panel_peak < <(frames "$probe" --project "$work/project")
+read -r empty_ms empty_peak < <(frames "$empty")
+read -r plain_ms plain_peak < <(frames "$empty" --plain)
+peak=$((idle_peak > ticking_peak ? idle_peak : ticking_peak))
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+echo
+printf '%-62s %-24s %s\n' "row" "now" "goal"
+printf '%-62s %-24s %s\n' "GUI idle CPU, no data change, ${seconds} s" "$idle %" "<= 0.05 %"
+printf '%-62s %-24s %s\n' "GUI CPU with the simulator ticking each second" "$ticking %" "<= 0.5 %"
+printf '%-62s %-24s %s\n' "first frame / empty window with the same attributes" \
+  "$(ratio "$panel_ms" "$empty_ms") x ($panel_ms / $empty_ms ms)" "<= 1.15 x"
+printf '%-62s %-24s %s\n' "first frame / plain empty window" \
+  "$(ratio "$panel_ms" "$plain_ms") x ($panel_ms / $plain_ms ms)" "(reference when sharing waits)"
+printf '%-62s %-24s %s\n' "GUI peak memory (main process) / that empty window" \
+  "$(ratio "$peak" "$empty_peak") x ($((peak / 1024)) / $((empty_peak / 1024)) MiB)" "<= 1.5 x"
+printf '%-62s %-24s\n' "  plain empty window peak" "$((plain_peak / 1024)) MiB"

@@ -1,0 +1,184 @@
+#include "chart/prod_verlauf.h"
+
+#include <ctime>
+
+#include "base/text.h"
+#include "shared/error_report.h"
+#include "shared/module.h"
+
+namespace qel {
+
+namespace {
+
+// The local date and time in the platform's plain text form ("2024-06-14 06:00:00").
+std::string now_text() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const double day = serial_from_civil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+    return to_text(Value::date(day + seconds / 86400.0));
+}
+
+// A blank after every ";" lets a wrapping label break a long address.
+std::string spaced(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == ';') out += ' ';
+    }
+    return out;
+}
+
+}  // namespace
+
+BrowserControl::BrowserControl(std::string name) : Control("Browser", std::move(name)) { declare("Url", ""); }
+
+ProdVerlauf::ProdVerlauf(Module& module, std::string name) : MemberControl("ProdVerlauf", std::move(name), module) {
+    declare("BackColor", 0);
+    m_web = &add<BrowserControl>();
+    m_label = &add<Label>("LabelFehler");
+    m_label->set("Visible", false);
+    m_language = &add<LanguageSelect>(module.services.texts);
+
+    using P = ProdVerlauf;
+    static constexpr Row<P> kMembers[] = {
+        {"Terminate", "P Terminate Let Prod", "", &P::let_terminate, nullptr, false},
+        {"NeueSchicht", "P NeueSchicht Let", "", &P::let_neue_schicht},
+        {"BackColor", "P BackColorLet", "P BackColorGet", &P::let_back_color},
+        {"Init", "P Let Init", "P Get Init", &P::let_init},
+        {"WebHeight", "", "P Get WebHeight"},
+        {"WebWidth", "", "P Get WebWidth"},
+    };
+    declare_members(kMembers);
+    // The fields start as zero, false or empty; design values are no writes.
+    member("NeueSchicht").value = "";
+    member("BackColor").value = 0;
+    member("Init").value = false;
+    member("WebHeight").value = 0;
+    member("WebWidth").value = 0;
+
+    if (BrowserFactory* factory = module.services.browsers) {
+        ignore_failures([&] { m_browser = factory->CreateBrowser(*m_web); });
+        if (m_browser)
+            m_browser->NavigateComplete2 = [this](const std::string& url) { WebBrowser_NavigateComplete2(url); };
+    }
+}
+
+ProdVerlauf::~ProdVerlauf() {
+    // Destroyed with its window part: loading stops and the document goes, but no
+    // pending events run while the tree around it is being taken down.
+    ignore_failures([&] {
+        if (m_browser && m_browser->Busy()) m_browser->Stop();
+    });
+    m_document.reset();
+    FehlerAnzeigeSchliessen(module());
+    // The engine shows its page at the browser control; it goes before the children do.
+    m_browser.reset();
+}
+
+Member& ProdVerlauf::member(std::string_view name) {
+    for (const Member& m : members())
+        if (m.name == name) return const_cast<Member&>(m);
+    raise(err::NoSuchMember);
+}
+
+void ProdVerlauf::let_terminate(Procedure&, Member&, const Value&) { UserControl_Terminate(); }
+
+void ProdVerlauf::let_back_color(Procedure&, Member& m, const Value& v) {
+    const int32_t colour = to_int32(v);
+    if (colour == to_int32(m.value)) return;
+    store(m, colour);
+    set("BackColor", colour);
+}
+
+void ProdVerlauf::let_init(Procedure& p, Member& m, const Value& v) {
+    const bool flag = to_flag(v);
+    store(m, flag);
+    if (!flag) return;
+    Module& mod = module();
+    const ScreenValues& screen = mod.screen;
+    p.step([&] { m_trace = &mod.trace(); });
+    int16_t margin = 0;
+    p.step([&] { margin = to_int16((screen.Aufloesung == 800 ? 4.0 : 6.0) * screen.TwipsProPixelX); });
+    p.step([&] {
+        m_web->set("Left", margin);
+        m_web->set("Top", margin);
+    });
+    p.step([&] {
+        m_web->set("Width", width() - 2.0 * margin);
+        m_web->set("Height", height() - 2.0 * margin);
+    });
+    p.step([&] { store(member("WebHeight"), to_int16(m_web->height() / screen.TwipsProPixelY - 4.0)); });
+    p.step([&] { store(member("WebWidth"), to_int16(m_web->width() / screen.TwipsProPixelX - 4.0)); });
+    p.step([&] { m_label->set_placement(m_web->left(), m_web->top(), m_web->width(), m_web->height()); });
+}
+
+void ProdVerlauf::let_neue_schicht(Procedure& p, Member& m, const Value& v) {
+    Module& mod = module();
+    p.step([&] {
+        m_address = to_text(v);
+        store(m, m_address);
+    });
+    p.step([&] {
+        if (browser().Busy()) {
+            browser().Stop();
+            mod.events().DoEvents();
+        }
+    });
+    p.step([&] { mod.events().DoEvents(); });
+    p.step([&] {
+        m_web->change("Visible", false);
+        m_label->change("Visible", false);
+    });
+    p.step([&] { mod.events().DoEvents(); });
+    if (mod.BildBeendet) return;
+    p.step([&] {
+        if (m_trace) m_trace->Write(now_text() + " Visu - QEL_MainPicture - Navigate:" + m_address + "\r\n");
+    });
+    p.step([&] {
+        m_web->set("Url", m_address);
+        browser().Navigate(m_address);
+    });
+}
+
+void ProdVerlauf::WebBrowser_NavigateComplete2(const std::string& url) {
+    Procedure p(module(), "WebBrowser_NavigateComplete2");
+    // A frame or another page completed.
+    if (to_upper(url).find(to_upper(m_address)) == std::string::npos) return;
+    p.step([&] {
+        module().events().DoEvents();
+        m_document = browser().Document();
+        m_document_held = true;
+    });
+    bool is_chart = false;
+    p.step([&] { is_chart = to_upper(deref(m_document.get()).Title()) == kChartTitle; });
+    if (is_chart) {
+        p.step([&] { m_document->SetBackground(kChartBackground); });
+        p.step([&] { m_web->change("Visible", true); });
+        p.step([&] { m_label->change("Visible", false); });
+        p.step([&] { module().events().DoEvents(); });
+        return;
+    }
+    p.step([&] {
+        const std::string text = spaced("URL:" + url);
+        m_label->change("Caption", m_language->LanguageText("QEL_ProductionChart.1") + "\r\n\r\n" + text);
+    });
+    p.step([&] { m_label->change("Visible", true); });
+}
+
+void ProdVerlauf::UserControl_Terminate() {
+    ignore_failures([&] {
+        if (browser().Busy()) {
+            browser().Stop();
+            module().events().DoEvents();
+        }
+    });
+    if (m_document_held) {
+        m_document.reset();
+        m_document_held = false;
+    }
+    FehlerAnzeigeSchliessen(module());
+}
+
+}  // namespace qel

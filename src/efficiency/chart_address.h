@@ -1,0 +1,44 @@
+// The address of the production chart page for the panel's machine and the shown shift,
+// built from the chart template that the HMI holds in "tr1<.chartstring>".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/value.h"
+#include "shared/procedure.h"
+
+namespace qel {
+
+// The HMI variable that holds the chart template, two characters an element.
+inline constexpr std::string_view kChartStringVariable = "tr1<.chartstring>";
+
+// The panel's own values that the address carries.
+struct ChartAddressFields {
+    std::string_view serial;        // SerienNummer, as the setting writes it
+    std::string_view shift_date;    // SchichtDatumText, "DD.MM.YYYY"
+    std::string_view shift_number;  // SchichtNummer
+    std::string_view language;      // DateiSprache ("LEN")
+    int16_t web_width = 0;          // window part 4's WebWidth
+    int16_t web_height = 0;         // window part 4's WebHeight
+};
+
+// Decodes the chart template and builds the page address; "" when the panel's machine
+// (serial, any case) is not among the template's "M<digit>=" entries. Failing steps are
+// reported through p (the caller names it "E AdresseFuerProdukctioChart") and the next
+// step runs: a chart string that is not an array, or that ends before a zero byte,
+// ends the decoding (the text decoded so far is kept); a 21st machine entry is reported
+// and not kept.
+//
+// Each element carries two Windows-1252 characters, low byte first; the text ends at the
+// first zero byte or after 125 elements. The template's "MP=", "SHIFTDATE=", "SHIFTNO=",
+// "LANGUAGE=", "WIDTH=" and "HEIGHT=" parameters are dropped, others kept in order.
+//
+// Example: «PAGE?M1=A17;M2=A18;MP=2;SHIFTDATE=x;View=3», serial «a18», date «14.06.2024»,
+// shift «2», language «LDE», 600 x 300 gives
+// «PAGE?MH=a18;ShiftDate=14.06.2024;ShiftNo=2;Language=LDE;View=3;Width=600;Height=300».
+[[nodiscard]] std::string AdresseFuerProdukctioChart(Procedure& p, const Variant& chart_string,
+                                                     const ChartAddressFields& fields);
+
+}  // namespace qel

@@ -1,0 +1,71 @@
+// The production chart address for window part 4, and the online help.
+#include "efficiency/chart_address.h"
+#include "efficiency/main_picture_effi.h"
+#include "shared/ports.h"
+#include "window/window.h"
+
+namespace qel {
+
+std::string MainPictureEffi::AdresseFuerProdukctioChart(int16_t&) {
+    Module& m = module();
+    Procedure p(m, "E AdresseFuerProdukctioChart");
+    // A chart string that cannot be read is reported once and decodes to nothing.
+    Array2D nothing(1, 1);
+    nothing.at(0, 0) = 0;
+    Variant chart = nothing;
+    p.step([&] { chart = m.variables().ReadVariable(std::string(kChartStringVariable)); });
+    // The view's size always comes from window part 4, whichever part asks.
+    int16_t width = 0, height = 0;
+    p.step([&] { width = to_int16(Window(4).get_member("WebWidth")); });
+    p.step([&] { height = to_int16(Window(4).get_member("WebHeight")); });
+    return qel::AdresseFuerProdukctioChart(
+        p, chart, {SerienNummer, SchichtDatumText, SchichtNummer, DateiSprache, width, height});
+}
+
+void MainPictureEffi::OnlineHilfe() {
+    Module& m = module();
+    Procedure p(m, "OnlineHilfe");
+    p.step([&] { Fußzeile().set("KeyPressed", 21, true); });
+    p.step([&] {
+        if (!m.services.create_help) raise(err::ObjectNotSet);
+        m_hilfe = m.services.create_help();
+    });
+    p.step([&] { deref(m_hilfe.get()).Objekt(*this); });
+    int16_t position = 0;
+    std::string folder;
+    p.step([&] { deref(m_hilfe.get()).Init(position, folder, m.screen.Aufloesung); });
+    const std::string file = folder + "\\OnlineHelp.txt";
+    // Without a help folder the description would land in the drive's root.
+    auto check_folder = [&] {
+        if (folder.empty()) raise(err::BadFileName);
+    };
+    p.step([&] {
+        check_folder();
+        Footer& footer = Fußzeile();
+        std::unique_ptr<LineWriter> out = module().files().OpenAppend(file);
+        footer.HelpRequest(to_int16(footer.top()), to_int16(footer.left()), position,
+                           [&](const std::string& line) { out->WriteLine(line); });
+        out->Close();
+    });
+    for (int i = 1; i <= 5; ++i) {
+        p.step([&] {
+            if (!Window(i).visible() || InfoHinterPic().visible()) return;
+            check_folder();
+            HilfeAnfordern(Window(i), position, file);
+        });
+    }
+    p.step([&] { deref(m_hilfe.get()).Start(position, folder); });
+    p.step([&] { deref(m_hilfe.get()).Schluss(folder); });
+    m_hilfe.reset();
+    p.step([&] { Fußzeile().set("KeyPressed", 21, false); });
+}
+
+void MainPictureEffi::HilfeAnfordern(MemberHost& window, int16_t& position, const std::string& file) {
+    // The running section number goes in and comes back through the window's member;
+    // the window writes its sections at its own index, top and left.
+    window.let("HilfePosition", position);
+    window.let("HilfeAngefordert", file);
+    position = to_int16(window.get_member("HilfePosition"));
+}
+
+}  // namespace qel

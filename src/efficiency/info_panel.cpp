@@ -1,0 +1,154 @@
+// The efficiency picture's texts, its info panel and the number/percent mode.
+#include <string>
+
+#include "efficiency/main_picture_effi.h"
+#include "shared/ini_values.h"
+#include "shared/procedure.h"
+#include "window/window.h"
+
+namespace qel {
+
+namespace {
+
+// Latches a key up or down; a key already there is not touched at all. Mode keys
+// offer themselves for pressing exactly when they are up.
+void latch(Key& key, bool pressed, bool mode_key) {
+    if (to_flag(key.get("Pressed")) == pressed) return;
+    key.set("Pressed", pressed);
+    if (mode_key) key.set("Selectable", !pressed);
+    key.set("Redraw", true);
+}
+
+// The formula of each figure in both modes; X and W in percent depend on the base.
+struct Formula {
+    int row;
+    const char* numbers;
+    const char* percent;
+    const char* percent_of_y;  // nullptr: the same for both bases
+};
+constexpr Formula kFormulas[] = {
+    {11, "Z = L * ( B + E + F + G )", "Z% = 100%", nullptr},
+    {12, "Y", "Y% = 100% * Y / Z", nullptr},
+    {13, "X", "X% = 100% * X / Z", "X% = 100% * X / Y"},
+    {14, "W", "W% = 100% * W / Z", "W% = 100% * W / Y"},
+    {15, "V = Z - Y - X", "V% = 100% * ( Z - Y - X ) / Z", nullptr},
+    {21, "A = B + F + G", "A% = 100% * ( B + F + G ) / ( B + C + D + E + F + G )", nullptr},
+    {22, "B", "B% = 100% * B / ( B + C + D + E + F + G )", nullptr},
+    {23, "C", "C% = 100% * C / ( B + C + D + E + F + G )", nullptr},
+    {24, "D", "D% = 100% * D / ( B + C + D + E + F + G )", nullptr},
+    {25, "E", "E% = 100% * E / ( B + C + D + E + F + G )", nullptr},
+    {26, "F", "F% = 100% * F / ( B + C + D + E + F + G )", nullptr},
+    {27, "G", "G% = 100% * G / ( B + C + D + E + F + G )", nullptr},
+    {28, "H", "H% = 100% * H / ( B + C + D + E + F + G )", nullptr},
+    {29, "I", "I% = 100% * I / ( B + C + D + E + F + G )", nullptr},
+    {41, "J = 100% * ( Y + W ) / ( L * ( B + E ) )", "J = 100% * ( Y + W ) / ( L * ( B + E ) )", nullptr},
+    {42, "K = 100% * Y / ( L * ( B  + E + F + G ) )", "K = 100% * Y / ( L * ( B  + E + F + G ) )", nullptr},
+    {43, "L", "L", nullptr},
+};
+
+std::string text_key(int index) { return "QEL_MainPicture.Effi." + std::to_string(index); }
+
+}  // namespace
+
+void MainPictureEffi::save_preset(const std::string& key, int16_t value) {
+    (void)SaveIni(module(), Value(static_cast<int>(value)), kPresetsSection, key, kPresetsFile, false);
+}
+
+void MainPictureEffi::TexteAnzeigen() {
+    Procedure p(module(), "E TexteAnzeigen");
+    // The labels take the title's face and weight and keep their own size.
+    using LabelOf = Label& (MainPictureEffi::*)(int) const;
+    auto title_font = [&](LabelOf label, int i) {
+        p.step([&] {
+            const LanguageLabel& title = Überschrift();
+            Label& l = (this->*label)(i);
+            l.change("FontBold", title.get("FontBold"));
+            l.change("FontName", title.get("FontName"));
+        });
+    };
+    for (int i = 10; i <= 50; ++i) {
+        if (i == 10) {
+            title_font(&MainPictureEffi::ÜberText, i);
+            title_font(&MainPictureEffi::InfoText, i);
+        } else if (i == 20 || i == 40) {
+            title_font(&MainPictureEffi::ÜberText, i);
+        } else if ((i >= 11 && i <= 15) || (i >= 21 && i <= 29) || (i >= 41 && i <= 43)) {
+            title_font(&MainPictureEffi::BeschText, i);
+            title_font(&MainPictureEffi::InfoText, i);
+        }
+    }
+    for (int w = 1; w <= 5; ++w) {
+        p.step([&] { Window(w).let("TextFont", font_value(ÜberText(10))); });
+        p.step([&] { Window(w).let("ÜberFont", font_value(BeschText(11))); });
+    }
+    auto text = [&](LabelOf label, int i, int key) {
+        p.step([&] { (this->*label)(i).change("Caption", VWLanguage().LanguageText(text_key(key))); });
+    };
+    for (int g : kGroups) {
+        text(&MainPictureEffi::ÜberText, g, g);
+        for (int i : kFigureRows)
+            if (i / 10 * 10 == g) text(&MainPictureEffi::BeschText, i, i);
+    }
+    text(&MainPictureEffi::InfoText, 10, 100);
+    for (int w = 1; w <= 5; ++w) p.step([&] { Window(w).let("NeueDaten", true); });
+}
+
+void MainPictureEffi::InfoTaste_Click(int16_t&) {
+    Procedure p(module(), "E InfoTaste_Click");
+    p.step([&] { InfoGedrückt(); });
+}
+
+void MainPictureEffi::InfoGedrückt() {
+    Module& m = module();
+    Procedure p(m, "E InfoGedrückt");
+    m.InfoModus = !m.InfoModus;
+    for (int g : kGroups) p.step([&] { latch(InfoTaste(g), m.InfoModus, false); });
+    if (m.InfoModus) {
+        p.step([&] { InfoTexte(); });
+        p.step([&] { InfoHinterPic().change("Visible", true); });
+    } else {
+        p.step([&] { InfoHinterPic().change("Visible", false); });
+    }
+}
+
+void MainPictureEffi::InfoTexte() {
+    Module& m = module();
+    if (!m.InfoModus) return;
+    Procedure p(m, "E InfoTexte");
+    const bool of_y = (m.MainPictureStatus & 2) != 0;
+    for (const Formula& f : kFormulas) {
+        const char* text = m.ProzentModus == 0 ? f.numbers : (of_y && f.percent_of_y ? f.percent_of_y : f.percent);
+        p.step([&] { InfoText(f.row).change("Caption", text); });
+    }
+}
+
+void MainPictureEffi::NummerTaste_Click(int16_t&) {
+    Procedure p(module(), "E NummerTaste_Click");
+    p.step([&] { ModusGeändert(0, false); });
+}
+
+void MainPictureEffi::ProzentTaste_Click(int16_t&) {
+    Procedure p(module(), "E ProzentTaste_Click");
+    p.step([&] { ModusGeändert(1, false); });
+}
+
+void MainPictureEffi::ModusGeändert(int16_t NeuerModus, bool OhneWerte) {
+    Module& m = module();
+    Procedure p(m, "E ModusGeändert");
+    if (NeuerModus == m.ProzentModus) return;
+    m.ProzentModus = NeuerModus;
+    // A failed write still changes the screen; the next start uses the old preset.
+    p.step([&] { save_preset("Modus", m.ProzentModus); });
+    // The active mode's key is latched down and offers itself no more; the other one
+    // is up and can be pressed, as on the window parts.
+    const bool percent = m.ProzentModus != 0;
+    for (int g : {10, 20}) {
+        p.step([&] { latch(NummerTaste(g), !percent, true); });
+        p.step([&] { latch(ProzentTaste(g), percent, true); });
+    }
+    if (!OhneWerte) p.step([&] { WerteAnzeigen(); });
+    for (int w = 1; w <= 5; ++w) p.step([&] { Window(w).let("ModusGeändert", true); });
+    p.step([&] { InfoTexte(); });
+}
+
+}  // namespace qel

@@ -1,0 +1,216 @@
+// MainPictureEffi: the efficiency picture. Three groups of figures (counts, times,
+// key figures) with two stacked bars, an info panel that explains each figure,
+// and up to five window parts over the info panel's column.
+//
+// The class is split by concern, one file each:
+//   main_picture_effi.cpp  configuration hooks, footer, links
+//   controls.cpp           the child controls at their design places
+//   layout.cpp             BildInit's layout, BildShow, SpracheGeandert
+//   intake.cpp             DatenQel_OnNewData
+//   display.cpp            WerteAnzeigen, ProzentBerechnung, FehlerAnzeigen
+//   info_panel.cpp         TexteAnzeigen, the info panel, the display mode
+//   arrangement.cpp        InitWindows, WindowPositionieren, the window events, Rahmen
+//   chart_help.cpp         the chart address hand-over and the online help
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/indexed.h"
+#include "shared/member_control.h"
+#include "shared/module.h"
+#include "shiftdata/shift_picture.h"
+
+namespace qel {
+
+class Window;
+
+// The indexes of the figure rows: 11..15 counts, 21..29 times, 41..43 key figures.
+inline constexpr int kFigureRows[] = {11, 12, 13, 14, 15, 21, 22, 23, 24, 25, 26, 27, 28, 29, 41, 42, 43};
+// The group headings (and their keys' indexes).
+inline constexpr int kGroups[] = {10, 20, 40};
+
+class MainPictureEffi : public ShiftPicture {
+public:
+    explicit MainPictureEffi(Module& module, std::string name = "QEL_MainPictureExtEffi");
+
+    // ---- Child controls (indexes as the system numbers them) ----
+    [[nodiscard]] Label& ÜberText(int i) const;        // 10, 20, 40
+    [[nodiscard]] Label& BeschText(int i) const;       // figure rows
+    [[nodiscard]] Label& Wert(int i) const;            // figure rows
+    [[nodiscard]] Label& InfoText(int i) const;        // 10 and the figure rows
+    [[nodiscard]] Key& NummerTaste(int i) const;       // 10, 20
+    [[nodiscard]] Key& ProzentTaste(int i) const;      // 10, 20
+    [[nodiscard]] Key& InfoTaste(int i) const;         // 10, 20, 40
+    [[nodiscard]] PictureBox& Balken(int i) const;     // 10, 20
+    [[nodiscard]] PictureBox& BalkenPic(int i) const;  // 10, 20
+    [[nodiscard]] PictureBox& InfoHinterPic() const;
+    // The window parts 1..5, reached through their members by name.
+    [[nodiscard]] qel::Window& Window(int i) const;
+
+    // ---- Data intake ----
+    void DatenQel_OnNewData() override;
+
+    // ---- Calculation and display ----
+    void WerteAnzeigen();
+    [[nodiscard]] double ProzentBerechnung(int32_t wert, int32_t basis);
+    void FehlerAnzeigen(bool& alle) override;
+
+    // ---- Info panel, texts and modes ----
+    void TexteAnzeigen();
+    void InfoTaste_Click(int16_t& Index);
+    void InfoGedrückt();
+    void InfoTexte();
+    void NummerTaste_Click(int16_t& Index);
+    void ProzentTaste_Click(int16_t& Index);
+    void ModusGeändert(int16_t NeuerModus, bool OhneWerte);
+
+    // ---- Window arrangement ----
+    void InitWindows();
+    void WindowPositionieren();
+    void Window_TasteClick(int16_t& Index);
+    void Window_PlusMinusClick(int16_t& Index, bool& Plus, bool& Minus);
+    void Window_AnzeigeModus(int16_t& Index, int16_t& NeuerModus);
+    // Frame lines on a surface: the four outer lines, the four inner ones unless thin.
+    void Rahmen(PictureBox& surface, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t shadow, int32_t lit,
+                int16_t thin);
+
+    // ---- Production chart and online help ----
+    [[nodiscard]] std::string AdresseFuerProdukctioChart(int16_t& fenster);
+
+    // Key 21 is the online help; every other key leaves for the machine's screen.
+    void Fußzeile_TasteClick(int16_t& Taste) override;
+
+    // ---- Context, filled by the configuration ----
+    bool ChartOrdnerDa = false;
+    int16_t FensterAnzahl = 0;
+    std::string SerienNummer;
+    std::string DateiSprache;
+    int16_t AlarmZeilen = 0;
+    int16_t AusschussZeilen = 0;
+
+    // ---- Layout ----
+    int16_t RahmenBreite = 0;    // frame width in pixels
+    int16_t RahmenAbstand = 0;   // RahmenBreite in twips
+    int16_t FensterAbstand = 0;  // normal gap between two window parts
+    int16_t SpracheWert = 0;     // the language last given to SpracheGeandert
+
+    // ---- Figures of the last good notification ----
+    Indexed<DatenZeile, 10, 50> Kennzahlen{};
+    bool DatenFehler = false;
+    int32_t ZBasis = 0;
+    int32_t SchichtZeit = 0;
+    std::string SchichtNummer;
+    std::string ChartAdresse;
+
+protected:
+    void bild_init(Procedure& p, bool value) override;  // "E BildInit"
+    void bild_show(Procedure& p, bool value) override;  // "E BildShow"
+
+    // The online help entry of footer key k at k - 1 (beside FussTasten).
+    std::array<std::string, 10> FussHilfen{};
+
+    // ---- Shift header ----
+    std::string SchichtDatumText;  // date of the last good header as DD.MM.YYYY
+    bool ChartErneuern = false;    // the next good data notification rebuilds the chart address
+
+    // The alarm and reject row counts (read within the layout).
+    void AlarmUndAusschussZeilen(Procedure& p);
+    // Footer key 21.
+    virtual void OnlineHilfe();
+    // Ends the window parts before the picture leaves for another screen.
+    virtual void FensterBeenden();
+
+    void configure_variant(Procedure& p) override;
+    bool& background_flag() override;
+    void share_colours() override;
+    void configure_shift(Procedure&) override {}
+    void footer_key_read(Procedure& p, int k) override;
+    void after_none_shown(Procedure& p) override;
+    [[nodiscard]] bool links_wanted() const override;
+    [[nodiscard]] std::string data_item(const std::string& topic) const override;
+    void shift_date_taken() override;
+    void shift_header_read() override { ChartErneuern = true; }
+    // The keys come back to this screen (10000); the picture leaves on its own.
+    [[nodiscard]] int16_t footer_screen(int) const override { return 10000; }
+    void footer_key_shown(Procedure& p, int key) override;
+    void footer_done(Procedure& p) override;
+
+private:
+    // ---- layout.cpp ----
+    void Layout(Procedure& p);
+    // The operator's presets: the mode and each window part's status and rows.
+    static constexpr const char* kPresetsFile = "c:\\WexolPresets.ini";
+    static constexpr const char* kPresetsSection = "QEL_MainEffi";
+
+    // ---- intake.cpp ----
+    // The text key of a window data row as last built from its number; it is built
+    // again only when the number or the machine name changes.
+    struct RowKey {
+        bool valid = false;
+        double number = 0.0;
+        std::string text;
+    };
+    [[nodiscard]] const std::string& row_key(RowKey& key, std::string_view kind, double number);
+    Indexed<RowKey, 1, 4> m_sheet_keys{};
+    Indexed<RowKey, 1, 10> m_reject_keys{}, m_alarm_keys{};
+    std::string m_keys_machine;  // the MaschinenName the keys were built with
+
+    // ---- display.cpp ----
+    // What a figure's text was made from; a text is formatted again only when this changes.
+    struct FigureSource {
+        bool percent = false;
+        bool of_y = false;  // X and W as percentages of Y
+        double value = 0.0;
+        double base = 0.0;
+        bool operator==(const FigureSource&) const = default;
+    };
+    struct ShownFigure {
+        bool valid = false;
+        FigureSource source;
+        std::string text;
+    };
+    // A bar as last drawn, and the drawing list's length that drawing left.
+    struct DrawnBar {
+        std::array<double, 4> bounds{};  // e1, e2, w, h
+        std::array<int32_t, 3> colours{};
+        size_t ops = 0;
+        bool operator==(const DrawnBar&) const = default;
+    };
+    [[nodiscard]] FigureSource figure_source(int i) const;
+    [[nodiscard]] std::string figure_text(int i, const FigureSource& source);
+    Indexed<ShownFigure, 10, 50> m_shown{};
+    Indexed<DrawnBar, 10, 20> m_drawn{};
+
+    // ---- info_panel.cpp ----
+    // Stores one preset; a failed write is reported by the presets access and changes nothing here.
+    void save_preset(const std::string& key, int16_t value);
+
+    // ---- arrangement.cpp ----
+    // AnzeigeStatus 1; any other status lays a window part out expanded.
+    [[nodiscard]] bool is_collapsed(int window) const;
+    [[nodiscard]] int16_t member16(int window, std::string_view member) const;
+
+    // ---- chart_help.cpp ----
+    // Window part's help request: its sections go to file from position on.
+    void HilfeAnfordern(MemberHost& window, int16_t& position, const std::string& file);
+    std::unique_ptr<OnlineHelp> m_hilfe;  // from the help's creation to its release
+
+    // ---- controls.cpp ----
+    Indexed<Label*, 10, 50> m_ueber_text{};
+    Indexed<Label*, 10, 50> m_besch_text{};
+    Indexed<Label*, 10, 50> m_wert{};
+    Indexed<Label*, 10, 50> m_info_text{};
+    Indexed<Key*, 10, 20> m_nummer{};
+    Indexed<Key*, 10, 20> m_prozent{};
+    Indexed<Key*, 10, 40> m_info{};
+    Indexed<PictureBox*, 10, 20> m_balken{};
+    Indexed<PictureBox*, 10, 20> m_balken_pic{};
+    PictureBox* m_info_hinter = nullptr;
+    Indexed<qel::Window*, 1, 5> m_windows{};
+};
+
+}  // namespace qel

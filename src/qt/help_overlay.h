@@ -1,0 +1,32 @@
+// The online help over the panel: every area the help description names is framed;
+// touching one shows its help text (the language text of its "Tag=" key); the key in
+// the corner, or Escape, ends the help. Returns when the help ended.
+#pragma once
+
+#include <QRectF>
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace qel {
+
+class LanguageTexts;
+
+// One described area, in twips of the picture, with the key of its help text.
+struct HelpArea {
+    QRectF rect;
+    std::string tag;
+};
+
+// The areas of a description: sections of "Name=", "Index=", "Left=", "Top=", "Width=",
+// "Height=" and "Tag="; a section with "ContainerName=" and "ContainerIndex=" lies
+// inside the section of that name and index. Sections without a tag are no areas.
+[[nodiscard]] std::vector<HelpArea> help_areas(const std::string& description);
+
+// Runs the overlay on panel (pixels = twips / twips per pixel) until the operator ends it.
+void run_help_overlay(QWidget& panel, const std::string& description, LanguageTexts& texts, double twips_x,
+                      double twips_y);
+
+}  // namespace qel

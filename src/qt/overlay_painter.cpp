@@ -1,0 +1,240 @@
+#include "qt/overlay_painter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace qel {
+
+namespace {
+
+const Control* first_visible_of_kind(const Control& root, const std::string& kind) {
+    if (root.kind() == kind) return &root;
+    for (const auto& child : root.children()) {
+        if (!child->visible()) continue;
+        if (const Control* hit = first_visible_of_kind(*child, kind)) return hit;
+    }
+    return nullptr;
+}
+
+QString text_or(const PanelView& view, const char* key, const char* fallback) {
+    if (!view.texts) return QString::fromUtf8(fallback);
+    const std::string t = view.texts->Text(key);
+    return t.empty() || t == key ? QString::fromUtf8(fallback) : QString::fromStdString(t);
+}
+
+QFont panel_font(double pixels, bool bold) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(std::max(9, static_cast<int>(pixels)));
+    font.setBold(bold);
+    return font;
+}
+
+QString number_text(double number) {
+    return std::floor(number) == number ? QString::number(static_cast<long long>(number)) : QString::number(number);
+}
+
+}  // namespace
+
+QString clock_text(double date_time, int date_format) {
+    const double day = std::floor(date_time);
+    int seconds = static_cast<int>(std::lround((date_time - day) * 86400.0));
+    seconds = std::clamp(seconds, 0, 86399);
+    return QStringLiteral("%1  %2:%3:%4")
+        .arg(QString::fromStdString(archive_date_text(day, date_format)))
+        .arg(seconds / 3600, 2, 10, QChar('0'))
+        .arg(seconds / 60 % 60, 2, 10, QChar('0'))
+        .arg(seconds % 60, 2, 10, QChar('0'));
+}
+
+OverlayGeometry overlay_geometry(const PanelRenderer& renderer, const PanelView& view, int errors) {
+    OverlayGeometry g;
+    const QSize panel = renderer.size(view);
+    if (view.root) {
+        if (const Control* header = first_visible_of_kind(*view.root, "Header"))
+            g.header = renderer.rect_of(view, *header);
+        if (const Control* footer = first_visible_of_kind(*view.root, "Footer"))
+            g.footer = renderer.rect_of(view, *footer);
+    }
+    if (!g.header.isEmpty()) {
+        // Between the title and the error badge (mirrored for right to left).
+        const QRectF badge = renderer.header_errors_rect(g.header, view.right_to_left);
+        const double width = std::min(g.header.height() * 5.5, g.header.width() * 0.4);
+        const double gap = g.header.height() * 0.3;
+        const double left = view.right_to_left ? badge.right() + gap : badge.left() - gap - width;
+        const double line = g.header.height() * 0.36;
+        g.clock = QRectF(left, g.header.center().y() - line, width, line);
+        g.mark = QRectF(left, g.header.center().y() + 1, width, line);
+    }
+    // The error box: between the header and the footer, never over either.
+    const double top = (g.header.isEmpty() ? 0 : g.header.bottom()) + 8;
+    const double bottom = (g.footer.isEmpty() ? panel.height() : g.footer.top()) - 8;
+    const double margin = panel.width() * 0.05;
+    g.row_height = std::max(24.0, panel.height() / 22.0);
+    // As tall as its rows need, at most the room between header and footer.
+    const double chrome = g.row_height * 2.6;  // the title and the close key's row
+    const int room = std::max(0, static_cast<int>((bottom - top - chrome) / g.row_height));
+    g.rows = std::min(room, std::max(1, errors));
+    g.error_box =
+        QRectF(margin, top, panel.width() - 2 * margin, std::min(bottom - top, chrome + g.rows * g.row_height));
+    g.error_title = QRectF(g.error_box.left(), g.error_box.top(), g.error_box.width(), g.row_height * 1.2);
+    const double close_w = std::max(120.0, g.error_box.width() * 0.2);
+    const double close_left = view.right_to_left ? g.error_box.left() + 8 : g.error_box.right() - close_w - 8;
+    g.error_close = QRectF(close_left, g.error_box.bottom() - g.row_height * 1.25, close_w, g.row_height * 1.1);
+    return g;
+}
+
+// Keys are drawn raised; held down they look sunk in: a dark veil with the bevel turned.
+void paint_pressed(QPainter& p, const QRectF& r) {
+    p.fillRect(r, QColor(0, 0, 0, 90));
+    p.fillRect(QRectF(r.left(), r.top(), r.width(), 3), QColor(40, 40, 40));
+    p.fillRect(QRectF(r.left(), r.top(), 3, r.height()), QColor(40, 40, 40));
+    p.fillRect(QRectF(r.left(), r.bottom() - 2, r.width(), 2), QColor(235, 235, 235));
+    p.fillRect(QRectF(r.right() - 2, r.top(), 2, r.height()), QColor(235, 235, 235));
+}
+
+namespace {
+
+void paint_header_extras(QPainter& p, const PanelView& view, const Overlay& o, const OverlayGeometry& g) {
+    if (g.header.isEmpty()) return;
+    const Qt::Alignment side = (view.right_to_left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+    if (!o.clock.isEmpty()) {
+        p.setFont(panel_font(g.clock.height() * 0.72, true));
+        p.setPen(Qt::white);
+        p.drawText(g.clock, side | Qt::TextSingleLine, o.clock);
+    }
+    QString mark;
+    QColor fill, ink;
+    if (o.freshness.state == Freshness::State::Stale) {
+        mark = text_or(view, "Panel.Stale", "No new data since %1").arg(o.stale_since);
+        fill = QColor(255, 190, 0);
+        ink = Qt::black;
+    } else if (o.freshness.state == Freshness::State::Archived) {
+        mark = text_or(view, "Panel.Archived", "Archived shift %1").arg(o.freshness.shift);
+        fill = QColor(150, 170, 200);
+        ink = Qt::black;
+    }
+    if (mark.isEmpty()) return;
+    const QFont font = panel_font(g.mark.height() * 0.66, true);
+    p.setFont(font);
+    const double w = std::min(g.mark.width(), QFontMetricsF(font).horizontalAdvance(mark) + g.mark.height());
+    const QRectF pill(view.right_to_left ? g.mark.left() : g.mark.right() - w, g.mark.top(), w, g.mark.height());
+    p.fillRect(pill, fill);
+    p.setPen(ink);
+    p.drawText(pill, Qt::AlignCenter | Qt::TextSingleLine, mark);
+}
+
+void paint_error_box(QPainter& p, const PanelView& view, const Overlay& o, const OverlayGeometry& g) {
+    const QRectF& box = g.error_box;
+    p.fillRect(box.adjusted(4, 4, 4, 4), QColor(0, 0, 0, 80));  // its shadow on the picture
+    p.fillRect(box, QColor(250, 250, 245));
+    p.setPen(QPen(QColor(190, 30, 30), 3));
+    p.drawRect(box.adjusted(1.5, 1.5, -1.5, -1.5));
+    p.fillRect(g.error_title, QColor(190, 30, 30));
+
+    const double pad = g.row_height * 0.4;
+    const QTextOption::WrapMode no_wrap = QTextOption::NoWrap;
+    const Qt::Alignment start = (view.right_to_left ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    QTextOption line(start);
+    line.setWrapMode(no_wrap);
+    p.setFont(panel_font(g.row_height * 0.6, true));
+    p.setPen(Qt::white);
+    p.drawText(g.error_title.adjusted(pad, 0, -pad, 0),
+               text_or(view, "Panel.Errors", "Errors (%1), newest first").arg(o.errors.size()), line);
+
+    // Columns: number, text, procedure; mirrored for right to left.
+    const QRectF inner = box.adjusted(pad, 0, -pad, 0);
+    const double number_w = g.row_height * 2.6, procedure_w = inner.width() * 0.3;
+    const QFont row_font = panel_font(g.row_height * 0.5, false);
+    const int shown = std::min<int>(g.rows, static_cast<int>(o.errors.size()));
+    for (int i = 0; i < shown; ++i) {
+        const ErrorRow& row = o.errors[static_cast<size_t>(i)];
+        const double top = g.error_title.bottom() + i * g.row_height;
+        const bool last_row_of_many = i == shown - 1 && shown < static_cast<int>(o.errors.size());
+        QRectF number(inner.left(), top, number_w, g.row_height);
+        QRectF procedure(inner.right() - procedure_w, top, procedure_w, g.row_height);
+        QRectF text(number.right() + pad, top, procedure.left() - number.right() - 2 * pad, g.row_height);
+        if (view.right_to_left) {
+            number.moveRight(inner.right());
+            procedure.moveLeft(inner.left());
+            text.moveLeft(procedure.right() + pad);
+        }
+        if (i % 2) p.fillRect(QRectF(box.left() + 3, top, box.width() - 6, g.row_height), QColor(236, 236, 228));
+        p.setPen(QColor(30, 30, 30));
+        if (last_row_of_many) {
+            p.setFont(row_font);
+            p.drawText(text,
+                       text_or(view, "Panel.MoreErrors", "… %1 older reports")
+                           .arg(o.errors.size() - static_cast<size_t>(shown) + 1),
+                       line);
+            break;
+        }
+        QFont bold = row_font;
+        bold.setBold(true);
+        p.setFont(bold);
+        p.setPen(QColor(160, 20, 20));
+        p.drawText(number, number_text(row.number), line);
+        p.setFont(row_font);
+        p.setPen(QColor(30, 30, 30));
+        const QString description =
+            row.text.empty() ? text_or(view, "Panel.NoText", "(no text)") : QString::fromStdString(row.text);
+        p.drawText(text, QFontMetricsF(row_font).elidedText(description, Qt::ElideRight, text.width()), line);
+        p.setPen(QColor(90, 90, 90));
+        const QString where = QString::fromStdString(row.procedure);
+        p.drawText(procedure, QFontMetricsF(row_font).elidedText(where, Qt::ElideLeft, procedure.width()), line);
+    }
+
+    p.fillRect(g.error_close, QColor(0xC0, 0xC0, 0xC0));
+    p.setPen(QPen(QColor(0x60, 0x60, 0x60), 2));
+    p.drawRect(g.error_close.adjusted(1, 1, -1, -1));
+    p.setFont(panel_font(g.error_close.height() * 0.45, true));
+    p.setPen(Qt::black);
+    p.drawText(g.error_close, Qt::AlignCenter | Qt::TextSingleLine, text_or(view, "Panel.Close", "Close"));
+}
+
+}  // namespace
+
+void paint_overlay(QPainter& p, const PanelRenderer& renderer, const PanelView& view, const Overlay& overlay) {
+    if (!view.root) return;
+    const OverlayGeometry g = overlay_geometry(renderer, view, static_cast<int>(overlay.errors.size()));
+    p.save();
+    paint_header_extras(p, view, overlay, g);
+    if (overlay.errors_shown && !overlay.errors.empty()) paint_error_box(p, view, overlay, g);
+    if (!overlay.pressed.isEmpty()) paint_pressed(p, overlay.pressed);
+    p.restore();
+}
+
+QRectF PanelRenderer::hit_rect(const PanelView& view, const Hit& hit) const {
+    if (!hit.control) return {};
+    const QRectF r = rect_of(view, *hit.control);
+    switch (hit.kind) {
+        case Hit::Kind::Key: return r;
+        case Hit::Kind::FooterKey: {
+            const std::vector<QRectF> places = footer_slots(r);
+            for (size_t i = 0; i < places.size(); ++i)
+                if (kFooterShown[i] == hit.number) return places[i];
+            return {};
+        }
+        case Hit::Kind::SelectorShift: {
+            const SelectorGeometry g = selector_geometry(view, *hit.control);
+            const int row = hit.number - view.selector_first;
+            return {g.list.left(), g.list.top() + row * g.row_height, g.list.width(), g.row_height};
+        }
+        case Hit::Kind::SelectorCancel: return selector_geometry(view, *hit.control).cancel;
+        case Hit::Kind::SelectorUp: return selector_geometry(view, *hit.control).up;
+        case Hit::Kind::SelectorDown: return selector_geometry(view, *hit.control).down;
+        case Hit::Kind::Language: return header_language_rect(r, view.right_to_left);
+        case Hit::Kind::Errors: return header_errors_rect(r, view.right_to_left);
+        default: return {};
+    }
+}
+
+QRectF back_key_rect(const QSizeF& panel) {
+    return {panel.width() * 0.3, panel.height() * 0.55, panel.width() * 0.4, std::max(40.0, panel.height() * 0.1)};
+}
+
+}  // namespace qel

@@ -1,0 +1,50 @@
+// What the window draws over the panel's control tree: the key held down, the header's
+// clock and freshness mark, and the error list box. None of it is a control of the
+// library; it comes from the runtime around it.
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+#include "qt/renderer.h"
+#include "runtime/error_display.h"
+#include "runtime/panel_runtime.h"
+
+namespace qel {
+
+struct Overlay {
+    QString clock;                 // the date and time of day shown in the header; empty: none
+    Freshness freshness;           // marks the header stale or archived
+    QString stale_since;           // the time of the last change, as the mark shows it
+    bool errors_shown = false;     // the error list box is open
+    std::vector<ErrorRow> errors;  // its rows, newest first
+    QRectF pressed;                // the key held down; empty: none
+};
+
+// Where the overlay's parts lie on the panel.
+struct OverlayGeometry {
+    QRectF header, footer;  // of the picture's header and footer (empty when there is none)
+    QRectF clock, mark;     // the header's clock and freshness mark
+    QRectF error_box, error_title, error_close;
+    double row_height = 0;
+    int rows = 0;  // error rows that fit in the box
+};
+
+// errors: the rows the error list box is to hold.
+[[nodiscard]] OverlayGeometry overlay_geometry(const PanelRenderer& renderer, const PanelView& view, int errors);
+// Draws the overlay after the renderer painted the tree.
+void paint_overlay(QPainter& painter, const PanelRenderer& renderer, const PanelView& view, const Overlay& overlay);
+
+// A key held down: sunk in, its bevel turned.
+void paint_pressed(QPainter& painter, const QRectF& key);
+
+// The key that leads from a placeholder screen back to the main picture, on a panel of this size.
+[[nodiscard]] QRectF back_key_rect(const QSizeF& panel);
+
+// The date and time a date-time value stands for, as the header shows it for the
+// date format of Ch-1.param_client<.formatdatum> (see archive_date_text).
+[[nodiscard]] QString clock_text(double date_time, int date_format);
+
+}  // namespace qel

@@ -1,0 +1,123 @@
+// Painters of labels, language labels and keys.
+#include "qt/renderer.h"
+
+#include <QFontMetricsF>
+#include <QTextOption>
+
+#include <algorithm>
+
+#include "qt/paint_support.h"
+
+namespace qel {
+
+using namespace paint;
+
+void PanelRenderer::paint_label(QPainter& p, const PanelView& view, const Control& c, const QRectF& r) {
+    const auto* language_label = dynamic_cast<const LanguageLabel*>(&c);
+    // Language labels are opaque (the pictures give them the background colour); plain
+    // labels stand transparent on the picture's background, as the counters do.
+    if (language_label) p.fillRect(r, colour_of(c, "BackColor", 0xFFFFFF));
+    std::string text = text_of(c, "Caption");
+    if (language_label) {
+        try {
+            text = to_text(language_label->shown_text(view.texts));
+        } catch (const RuntimeError&) {}
+    }
+    if (text.empty()) return;
+    const int alignment = static_cast<int>(number_of(c, "Alignment"));
+    Qt::Alignment h = Qt::AlignLeft;
+    bool rtl = view.right_to_left;
+    switch (alignment) {
+        case 1: h = Qt::AlignRight; break;
+        case 2: h = Qt::AlignHCenter; break;
+        case 3:
+            h = Qt::AlignRight;
+            rtl = true;
+            break;  // right-to-left forms of 0..2
+        case 4:
+            h = Qt::AlignLeft;
+            rtl = true;
+            break;
+        case 5:
+            h = Qt::AlignHCenter;
+            rtl = true;
+            break;
+        default: break;
+    }
+    QTextOption option(h | Qt::AlignAbsolute | Qt::AlignVCenter);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    p.setFont(font_of(view, c));
+    p.setPen(colour_of(c, "ForeColor", 0));
+    p.drawText(r.adjusted(2, 0, -2, 0), qstr(text), option);
+    p.restore();
+}
+
+void PanelRenderer::paint_symbol(QPainter& p, const QImage& image, const QRectF& area, bool greyed) {
+    if (image.isNull() || area.width() < 1 || area.height() < 1) return;
+    QSizeF s = image.size();
+    if (s.width() > area.width() || s.height() > area.height()) s.scale(area.size(), Qt::KeepAspectRatio);
+    const QRectF target(area.center().x() - s.width() / 2, area.center().y() - s.height() / 2, s.width(), s.height());
+    const QRect place = target.toAlignedRect();
+    // Scaled once per size, not on every paint.
+    const QImage* shown = &image;
+    if (place.size() != image.size()) {
+        QImage& scaled = m_scaled[{image.cacheKey(), place.width(), place.height()}];
+        if (scaled.isNull()) scaled = image.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        shown = &scaled;
+    }
+    p.save();
+    if (greyed) p.setOpacity(0.35);
+    p.drawImage(place.topLeft(), *shown);
+    p.restore();
+}
+
+void PanelRenderer::paint_key(QPainter& p, const PanelView& view, const Control& c, const QRectF& r) {
+    if (r.width() < 2 || r.height() < 2) return;
+    const bool pressed = flag_of(c, "Pressed");
+    const bool operable = flag_of(c, "Operable", true);
+    const QColor light = colour_of(c, "LightColour", 0xFFFFFF);
+    const QColor shadow = colour_of(c, "ShadowColour", 0x808080);
+    QColor face = colour_of(c, "FaceColour", 0xC0C0C0);
+    if (pressed) face = face.darker(118);
+
+    p.fillRect(r, colour_of(c, "BackgroundColour", 0xC0C0C0));
+    const QRectF k = r.width() > 8 && r.height() > 8 ? r.adjusted(1, 1, -1, -1) : r;
+    p.fillRect(k, face);
+    const double b = std::min(k.width(), k.height()) >= 28 ? 2 : 1;
+    const QColor top_left = pressed ? shadow : light;
+    const QColor bottom_right = pressed ? light : shadow;
+    p.fillRect(QRectF(k.left(), k.top(), k.width(), b), top_left);
+    p.fillRect(QRectF(k.left(), k.top(), b, k.height()), top_left);
+    p.fillRect(QRectF(k.left(), k.bottom() - b, k.width(), b), bottom_right);
+    p.fillRect(QRectF(k.right() - b, k.top(), b, k.height()), bottom_right);
+    if (pressed) {  // a dark inner line makes the latched state plain at a glance
+        p.fillRect(QRectF(k.left() + b, k.top() + b, k.width() - 2 * b, 1), shadow.darker(150));
+        p.fillRect(QRectF(k.left() + b, k.top() + b, 1, k.height() - 2 * b), shadow.darker(150));
+    }
+
+    QRectF content = k.adjusted(b + 1, b + 1, -b - 1, -b - 1);
+    if (pressed) content.translate(1, 1);
+    const std::string symbol = text_of(c, "Symbol");
+    if (!symbol.empty()) {
+        paint_symbol(p, picture(symbol), content, !operable);
+        return;
+    }
+    const std::string caption = text_of(c, "Caption");
+    if (caption.empty()) return;
+    QFont font = font_of(view, c);
+    // Fit the caption to the key: a design font on a scaled key must not spill over.
+    QFontMetricsF metrics(font);
+    if (metrics.height() > content.height() && content.height() > 4)
+        font.setPixelSize(std::max(6, static_cast<int>(content.height() * 0.8)));
+    p.save();
+    p.setClipRect(k, Qt::IntersectClip);
+    p.setFont(font);
+    p.setPen(operable ? QColor(Qt::black) : shadow);
+    p.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, qstr(caption));
+    p.restore();
+}
+
+}  // namespace qel

@@ -1,0 +1,71 @@
+// What the painters of the control families share: reading the tree without ever
+// failing a paint, and the panel's own colours.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "base/value.h"
+#include "panel/control.h"
+#include "qt/renderer.h"
+#include "shared/ports.h"
+
+namespace qel::paint {
+
+// The renderer must paint whatever state the tree is in: a property of the wrong
+// type reads as the default instead of failing the paint.
+inline double number_of(const Control& c, std::string_view property, double fallback = 0) {
+    if (!c.has(property)) return fallback;
+    try {
+        return to_double(c.get(property));
+    } catch (const RuntimeError&) { return fallback; }
+}
+
+inline bool flag_of(const Control& c, std::string_view property, bool fallback = false) {
+    if (!c.has(property)) return fallback;
+    try {
+        return to_flag(c.get(property));
+    } catch (const RuntimeError&) { return fallback; }
+}
+
+inline std::string text_of(const Control& c, std::string_view property) {
+    if (!c.has(property)) return {};
+    try {
+        return to_text(c.get(property));
+    } catch (const RuntimeError&) { return {}; }
+}
+
+inline QString qstr(const std::string& s) { return QString::fromStdString(s); }
+
+inline QColor colour_of(const Control& c, std::string_view property, int32_t fallback) {
+    return panel_colour(static_cast<int32_t>(number_of(c, property, fallback)));
+}
+
+inline bool is_picture_box(const Control& c) { return dynamic_cast<const PictureBox*>(&c) != nullptr; }
+
+// Frame width in pixels of a framed picture box (0 for every other kind).
+inline double frame_px(const Control& c) {
+    if (!is_picture_box(c)) return 0;
+    return std::clamp(number_of(c, "FrameWidth"), 0.0, 50.0);
+}
+
+// Text of a key in the current language, or the fallback when the texts have none.
+inline QString text_or(const PanelView& view, const std::string& key, const char* fallback) {
+    if (view.texts) {
+        try {
+            std::string t = view.texts->Text(key);
+            if (!t.empty() && t != key) return qstr(t);
+        } catch (const RuntimeError&) {}
+    }
+    return QString::fromUtf8(fallback);
+}
+
+inline const QColor kHeaderTop(24, 44, 84);
+inline const QColor kHeaderBottom(10, 22, 48);
+inline const QColor kFooterColour(46, 50, 56);
+
+}  // namespace qel::paint

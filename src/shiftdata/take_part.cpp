@@ -1,0 +1,30 @@
+#include "shiftdata/take_part.h"
+
+#include "shared/ports.h"
+#include "shared/procedure.h"
+
+namespace qel {
+
+namespace {
+bool fits(const Variant& part, const PartShape& shape) {
+    const Array2D* a = std::get_if<Array2D>(&part);
+    return a && !a->is_empty() && a->upper_column() == shape.columns - 1 && a->upper_row() == shape.rows - 1 &&
+           !a->at(0, 0).is_empty();
+}
+}  // namespace
+
+bool take_part(const Procedure& p, ShiftDataLink* link, const PartShape& shape, bool& fault,
+               const std::function<void(const Array2D&)>& copy) {
+    if (!attempt(p, [&] {
+            Variant part = deref(link).ReadPart(shape.index, shape.mode, 1, 0);
+            if (!fits(part, shape) || fault) {
+                fault = true;
+                return;
+            }
+            copy(as_array(part));
+        }))
+        fault = true;
+    return !fault;
+}
+
+}  // namespace qel

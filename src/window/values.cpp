@@ -1,0 +1,140 @@
+// The value table: title, descriptions, values as numbers, times or percentages,
+// the rows that have something to show, and the bars under the column-1 values.
+#include "shared/procedure.h"
+#include "window/window.h"
+
+namespace qel {
+
+namespace {
+
+// The patterns a value label is written with.
+enum Pattern { kCount = 1, kTime = 2, kPercent = 3 };
+
+std::string format(int pattern, double value) {
+    switch (pattern) {
+        case kCount: return format_fixed(value, 0);
+        case kTime: return format_hms(value / 86400.0);
+        default: return format_fixed(value, 1);
+    }
+}
+
+}  // namespace
+
+double Window::ProzentBerechnung(int32_t Wert, int32_t Basis) {
+    Procedure p(m_module, "W ProzentBerechnung");
+    double result = 0;
+    p.step([&] {
+        if (Basis < 1) return;
+        const int32_t hundredfold = to_int32(static_cast<double>(Wert) * 100.0);
+        result = static_cast<double>(hundredfold) / static_cast<double>(Basis);
+    });
+    return result;
+}
+
+// Writes a value label only when its value or pattern changed since it was last shown.
+void Window::fill_column(int r, int column, int pattern, double value) {
+    Shown& shown = (column == 1 ? m_shown1 : m_shown2)[static_cast<size_t>(r)];
+    if (shown.valid && shown.kind == pattern && shown.value == value) return;
+    Label& label = column == 1 ? Wert1(r) : Wert2(r);
+    label.change("Caption", format(pattern, value));
+    shown = {true, pattern, value};
+}
+
+void Window::WerteAnzeigen() {
+    Module& m = m_module;
+    std::array<std::array<bool, 3>, kRows + 1> HatWert{};
+
+    {
+        Procedure p(m, "W WerteAnzeigen a");
+        p.step([&] { m_über_text->change("Caption", m_language->LanguageText(title_key())); });
+        if (m_spalten_status1 == 3) return;
+        for (int r = 1; r <= kRows; ++r) {
+            std::string text;
+            p.step([&] { text = m_language->LanguageText(fenster_zeile(m, m_daten_teil, r).Text); });
+            p.step([&] { BeschText(r).change("Caption", text); });
+        }
+    }
+    {
+        Procedure p(m, "W WerteAnzeigen b");
+        const bool percent = m.ProzentModus == 1 && m_mit_prozent;
+        for (int r = 1; r <= kRows; ++r) {
+            p.step([&] {
+                const DatenZeile& z = fenster_zeile(m, m_daten_teil, r);
+                if (m_spalten_status1 == 1) {
+                    HatWert[static_cast<size_t>(r)][1] = z.Zahl != 0;
+                    if (percent) fill_column(r, 1, kPercent, ProzentBerechnung(to_int32(z.Zahl), m_max_wert_nummer));
+                    else fill_column(r, 1, kCount, z.Zahl);
+                } else if (m_spalten_status1 == 2) {
+                    HatWert[static_cast<size_t>(r)][1] = z.Zeit != 0;
+                    if (percent) fill_column(r, 1, kPercent, ProzentBerechnung(z.Zeit, m_max_wert_zeit));
+                    else fill_column(r, 1, kTime, z.Zeit);
+                }
+            });
+        }
+    }
+    {
+        Procedure p(m, "W WerteAnzeigen c");
+        for (int r = 1; r <= kRows; ++r) {
+            p.step([&] {
+                const DatenZeile& z = fenster_zeile(m, m_daten_teil, r);
+                if (m_spalten_status2 == 1) {
+                    HatWert[static_cast<size_t>(r)][2] = z.Zahl != 0;
+                    fill_column(r, 2, kCount, z.Zahl);
+                } else if (m_spalten_status2 == 2) {
+                    HatWert[static_cast<size_t>(r)][2] = z.Zeit != 0;
+                    fill_column(r, 2, kTime, z.Zeit);
+                }
+            });
+        }
+    }
+    {
+        Procedure p(m, "W WerteAnzeigen d");
+        for (int r = 1; r <= kRows; ++r) {
+            const bool shown = HatWert[static_cast<size_t>(r)][1] || HatWert[static_cast<size_t>(r)][2];
+            p.step([&] { BeschText(r).change("Visible", shown); });
+            p.step([&] { Wert1(r).change("Visible", shown); });
+            if (m_spalten_status2 > 0) p.step([&] { Wert2(r).change("Visible", shown); });
+        }
+    }
+    {
+        Procedure p(m, "W WerteAnzeigen e");
+        for (int r = 1; r <= kRows; ++r) {
+            if (!m_mit_prozent) {
+                p.step([&] { Wert1Shape(r).change("Visible", false); });
+                continue;
+            }
+            Shape* bar = nullptr;
+            double W = 0;
+            const DatenZeile* z = nullptr;
+            if (!p.step([&] {
+                    bar = &Wert1Shape(r);
+                    W = Wert1(r).width();
+                    z = &fenster_zeile(m, m_daten_teil, r);
+                }))
+                continue;
+            bool visible = false;
+            p.step([&] {
+                if (m_spalten_status1 == 1) {
+                    if (m_max_wert_nummer < 1) return;
+                    int32_t w = to_int32(W * z->Zahl / m_max_wert_nummer);
+                    if (W < w) w = to_int32(W);
+                    // A bar has no negative width: it keeps the width it had.
+                    if (w < 0) raise(err::InvalidCall);
+                    bar->change("Width", w);
+                } else {
+                    if (m_max_wert_zeit < 1) return;
+                    int32_t w = to_int32(W * z->Zeit / m_max_wert_zeit);
+                    if (w <= 1) return;  // one twip or less is no bar worth showing
+                    visible = true;
+                    if (W < w) w = to_int32(W);
+                    bar->change("Width", w);
+                }
+            });
+            // A count bar is shown whenever there is a reference, also when its width was refused.
+            if (m_spalten_status1 == 1 && m_max_wert_nummer >= 1) visible = true;
+            p.step([&] { bar->change("Visible", visible); });
+        }
+    }
+}
+
+}  // namespace qel

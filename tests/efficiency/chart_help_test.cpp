@@ -1,0 +1,150 @@
+// The efficiency picture's chart address hand-over and its online help: the help
+// description file of one request, the help key shown pressed while the help runs,
+// and a help component that cannot be created.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "effi_fixture.h"
+
+namespace qel::testing {
+namespace {
+
+// The demo's template "file:QEL_ProductionChart/chart.html?M1=WA-0417;MP=1;View=day".
+Array2D demo_chart_string() {
+    const std::string text = "file:QEL_ProductionChart/chart.html?M1=WA-0417;MP=1;View=day";
+    Array2D a(static_cast<int>(text.size() / 2 + 2), 1);
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const int high = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        a.at(static_cast<int>(i / 2), 0) = Value(static_cast<unsigned char>(text[i]) | high << 8);
+    }
+    for (int c = static_cast<int>((text.size() + 1) / 2); c < a.columns(); ++c) a.at(c, 0) = Value(0);
+    return a;
+}
+
+TEST(ChartHelp, TheAddressTakesTheTemplateAndThePicturesShiftValues) {
+    EffiPanel t;
+    t.panel.variables.define("tr1<.chartstring>", demo_chart_string());
+    t.picture.SerienNummer = "wa-0417";
+    t.picture.SchichtDatumText = "14.06.2024";
+    t.picture.SchichtNummer = "2";
+    t.picture.DateiSprache = "LDE";
+    t.panel.forget_reports();
+    int16_t part = 4;
+    EXPECT_EQ(t.picture.AdresseFuerProdukctioChart(part),
+              "file:QEL_ProductionChart/chart.html?MH=wa-0417;ShiftDate=14.06.2024;ShiftNo=2;Language=LDE;View=day;"
+              "Width=0;Height=0");
+    EXPECT_TRUE(t.panel.reports().empty());
+
+    t.picture.SerienNummer = "WA-0418";
+    EXPECT_EQ(t.picture.AdresseFuerProdukctioChart(part), "") << "a machine the template does not name";
+
+    PicturePanel& p = t.panel;
+    p.variables.define("tr1<.chartstring>", Value("no array"));
+    t.picture.SerienNummer = "wa-0417";
+    EXPECT_EQ(t.picture.AdresseFuerProdukctioChart(part), "");
+    ASSERT_EQ(p.reports().size(), 1u);
+    EXPECT_EQ(p.reports()[0].number, err::TypeMismatch);
+    EXPECT_EQ(p.reports()[0].procedure, "E AdresseFuerProdukctioChart");
+}
+
+TEST(ChartHelp, AnUnknownChartStringIsReportedOnce) {
+    EffiPanel t;
+    t.picture.SerienNummer = "WA-0417";
+    t.panel.forget_reports();
+    int16_t part = 4;
+    EXPECT_EQ(t.picture.AdresseFuerProdukctioChart(part), "");
+    ASSERT_EQ(t.panel.reports().size(), 1u);
+    EXPECT_EQ(t.panel.reports()[0].procedure, "E AdresseFuerProdukctioChart");
+}
+
+struct HelpPanel : EffiPanel {
+    std::vector<bool> pressed_while_shown;  // footer key 21 while the help was shown
+    std::vector<std::string> files_shown;
+
+    HelpPanel() {
+        Footer& f = picture.Fußzeile();
+        f.set_placement(0, 14400, 19200, 960);
+        for (int k : {1, 2, 3}) f.set("KeyEnabled", k, true);
+        f.set("KeyHelp", 1, "Alarms");
+        f.set("KeyHelp", 3, "Shift report");  // key 2 has no help entry
+        f.set("KeyHelp", 4, "Trend");         // key 4 is not in use
+        panel.stand_ins.help.show = [this](const std::string& file, const std::string&) {
+            pressed_while_shown.push_back(to_flag(picture.Fußzeile().get("KeyPressed", 21)));
+            files_shown.push_back(file);
+        };
+        panel.forget_reports();
+    }
+    void press_help() {
+        int16_t key = 21;
+        picture.Fußzeile_TasteClick(key);
+    }
+    [[nodiscard]] std::string help_text() const {
+        const std::vector<const LogEntry*> help = panel.log.of_kind("help");
+        return help.empty() ? std::string("(no help)") : to_text(*help.back()->field("text"));
+    }
+};
+
+const std::string kFooterSections =
+    "[1]\r\nName=Footer\r\nIndex=0\r\nHeight=960\r\nLeft=0\r\nTop=14400\r\nWidth=19200\r\n"
+    "[2]\r\nName=FooterKey\r\nIndex=1\r\nHeight=960\r\nLeft=0\r\nTop=0\r\nWidth=1600\r\n"
+    "ContainerName=Footer\r\nContainerIndex=0\r\nTag=Alarms\r\n"
+    "[3]\r\nName=FooterKey\r\nIndex=3\r\nHeight=960\r\nLeft=3200\r\nTop=0\r\nWidth=1600\r\n"
+    "ContainerName=Footer\r\nContainerIndex=0\r\nTag=Shift report\r\n";
+
+TEST(ChartHelp, TheInfoPanelShownLeavesOnlyTheFooterInTheHelp) {
+    HelpPanel t;
+    t.picture.Window(1).set("Visible", true);
+    t.picture.InfoHinterPic().set("Visible", true);
+    t.press_help();
+    EXPECT_EQ(t.help_text(), kFooterSections);
+    EXPECT_EQ(t.pressed_while_shown, std::vector<bool>{true});
+    EXPECT_FALSE(to_flag(t.picture.Fußzeile().get("KeyPressed", 21)));
+    EXPECT_TRUE(t.panel.reports().empty());
+    ASSERT_EQ(t.files_shown.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(t.files_shown[0])) << "the help cleans its file up";
+
+    // A second help starts a fresh file.
+    t.press_help();
+    EXPECT_EQ(t.help_text(), kFooterSections);
+}
+
+TEST(ChartHelp, TheInfoPanelHiddenAsksEachVisibleWindowPart) {
+    HelpPanel t;
+    t.picture.InfoHinterPic().set("Visible", false);
+    for (int i = 1; i <= 5; ++i) t.picture.Window(i).set("Visible", i == 2 || i == 4);
+    t.press_help();
+    // The footer's sections, then those of the visible window parts 2 and 4 in turn.
+    EXPECT_TRUE(t.panel.reported().empty()) << t.panel.reported().front();
+    const std::string text = t.help_text();
+    ASSERT_EQ(text.rfind(kFooterSections, 0), 0u) << text;
+    const size_t second = text.find("Name=WindowPart\r\nIndex=2\r\n"),
+                 fourth = text.find("Name=WindowPart\r\nIndex=4\r\n");
+    ASSERT_NE(second, std::string::npos) << text;
+    ASSERT_NE(fourth, std::string::npos) << text;
+    EXPECT_LT(second, fourth);
+    EXPECT_EQ(text.find("Name=WindowPart\r\nIndex=1\r\n"), std::string::npos) << "hidden window parts take no part";
+    EXPECT_FALSE(to_flag(t.picture.Fußzeile().get("KeyPressed", 21)));
+}
+
+TEST(ChartHelp, AHelpThatCannotBeCreatedIsReportedStepByStepAndTheKeyReleased) {
+    HelpPanel t;
+    t.picture.InfoHinterPic().set("Visible", true);
+    t.panel.stand_ins.help.available = false;
+    t.press_help();
+    std::vector<int> numbers;
+    for (const Report& r : t.panel.reports()) {
+        EXPECT_EQ(r.procedure, "OnlineHilfe");
+        numbers.push_back(r.number);
+    }
+    // Creation, Objekt, Init; the footer has no folder to write into; Start, Schluss.
+    EXPECT_EQ(numbers, (std::vector<int>{err::ObjectNotSet, err::ObjectNotSet, err::ObjectNotSet, err::BadFileName,
+                                         err::ObjectNotSet, err::ObjectNotSet}));
+    EXPECT_TRUE(t.panel.log.of_kind("help").empty());
+    EXPECT_FALSE(to_flag(t.picture.Fußzeile().get("KeyPressed", 21)));
+}
+
+}  // namespace
+}  // namespace qel::testing

@@ -1,0 +1,99 @@
+// The demo's production chart page in the real web engine: it must carry the title the
+// chart view checks and draw the shift from the data file the runtime writes.
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "runtime/chart_data.h"
+
+namespace qel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Loaded {
+    bool finished = false;
+    bool ok = false;
+    QString title;
+    QString state;  // the page's body data-state once it has left "loading"
+};
+
+// Loads the page and waits (at most 30 s) for it to finish and settle.
+Loaded load(QWebEngineView& view, const QUrl& url) {
+    Loaded result;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    auto finished = QObject::connect(&view, &QWebEngineView::loadFinished, &loop, [&](bool ok) {
+        result.finished = true;
+        result.ok = ok;
+        loop.quit();
+    });
+    deadline.start(30000);
+    view.load(url);
+    loop.exec();
+    QObject::disconnect(finished);
+    if (!result.finished) return result;
+    result.title = view.title();
+    while (deadline.isActive()) {
+        view.page()->runJavaScript(QStringLiteral("document.body.dataset.state"), [&](const QVariant& v) {
+            result.state = v.toString();
+            loop.quit();
+        });
+        loop.exec();
+        if (result.state != QStringLiteral("loading")) break;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return result;
+}
+
+TEST(ChartPage, LoadsWithItsTitleAndDrawsTheWrittenShift) {
+    const char* source = std::getenv("QEL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const fs::path folder = fs::temp_directory_path() / "qel-qt-chart" / "QEL_ProductionChart";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(source) / "examples/demo-project/QEL_ProductionChart/chart.html", folder / "chart.html");
+    for (const char* serial : {"WA-0417", "W\xC3\x84 04/17"}) {  // the second: "WÄ 04/17"
+        ChartShift shift{serial, "14.06.2024", "2", 50400, 79200, {}};
+        for (int32_t s = 0; s <= 4 * 3600; s += 900) shift.points.push_back({50400 + s, s * 1.8});
+        write_chart_data(folder, shift);
+    }
+
+    QWebEngineView view;
+    view.resize(600, 320);
+    view.show();
+    const QString page = QUrl::fromLocalFile(QString::fromStdString((folder / "chart.html").string())).toString();
+    const QString address = QStringLiteral(";Language=LEN;View=day;Width=584;Height=284");
+
+    struct Case {
+        const char* name;
+        QString query;
+        const char* state;
+    } cases[] = {
+        {"the written shift", QStringLiteral("?MH=WA-0417;ShiftDate=14.06.2024;ShiftNo=2") + address, "chart"},
+        {"a serial the address carries percent-encoded",
+         QStringLiteral("?MH=W\u00C4 04/17;ShiftDate=14.06.2024;ShiftNo=2") + address, "chart"},
+        {"a shift without data file", QStringLiteral("?MH=WA-0417;ShiftDate=14.06.2024;ShiftNo=3") + address, "nodata"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Loaded loaded = load(view, QUrl(page + c.query));
+        ASSERT_TRUE(loaded.finished) << "the page did not finish loading";
+        EXPECT_TRUE(loaded.ok);
+        EXPECT_EQ(loaded.title.toUpper().toStdString(), "WEXOL LINE CONTROL");
+        EXPECT_EQ(loaded.state.toStdString(), c.state);
+    }
+}
+
+}  // namespace
+}  // namespace qel

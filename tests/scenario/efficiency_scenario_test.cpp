@@ -1,0 +1,133 @@
+// The efficiency picture as the headless panel runs it: one shift's figures in both
+// modes, the stacked bars, the info panel opened and closed, the mode stored.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+namespace qel {
+namespace {
+
+using namespace scenario_test;
+
+#ifdef QEL_PANEL
+
+TEST(EfficiencyScreen, FiguresInBothModesBarsAndTheInfoPanel) {
+    Project project;
+    project.write("Parameter/Program.ini",
+                  "[Machine1]\r\nQELMainPictureStatus=1\r\n[Project]\r\nNumberOfAlarms=256\r\nNumberOfRejects=48\r\n");
+    const std::string E = "MainPicture/QEL_MainPictureExtEffi/";
+    std::string script =
+        "cell MAC01_1d B7 2024-06-14\n"
+        "cell MAC01_1d B8 06:00:00\n"
+        "cell MAC01_1d C8 14:00:00\n"
+        "cell MAC01_1d B6 1\n"
+        "cell MAC01_1d B13 08:00:00\n"  // the shift time: 28800 s
+        "cell MAC01_1d Q2 1000\n"       // Z
+        "cell MAC01_1d Q4 800\n"        // Y
+        "cell MAC01_1d Q5 50\n"         // X
+        "cell MAC01_1d Q6 10\n"         // W
+        "cell MAC01_1d Q7 0.9\n"        // K: 90.0 %
+        "cell MAC01_1d Q8 0.925\n"      // J: 92.5 %
+        "cell MAC01_1d Q17 06:00:00\n"  // B
+        "cell MAC01_1d Q25 2.5\n"       // L
+        "cell MAC01_1d H38 3\n"         // the machine's own counters
+        "cell MAC01_1d I38 31\n"
+        "cell MAC01_1d J38 30\n"
+        "cell MAC01_1d K38 260\n"
+        "cell MAC01_1d M41 4\n"  // reject cause 4, 12 packs
+        "cell MAC01_1d N41 12\n"
+        "cell MAC01_1d B41 248\n"  // an alarm number that never shows
+        "cell MAC01_1d B42 7\n"
+        "cell MAC01_1d C42 00:10:00\n"
+        "cell MAC01_1d D42 3\n"
+        "start\n";
+    auto expect = [&](const std::string& path, const std::string& value) {
+        script += "expect " + E + path + " = " + value + "\n";
+    };
+    expect("Wert(11).Caption", "\"1000\"");
+    expect("Wert(12).Caption", "\"800\"");
+    expect("Wert(15).Caption", "\"150\"");  // V = Z - Y - X
+    expect("Wert(22).Caption", "\"06:00:00\"");
+    expect("Wert(21).Caption", "\"06:00:00\"");  // A = B + F + G
+    expect("Wert(41).Caption", "\"92.5 %\"");
+    expect("Wert(43).Caption", "\"2.50\"");
+    expect("NummerTaste(10).Pressed", "true");
+    script += "click " + E + "ProzentTaste(10)\n";
+    expect("Wert(11).Caption", "\"100\"");
+    expect("Wert(12).Caption", "\"80.0\"");
+    expect("Wert(22).Caption", "\"75.0\"");  // 6 of the shift's 8 hours
+    expect("Wert(41).Caption", "\"92.5 %\"");
+    expect("ProzentTaste(20).Pressed", "true");
+    script += "expect log ini-write value = \"1\"\n";
+    script += "click " + E + "InfoTaste(20)\n";
+    expect("InfoHinterPic.Visible", "true");
+    expect("InfoHinterPic/InfoText(12).Caption", "\"Y% = 100% * Y / Z\"");
+    expect("InfoTaste(40).Pressed", "true");
+    script += "click " + E + "NummerTaste(20)\n";
+    expect("InfoHinterPic/InfoText(42).Caption", "\"K = 100% * Y / ( L * ( B  + E + F + G ) )\"");
+    expect("InfoHinterPic/InfoText(12).Caption", "\"Y\"");
+    expect("Wert(12).Caption", "\"800\"");
+    script += "click " + E + "InfoTaste(10)\n";
+    expect("InfoHinterPic.Visible", "false");
+    project.write("s.txt", script);
+
+    PanelRun r = run_panel("--headless --project " + quoted(project.dir()) + " --script " +
+                           quoted(project.dir() / "s.txt") + " --dump " + quoted(project.dir() / "dump.json"));
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const std::string dump = testing::read_file(project.dir() / "dump.json");
+    // The count bar: three boxes on its picture; the alarm list skips number 248.
+    EXPECT_NE(dump.find("\"" + E + "Balken(10)/BalkenPic(10)\""), std::string::npos);
+    EXPECT_NE(dump.find("[\"box\""), std::string::npos) << "the bars are drawn";
+    EXPECT_NE(dump.find("Alarms.Wrapper A.7"), std::string::npos);
+}
+
+// The operator's window choices are stored at once and found again by the next panel.
+TEST(EfficiencyScreen, WindowKeysAreFoundAsLeftAfterARestart) {
+    Project project;
+    project.write("Parameter/Program.ini", "[Machine1]\r\nQELMainPictureStatus=1\r\n");
+    project.write("drive_c/WexolPresets.ini",
+                  "[QEL_MainEffi]\r\nWindowModus1=2\r\nWindowModus2=2\r\nWindowModus3=2\r\nWindowRows3=3\r\n");
+    const std::string W = "MainPicture/QEL_MainPictureExtEffi/Window";
+    auto run = [&](const std::string& script) {
+        project.write("s.txt", script);
+        return run_panel("--headless --project " + quoted(project.dir()) + " --script " +
+                         quoted(project.dir() / "s.txt"));
+    };
+    // Expanded: the key strip, three rows and the edge; collapsed: the strip alone.
+    PanelRun first =
+        run("start\n"
+            "expect " +
+            W +
+            "(2).Height = 1740\n"
+            "click " +
+            W +
+            "(2)/TasteKleinGross\n"
+            "expect " +
+            W +
+            "(2).Height = 435\n"
+            "click " +
+            W +
+            "(3)/TastePlus\n"
+            "expect " +
+            W +
+            "(3).Height = 2145\n"
+            "expect log ini-write key = \"WindowModus2\"\n"
+            "expect log ini-write key = \"WindowRows3\"\n");
+    ASSERT_EQ(first.exit_code, 0) << first.output;
+    PanelRun second =
+        run("start\n"
+            "expect " +
+            W +
+            "(2).Height = 435\n"
+            "expect " +
+            W +
+            "(3).Height = 2145\n"
+            "expect " +
+            W + "(1).Height = 1740\n");
+    EXPECT_EQ(second.exit_code, 0) << second.output;
+}
+
+#endif
+
+}  // namespace
+}  // namespace qel

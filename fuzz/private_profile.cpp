@@ -26,8 +26,9 @@ std::string plain(const std::string& s, size_t max) {
     return out.substr(0, max);
 }
 
+// The buffers are made once: clearing 36 KiB for every call took most of a run's time.
 std::vector<std::string> names(const char* section, const char* file) {
-    std::vector<char> buffer(1 << 15);
+    static std::vector<char> buffer(1 << 15);
     unsigned long n = GetPrivateProfileStringA(section, nullptr, "", buffer.data(),
                                                static_cast<unsigned long>(buffer.size()), file, drives);
     std::vector<std::string> out;
@@ -40,7 +41,7 @@ std::vector<std::string> names(const char* section, const char* file) {
 }
 
 std::string get(const std::string& section, const std::string& key, const char* file) {
-    std::vector<char> buffer(1 << 12);
+    static std::vector<char> buffer(1 << 12);
     GetPrivateProfileStringA(section.c_str(), key.c_str(), "\x01missing", buffer.data(),
                              static_cast<unsigned long>(buffer.size()), file, drives);
     return buffer.data();

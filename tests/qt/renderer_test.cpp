@@ -246,6 +246,13 @@ TEST(Renderer, RepaintingTheDirtyRegionShowsWhatAWholePaintShows) {
         {"box moves, its bar with it", [&] { box.set("Left", 600); }},
         {"counter hidden", [&] { counter.set("Visible", false); }},
         {"drawing on the box", [&] { box.draw_line(0, 0, 900, 0, 0x00FF00); }},
+        {"new bar in the box",
+         [&] {
+             auto& more = box.add<Shape>("ProdBalken", 2);
+             more.set_placement(0, 210, 900, 60);
+             more.set("FillColor", 0x00FF00);
+         }},
+        {"box moves back, both bars with it", [&] { box.set("Left", 150); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

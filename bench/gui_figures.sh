@@ -2,9 +2,11 @@
 # The GUI figures of the panel under Xvfb, each beside its reference, with the ratios:
 #   - CPU of qel-panel's main process over N seconds (from /proc), idle on unchanged
 #     sheets and with the simulator ticking each second;
-#   - first frame of the picture against an empty Qt Widgets window with the same
-#     application attributes (and against a plain one), median of R starts;
-#   - peak memory (VmHWM) of the main process against that empty window.
+#   - first frame of the picture against a plain empty Qt Widgets window, median of R
+#     starts: the panel makes no OpenGL context (its web views draw in software), so the
+#     plain window is its reference; the empty window with OpenGL context sharing, which
+#     was the reference while the panel made one, is shown beside it;
+#   - peak memory (VmHWM) of the main process against the same two windows.
 #
 #   bench/gui_figures.sh [-n SECONDS] [-r STARTS] [-b BUILD_DIR] [-p PROJECT] [-e]
 #     -n  seconds of each CPU measurement (default 60)
@@ -115,10 +117,11 @@ echo
 printf '%-62s %-24s %s\n' "row" "now" "goal"
 printf '%-62s %-24s %s\n' "GUI idle CPU, no data change, ${seconds} s" "$idle %" "<= 0.05 %"
 printf '%-62s %-24s %s\n' "GUI CPU with the simulator ticking each second" "$ticking %" "<= 0.5 %"
-printf '%-62s %-24s %s\n' "first frame / empty window with the same attributes" \
-  "$(ratio "$panel_ms" "$empty_ms") x ($panel_ms / $empty_ms ms)" "<= 1.15 x"
 printf '%-62s %-24s %s\n' "first frame / plain empty window" \
-  "$(ratio "$panel_ms" "$plain_ms") x ($panel_ms / $plain_ms ms)" "(reference when sharing waits)"
-printf '%-62s %-24s %s\n' "GUI peak memory (main process) / that empty window" \
-  "$(ratio "$peak" "$empty_peak") x ($((peak / 1024)) / $((empty_peak / 1024)) MiB)" "<= 1.5 x"
-printf '%-62s %-24s\n' "  plain empty window peak" "$((plain_peak / 1024)) MiB"
+  "$(ratio "$panel_ms" "$plain_ms") x ($panel_ms / $plain_ms ms)" "<= 1.15 x"
+printf '%-62s %-24s %s\n' "first frame / empty window with OpenGL context sharing" \
+  "$(ratio "$panel_ms" "$empty_ms") x ($panel_ms / $empty_ms ms)" "(reference while the panel made one)"
+printf '%-62s %-24s %s\n' "GUI peak memory (main process) / plain empty window" \
+  "$(ratio "$peak" "$plain_peak") x ($((peak / 1024)) / $((plain_peak / 1024)) MiB)" "<= 1.5 x"
+printf '%-62s %-24s %s\n' "GUI peak memory (main process) / window with context sharing" \
+  "$(ratio "$peak" "$empty_peak") x ($((peak / 1024)) / $((empty_peak / 1024)) MiB)" "(reference while the panel made one)"

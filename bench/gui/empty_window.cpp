@@ -1,6 +1,7 @@
-// The reference of the panel's first frame and memory: an empty Qt Widgets window of
-// the panel's size, with the application attributes the panel sets (OpenGL context
-// sharing, as the web engine needs), or none with --plain.
+// The references of the panel's first frame and memory: an empty Qt Widgets window of
+// the panel's size with OpenGL context sharing, as the panel had while its web views
+// drew with OpenGL, or with --plain none (the panel's reference now that it makes no
+// OpenGL context).
 //   bench_empty_window [--plain] [--since NS] [--linger S] [--size WxH]
 #include <QApplication>
 #include <QWidget>

@@ -45,8 +45,16 @@ std::string Control::path() const { return m_parent ? m_parent->path() + "/" + m
 
 void Control::adopt(std::unique_ptr<Control> child) {
     child->m_parent = this;
+    Control& adopted = *child;
     m_children.push_back(std::move(child));
+    mark();
+    if (adopted.m_dirty || adopted.m_marked_below) m_marked_below = true;
+}
+
+void Control::mark() {
     m_dirty = true;
+    // Every control above a noted one is noted already.
+    for (Control* up = m_parent; up && !up->m_marked_below; up = up->m_parent) up->m_marked_below = true;
 }
 
 Control* Control::child(std::string_view name) const {
@@ -88,6 +96,11 @@ const Property* Control::lookup(std::string_view property) const {
 }
 
 bool Control::has(std::string_view property) const { return lookup(property) != nullptr; }
+
+const Value* Control::find_value(std::string_view property) const {
+    const Property* p = lookup(property);
+    return p ? &p->value : nullptr;
+}
 
 const Value& Control::get(std::string_view property) const {
     const Property* p = lookup(property);

@@ -59,6 +59,8 @@ public:
     [[nodiscard]] Control* child(std::string_view name) const;
 
     [[nodiscard]] bool has(std::string_view property) const;
+    // The property's value, nullptr when the kind lacks it (one search for has() and get()).
+    [[nodiscard]] const Value* find_value(std::string_view property) const;
     // Fails with 438 when the kind lacks the property.
     [[nodiscard]] const Value& get(std::string_view property) const;
     void set(std::string_view property, Value value);
@@ -74,7 +76,14 @@ public:
     // child mark the control, and a new control starts marked. The renderer clears the
     // mark when it has taken the control's rectangle; it is no property and no write.
     [[nodiscard]] bool is_dirty() const { return m_dirty; }
-    void clear_dirty() const { m_dirty = false; }
+    // A control below this one is marked: a screen that took note of the whole tree need
+    // look only below controls that are marked or have this note.
+    [[nodiscard]] bool marked_below() const { return m_marked_below; }
+    // Clears the mark and the note; the caller then takes note of the children.
+    void clear_dirty() const {
+        m_dirty = false;
+        m_marked_below = false;
+    }
 
     // Placement in twips.
     [[nodiscard]] double left() const { return to_double(get("Left")); }
@@ -88,7 +97,7 @@ protected:
     void declare(std::string property, Value initial);
     void count_write() {
         ++m_writes;
-        m_dirty = true;
+        mark();
     }
     // Called after a property was written; kinds that react to writes override it.
     virtual void on_set(std::string_view property, const Value& value);
@@ -96,6 +105,8 @@ protected:
 private:
     Property* lookup(std::string_view property);
     [[nodiscard]] const Property* lookup(std::string_view property) const;
+    // Marks the control and notes it in every control above.
+    void mark();
 
     std::string m_kind;
     std::string m_base_name;
@@ -106,6 +117,7 @@ private:
     std::vector<Property> m_properties;
     long m_writes = 0;
     mutable bool m_dirty = true;
+    mutable bool m_marked_below = false;
 };
 
 // A plain text label.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QQuickWindow>
 
 #include <unistd.h>
 
@@ -25,7 +26,14 @@ public:
 std::unique_ptr<MessageService> make_gui_messages() { return std::make_unique<QtMessages>(); }
 
 void prepare_qt_environment() {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The chart's web views draw in software (the page looks the same): a window that
+    // holds a view drawn with OpenGL is composed through OpenGL at every repaint of any
+    // part of it, the header's clock each second included. Nothing else draws with
+    // OpenGL, so the window system's OpenGL stays unloaded: the context that the web
+    // engine's library has Qt share at start-up (whether asked for or not) then costs
+    // nothing, where it took about 50 ms and 50 MiB of a software OpenGL.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }

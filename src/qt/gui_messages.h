@@ -13,9 +13,9 @@ namespace qel {
 // when a box is shown.
 [[nodiscard]] std::unique_ptr<MessageService> make_gui_messages();
 
-// Call before the QApplication is created: shares GL contexts for the web view and,
-// only when the process runs as root, turns off the web engine's sandbox, which
-// refuses to start as root otherwise.
+// Call before the QApplication is created: has the web views drawn in software without
+// OpenGL and, only when the process runs as root, turns off the web engine's sandbox,
+// which refuses to start as root otherwise.
 void prepare_qt_environment();
 
 }  // namespace qel

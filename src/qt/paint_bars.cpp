@@ -123,9 +123,14 @@ void PanelRenderer::paint_header(QPainter& p, const PanelView& view, const Contr
     const QRectF title_rect =
         rtl ? QRectF(errors.right() + pad, r.top(), r.right() - errors.right() - 2 * pad, r.height())
             : QRectF(r.left() + pad, r.top(), errors.left() - r.left() - 2 * pad, r.height());
-    p.drawText(title_rect, qstr(title), title_option);
+    // Texts outside what is painted now are not laid out (each is clipped to its rectangle).
+    if (!outside_region(title_rect)) p.drawText(title_rect, qstr(title), title_option);
 
     const QRectF lang = header_language_rect(r, rtl);
+    if (outside_region(lang) && (view.error_count <= 0 || outside_region(errors))) {
+        p.restore();
+        return;
+    }
     p.fillRect(lang, QColor(40, 70, 120));
     p.setPen(QPen(QColor(140, 170, 220), 1));
     p.drawRect(lang.adjusted(0.5, 0.5, -0.5, -0.5));

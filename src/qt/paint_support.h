@@ -19,23 +19,26 @@ namespace qel::paint {
 // The renderer must paint whatever state the tree is in: a property of the wrong
 // type reads as the default instead of failing the paint.
 inline double number_of(const Control& c, std::string_view property, double fallback = 0) {
-    if (!c.has(property)) return fallback;
+    const Value* v = c.find_value(property);
+    if (!v) return fallback;
     try {
-        return to_double(c.get(property));
+        return to_double(*v);
     } catch (const RuntimeError&) { return fallback; }
 }
 
 inline bool flag_of(const Control& c, std::string_view property, bool fallback = false) {
-    if (!c.has(property)) return fallback;
+    const Value* v = c.find_value(property);
+    if (!v) return fallback;
     try {
-        return to_flag(c.get(property));
+        return to_flag(*v);
     } catch (const RuntimeError&) { return fallback; }
 }
 
 inline std::string text_of(const Control& c, std::string_view property) {
-    if (!c.has(property)) return {};
+    const Value* v = c.find_value(property);
+    if (!v) return {};
     try {
-        return to_text(c.get(property));
+        return to_text(*v);
     } catch (const RuntimeError&) { return {}; }
 }
 

@@ -300,7 +300,7 @@ private:
         if (reports == 0) m_errors_shown = false;
         m_reports_seen = reports;
         PanelView v = view();  // once: it reads the runtime's variables
-        if (m_renderer.selector_rows(v) == 0) m_selector_first = v.selector_first = 0;
+        if (m_selector_first != 0 && m_renderer.selector_rows(v) == 0) m_selector_first = v.selector_first = 0;
         fit(v);
         if (!m_runtime.events().empty()) settle_soon();
         show_changes(v);

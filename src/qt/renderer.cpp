@@ -111,32 +111,36 @@ QRegion PanelRenderer::dirty_region(const PanelView& view) {
     ShownView now = shown_view_of(view, panel);
     bool whole = !m_shown_view || !(*m_shown_view == now);
     m_shown_view = std::move(now);
+    // Another view takes note of every control afresh (and forgets controls of an old tree).
+    if (whole) m_shown.clear();
 
-    // Every rectangle afresh, top down as paint_control places them: a control moves
-    // with its containers without being written itself.
+    // The rectangles afresh, top down as paint_control places them, where something may
+    // have changed: below a marked control (its children move with it) and along the
+    // notes that lead to marked controls; elsewhere the rectangles are as last seen.
     QRegion region;
-    QHash<const Control*, QRect> shown;
-    shown.reserve(m_shown.size());
-    std::function<void(const Control&, QPointF)> walk = [&](const Control& c, QPointF origin) {
+    std::function<void(const Control&, QPointF, bool)> walk = [&](const Control& c, QPointF origin, bool placed) {
+        const bool marked = c.is_dirty(), below = c.marked_below();
+        if (!placed && !marked && !below) return;
         const QRectF r(origin.x() + number_of(c, "Left") / view.twips_x,
                        origin.y() + number_of(c, "Top") / view.twips_y, number_of(c, "Width") / view.twips_x,
                        number_of(c, "Height") / view.twips_y);
         // A pixel around it for the edges of lines and boxes that fall between pixels.
         const QRect now_rect = r.toAlignedRect().adjusted(-1, -1, 1, 1);
-        const auto before = m_shown.constFind(&c);
-        const bool moved = before == m_shown.constEnd() || *before != now_rect;
-        if (c.is_dirty() || moved) {
+        const auto before = m_shown.find(&c);
+        const bool moved = before == m_shown.end() || *before != now_rect;
+        if (marked || moved) {
             if (c.kind() == "Header" || c.kind() == "ShiftSelect") whole = true;
             region += now_rect;
-            if (before != m_shown.constEnd()) region += *before;
+            if (before != m_shown.end()) region += *before;
         }
         c.clear_dirty();
-        shown.insert(&c, now_rect);
+        if (before == m_shown.end()) m_shown.insert(&c, now_rect);
+        else *before = now_rect;
         const double f = frame_px(c);
-        for (const auto& child : c.children()) walk(*child, r.topLeft() + QPointF(f, f));
+        const bool children_placed = placed || marked || moved;
+        for (const auto& child : c.children()) walk(*child, r.topLeft() + QPointF(f, f), children_placed);
     };
-    if (view.root) walk(*view.root, QPointF(0, 0));
-    m_shown = std::move(shown);
+    if (view.root) walk(*view.root, QPointF(0, 0), whole);
     return whole ? all : region & all;
 }
 

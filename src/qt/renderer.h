@@ -130,6 +130,10 @@ private:
     [[nodiscard]] std::vector<QRectF> footer_slots(const QRectF& footer) const;
     [[nodiscard]] QRectF header_language_rect(const QRectF& header, bool rtl) const;
     [[nodiscard]] QFont font_of(const PanelView& view, const Control& c) const;
+    // While paint() paints a region: whether a rectangle lies wholly outside it.
+    [[nodiscard]] bool outside_region(const QRectF& r) const {
+        return m_region && !m_region->intersects(r.toAlignedRect().adjusted(-1, -1, 1, 1));
+    }
     [[nodiscard]] double pt_to_px(const PanelView& view, double points) const;
 
     // The view as last handed out by dirty_region(): a change of any of these repaints all.

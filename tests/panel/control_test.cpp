@@ -65,6 +65,40 @@ TEST(Control, WritesMarkTheControlUntilTheScreenTakesNote) {
     EXPECT_EQ(box.writes(), writes);
 }
 
+TEST(Control, AMarkIsNotedInEveryControlAboveUntilTheScreenTakesNote) {
+    Control top("MainPicture", "MainPicture");
+    auto& box = top.add<PictureBox>("Hinter");
+    auto& bar = box.add<Shape>("Balken", 1);
+    const Control* all[] = {&top, &box, &bar};
+    auto take_note = [&] {
+        for (const Control* c : all) c->clear_dirty();
+    };
+    EXPECT_TRUE(top.marked_below() && box.marked_below()) << "new controls are marked";
+    EXPECT_FALSE(bar.marked_below()) << "nothing is below the bar";
+    take_note();
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool box_noted;  // the box has a marked control below it
+    };
+    const Case cases[] = {
+        {"write below", [&] { bar.set("Width", 10); }, true},
+        {"drawing on the box", [&] { box.draw_line(0, 0, 10, 10, 0); }, false},
+        {"new child below", [&] { (void)box.add<Label>("Wert"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        EXPECT_TRUE(top.marked_below());
+        EXPECT_FALSE(top.is_dirty());
+        EXPECT_EQ(box.marked_below(), c.box_noted);
+        take_note();
+    }
+    (void)bar.get("Width");
+    (void)bar.change("Width", 10);
+    EXPECT_FALSE(top.marked_below()) << "reads and unchanged values mark nothing";
+}
+
 TEST(Control, PathsAndLookupFollowTheTree) {
     Control top("MainPicture", "MainPicture");
     auto& pic = top.add<Control>("MainPictureNorm", "QEL_MainPictureExtNorm");

@@ -246,6 +246,13 @@ TEST(Renderer, RepaintingTheDirtyRegionShowsWhatAWholePaintShows) {
         {"box moves, its bar with it", [&] { box.set("Left", 600); }},
         {"counter hidden", [&] { counter.set("Visible", false); }},
         {"drawing on the box", [&] { box.draw_line(0, 0, 900, 0, 0x00FF00); }},
+        {"new bar in the box",
+         [&] {
+             auto& more = box.add<Shape>("ProdBalken", 2);
+             more.set_placement(0, 210, 900, 60);
+             more.set("FillColor", 0x00FF00);
+         }},
+        {"box moves back, both bars with it", [&] { box.set("Left", 150); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,6 +267,40 @@ TEST(Renderer, RepaintingTheDirtyRegionShowsWhatAWholePaintShows) {
         EXPECT_EQ(screen, panel.render());
         EXPECT_TRUE(panel.renderer.dirty_region(panel.view).isEmpty());
     }
+}
+
+TEST(Renderer, APartOfTheHeaderPaintedAloneShowsWhatAWholePaintShows) {
+    Panel panel;
+    auto& header = panel.root->add<Header>();
+    header.set_placement(0, 0, 3000, 300);
+    header.set("Caption", "Wrapper A with a title long enough to reach the middle");
+    panel.view.language_name = "English";
+    const QImage whole = panel.render();
+    const QRectF h = panel.renderer.rect_of(panel.view, header);
+    struct Case {
+        const char* name;
+        QRectF part;
+        int errors;
+    };
+    const Case cases[] = {
+        {"middle, as the clock", QRectF(h.center().x() - 40, h.top() + 4, 80, h.height() / 2), 0},
+        {"left, the title", QRectF(h.left(), h.top(), 60, h.height()), 0},
+        {"right edge, the language key", QRectF(h.right() - 30, h.top(), 30, h.height()), 0},
+        {"middle with an error badge", QRectF(h.center().x() - 40, h.top() + 4, 80, h.height() / 2), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.view.error_count = c.errors;
+        QImage screen = panel.render();
+        {
+            QPainter painter(&screen);
+            painter.fillRect(c.part, Qt::magenta);  // what the part must paint over
+            panel.renderer.paint(painter, panel.view, QRegion(c.part.toAlignedRect()));
+        }
+        EXPECT_EQ(screen, panel.render());
+    }
+    panel.view.error_count = 0;
+    EXPECT_EQ(panel.render(), whole);
 }
 
 TEST(Renderer, AChangedViewRepaintsTheWholePanel) {

@@ -11,36 +11,38 @@ using namespace scenario_test;
 
 #ifdef QEL_PANEL
 
+// One shift's figures in every part of the data item.
+const std::string kShiftCells =
+    "cell MAC01_1d B7 2024-06-14\n"
+    "cell MAC01_1d B8 06:00:00\n"
+    "cell MAC01_1d C8 14:00:00\n"
+    "cell MAC01_1d B6 1\n"
+    "cell MAC01_1d B13 08:00:00\n"  // the shift time: 28800 s
+    "cell MAC01_1d Q2 1000\n"       // Z
+    "cell MAC01_1d Q4 800\n"        // Y
+    "cell MAC01_1d Q5 50\n"         // X
+    "cell MAC01_1d Q6 10\n"         // W
+    "cell MAC01_1d Q7 0.9\n"        // K: 90.0 %
+    "cell MAC01_1d Q8 0.925\n"      // J: 92.5 %
+    "cell MAC01_1d Q17 06:00:00\n"  // B
+    "cell MAC01_1d Q25 2.5\n"       // L
+    "cell MAC01_1d H38 3\n"         // the machine's own counters
+    "cell MAC01_1d I38 31\n"
+    "cell MAC01_1d J38 30\n"
+    "cell MAC01_1d K38 260\n"
+    "cell MAC01_1d M41 4\n"  // reject cause 4, 12 packs
+    "cell MAC01_1d N41 12\n"
+    "cell MAC01_1d B41 248\n"  // an alarm number that never shows
+    "cell MAC01_1d B42 7\n"
+    "cell MAC01_1d C42 00:10:00\n"
+    "cell MAC01_1d D42 3\n";
+
 TEST(EfficiencyScreen, FiguresInBothModesBarsAndTheInfoPanel) {
     Project project;
     project.write("Parameter/Program.ini",
                   "[Machine1]\r\nQELMainPictureStatus=1\r\n[Project]\r\nNumberOfAlarms=256\r\nNumberOfRejects=48\r\n");
     const std::string E = "MainPicture/QEL_MainPictureExtEffi/";
-    std::string script =
-        "cell MAC01_1d B7 2024-06-14\n"
-        "cell MAC01_1d B8 06:00:00\n"
-        "cell MAC01_1d C8 14:00:00\n"
-        "cell MAC01_1d B6 1\n"
-        "cell MAC01_1d B13 08:00:00\n"  // the shift time: 28800 s
-        "cell MAC01_1d Q2 1000\n"       // Z
-        "cell MAC01_1d Q4 800\n"        // Y
-        "cell MAC01_1d Q5 50\n"         // X
-        "cell MAC01_1d Q6 10\n"         // W
-        "cell MAC01_1d Q7 0.9\n"        // K: 90.0 %
-        "cell MAC01_1d Q8 0.925\n"      // J: 92.5 %
-        "cell MAC01_1d Q17 06:00:00\n"  // B
-        "cell MAC01_1d Q25 2.5\n"       // L
-        "cell MAC01_1d H38 3\n"         // the machine's own counters
-        "cell MAC01_1d I38 31\n"
-        "cell MAC01_1d J38 30\n"
-        "cell MAC01_1d K38 260\n"
-        "cell MAC01_1d M41 4\n"  // reject cause 4, 12 packs
-        "cell MAC01_1d N41 12\n"
-        "cell MAC01_1d B41 248\n"  // an alarm number that never shows
-        "cell MAC01_1d B42 7\n"
-        "cell MAC01_1d C42 00:10:00\n"
-        "cell MAC01_1d D42 3\n"
-        "start\n";
+    std::string script = kShiftCells + "start\n";
     auto expect = [&](const std::string& path, const std::string& value) {
         script += "expect " + E + path + " = " + value + "\n";
     };
@@ -125,6 +127,27 @@ TEST(EfficiencyScreen, WindowKeysAreFoundAsLeftAfterARestart) {
             "expect " +
             W + "(1).Height = 1740\n");
     EXPECT_EQ(second.exit_code, 0) << second.output;
+}
+
+// Leaving by a footer key ends the picture's links for good; the picture that is shown
+// next (the runtime builds a new host) subscribes again and shows the shift's figures.
+TEST(EfficiencyScreen, APictureShownAfterAFooterKeyGetsDataAgain) {
+    Project project;
+    project.write("Parameter/Program.ini", "[Machine1]\r\nQELMainPictureStatus=1\r\n");
+    const std::string E = "MainPicture/QEL_MainPictureExtEffi/";
+    const std::string script = kShiftCells + "start\ndeliver\nexpect " + E + "Wert(11).Caption = \"1000\"\n" +
+                               "footer 1\nexpect log open-picture screen = 1101\n" +
+                               "cell MAC01_1d Q2 2000\nstart\ndeliver\nexpect " + E + "Wert(11).Caption = \"2000\"\n";
+    project.write("s.txt", script);
+    PanelRun r = run_panel("--headless --project " + quoted(project.dir()) + " --script " +
+                           quoted(project.dir() / "s.txt") + " --dump " + quoted(project.dir() / "dump.json"));
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    // Both pictures subscribed their two links.
+    const std::string dump = testing::read_file(project.dir() / "dump.json");
+    const std::string connect = "\"kind\": \"connect\"";
+    size_t connects = 0;
+    for (size_t at = dump.find(connect); at != std::string::npos; at = dump.find(connect, at + 1)) ++connects;
+    EXPECT_EQ(connects, 4U);
 }
 
 #endif

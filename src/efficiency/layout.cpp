@@ -226,6 +226,8 @@ void MainPictureEffi::bild_show(Procedure& p, bool value) {
 
     p.step([&] { WindowPositionieren(); });
     p.step([&] { TexteAnzeigen(); });
+    // InfoModus outlives the picture: a picture built anew opens its panel as it was left.
+    info_panel_follows(p);
     p.step([&] {
         if (JetztAnzeigen) JetztAnzeigen();
     });

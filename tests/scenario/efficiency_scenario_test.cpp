@@ -150,6 +150,29 @@ TEST(EfficiencyScreen, APictureShownAfterAFooterKeyGetsDataAgain) {
     EXPECT_EQ(connects, 4U);
 }
 
+// The info panel's state lives as long as the panel runs: a picture built anew (a second
+// start builds a new host, as a change of writing direction does) shows the panel, its
+// keys and its formulas as the operator left them, and the next info key closes it.
+TEST(EfficiencyScreen, ANewPictureShowsTheInfoPanelAsLeft) {
+    Project project;
+    project.write("Parameter/Program.ini", "[Machine1]\r\nQELMainPictureStatus=1\r\n");
+    const std::string E = "MainPicture/QEL_MainPictureExtEffi/";
+    std::string script = "start\nclick " + E + "ProzentTaste(10)\nclick " + E + "InfoTaste(10)\nstart\n";
+    for (int key : {10, 20, 40}) script += "expect " + E + "InfoTaste(" + std::to_string(key) + ").Pressed = true\n";
+    script += "expect " + E + "InfoHinterPic.Visible = true\n";
+    script += "expect " + E + "InfoHinterPic/InfoText(12).Caption = \"Y% = 100% * Y / Z\"\n";
+    script += "click " + E + "InfoTaste(40)\n";
+    script += "expect " + E + "InfoHinterPic.Visible = false\n";
+    script += "expect " + E + "InfoTaste(10).Pressed = false\n";
+    // Closed, it stays closed in the next picture.
+    script += "start\nexpect " + E + "InfoHinterPic.Visible = false\n";
+    script += "expect " + E + "InfoTaste(20).Pressed = false\n";
+    project.write("s.txt", script);
+    PanelRun r =
+        run_panel("--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "s.txt"));
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+}
+
 #endif
 
 }  // namespace

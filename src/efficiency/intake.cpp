@@ -145,9 +145,11 @@ void MainPictureEffi::DatenQel_OnNewData() {
                 int16_t fenster = 4;
                 ChartAdresse = AdresseFuerProdukctioChart(fenster);
             });
+            // Without an address the view is cleared too, so the window shows "none" rather
+            // than the last page or its failure text.
             assign([&] {
-                if (!ChartAdresse.empty()) Window(4).let("NeueSchicht", Value(ChartAdresse));
-                else Window(4).let("NoneAnzeigen", Value(true));
+                Window(4).let("NeueSchicht", Value(ChartAdresse));
+                if (ChartAdresse.empty()) Window(4).let("NoneAnzeigen", Value(true));
             });
             ChartErneuern = false;
         }

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "effi_fixture.h"
+#include "chart/prod_verlauf.h"
+#include "efficiency/effi_sheet.h"
 
 namespace qel::testing {
 namespace {
@@ -48,6 +49,36 @@ TEST(ChartHelp, TheAddressTakesTheTemplateAndThePicturesShiftValues) {
     ASSERT_EQ(p.reports().size(), 1u);
     EXPECT_EQ(p.reports()[0].number, err::TypeMismatch);
     EXPECT_EQ(p.reports()[0].procedure, "E AdresseFuerProdukctioChart");
+}
+
+// The intake hands each shift's address to window part 4. A machine the template does
+// not name shows the window's "none" state: the chart view is cleared (no last page, no
+// old failure text) and nothing is loaded, also when a page completes late.
+TEST(ChartHelp, AMachineNotInTheChartStringClearsTheChartView) {
+    EffiPanel t;
+    t.panel.variables.define("tr1<.chartstring>", demo_chart_string());
+    t.picture.ChartOrdnerDa = true;
+    t.picture.SerienNummer = "WA-0417";
+    ProdVerlauf& view = t.picture.Window(4).ProdVerlauf();
+    deliver(t, EffiSheet{});
+    t.panel.settle();
+    const std::string address = to_text(view.WebBrowser().get("Url"));
+    ASSERT_EQ(address.rfind("file:QEL_ProductionChart/chart.html?MH=WA-0417;", 0), 0u) << address;
+    ASSERT_TRUE(view.LabelFehler().visible()) << "the page is missing: its failure text shows";
+
+    shift_header(t);
+    t.picture.SerienNummer = "WA-0418";
+    const size_t navigations = t.panel.log.of_kind("navigate").size();
+    deliver(t, EffiSheet{});
+    t.panel.settle();
+    EXPECT_EQ(t.picture.ChartAdresse, "");
+    EXPECT_FALSE(view.LabelFehler().visible());
+    EXPECT_FALSE(view.WebBrowser().visible());
+    EXPECT_EQ(t.panel.log.of_kind("navigate").size(), navigations) << "nothing is loaded";
+    view.WebBrowser_NavigateComplete2(address);
+    EXPECT_FALSE(view.LabelFehler().visible()) << "a late page of the old address";
+    EXPECT_FALSE(view.WebBrowser().visible());
+    EXPECT_TRUE(t.panel.reported().empty()) << t.panel.reported().front();
 }
 
 TEST(ChartHelp, AnUnknownChartStringIsReportedOnce) {

@@ -129,6 +129,38 @@ TEST(EfficiencyScreen, WindowKeysAreFoundAsLeftAfterARestart) {
     EXPECT_EQ(second.exit_code, 0) << second.output;
 }
 
+// A window part's minus key and its number and percent keys: the rows and the mode are
+// stored at once and the next panel starts with them.
+TEST(EfficiencyScreen, WindowMinusAndModeKeysAreFoundAsLeftAfterARestart) {
+    Project project;
+    project.write("Parameter/Program.ini", "[Machine1]\r\nQELMainPictureStatus=1\r\n");
+    project.write("drive_c/WexolPresets.ini", "[QEL_MainEffi]\r\nWindowModus3=2\r\nWindowRows3=3\r\nModus=0\r\n");
+    const std::string E = "MainPicture/QEL_MainPictureExtEffi/";
+    const std::string W3 = E + "Window(3)";
+    auto run = [&](const std::string& script) {
+        project.write("s.txt", "start\n" + script);
+        return run_panel("--headless --project " + quoted(project.dir()) + " --script " +
+                         quoted(project.dir() / "s.txt"));
+    };
+    // Three rows, then two; numbers, then percentages.
+    PanelRun first =
+        run("expect " + W3 + ".Height = 1740\n" + "click " + W3 + "/TasteMinus\n" + "expect " + W3 +
+            ".Height = 1335\n" + "click " + W3 + "/ProzentTaste\n" + "expect " + W3 + "/ProzentTaste.Pressed = true\n" +
+            "expect log ini-write key = \"WindowRows3\"\n" + "expect log ini-write value = \"1\"\n");
+    ASSERT_EQ(first.exit_code, 0) << first.output;
+    // The next panel: two rows in percentages, on the window part and on the picture; its
+    // number key goes back to numbers.
+    PanelRun second = run("expect " + W3 + ".Height = 1335\n" + "expect " + W3 + "/ProzentTaste.Pressed = true\n" +
+                          "expect " + W3 + "/NummerTaste.Pressed = false\n" + "expect " + E +
+                          "ProzentTaste(10).Pressed = true\n" + "click " + W3 + "/NummerTaste\n" + "expect " + W3 +
+                          "/NummerTaste.Pressed = true\n" + "expect " + E + "NummerTaste(20).Pressed = true\n");
+    ASSERT_EQ(second.exit_code, 0) << second.output;
+    // Numbers again (a new window part's number key keeps its design state in numbers).
+    PanelRun third = run("expect " + W3 + "/ProzentTaste.Pressed = false\n" + "expect " + E +
+                         "NummerTaste(10).Pressed = true\n" + "expect " + W3 + ".Height = 1335\n");
+    EXPECT_EQ(third.exit_code, 0) << third.output;
+}
+
 // Leaving by a footer key ends the picture's links for good; the picture that is shown
 // next (the runtime builds a new host) subscribes again and shows the shift's figures.
 TEST(EfficiencyScreen, APictureShownAfterAFooterKeyGetsDataAgain) {

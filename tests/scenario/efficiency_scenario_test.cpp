@@ -205,6 +205,33 @@ TEST(EfficiencyScreen, ANewPictureShowsTheInfoPanelAsLeft) {
     EXPECT_EQ(r.exit_code, 0) << r.output;
 }
 
+// The demo project as it runs: window part 4 loads the demo's chart page, which passes
+// the view's title check, and a shift the operator selects loads that shift's page.
+TEST(EfficiencyScreen, TheDemosChartPageFollowsTheSelectedShift) {
+    testing::TempDir dir;
+    const fs::path demo = dir.path() / "demo";
+    fs::copy(demo_project(), demo, fs::copy_options::recursive);
+    const std::string P = "MainPicture/QEL_MainPictureExtEffi/Window(4)/ProdVerlauf";
+    auto page = [](const std::string& shift) {
+        return "\"file:QEL_ProductionChart/chart.html?MH=WA-0417;ShiftDate=" + shift +
+               ";Language=LEN;View=day;Width=702;Height=147\"";
+    };
+    auto shown = [&](const std::string& shift) {
+        return "expect log navigate url = " + page(shift) + "\nexpect " + P + ".NeueSchicht = " + page(shift) +
+               "\nexpect " + P + "/WebBrowser.Visible = true\nexpect " + P + "/LabelFehler.Visible = false\n";
+    };
+    // 10:00 on 14 June: shift 1 runs; shift 2's latest run is the day before's.
+    const std::string script = "start\ndeliver\nsettle\n" + shown("14.06.2024;ShiftNo=1") +
+                               "click MainPicture/QEL_MainPictureExtEffi/SchichtTaste(2)\ndeliver\nsettle\n" +
+                               shown("13.06.2024;ShiftNo=2");
+    testing::write_file(dir.path() / "s.txt", script);
+    PanelRun r = run_panel("--headless --simulate --sim-start '2024-06-14 10:00:00' --project " + quoted(demo) +
+                           " --script " + quoted(dir.path() / "s.txt"));
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_TRUE(fs::exists(demo / "QEL_ProductionChart" / "data" / "WA-0417_13-06-2024_2.js"))
+        << "the page's data for the shift it shows";
+}
+
 #endif
 
 }  // namespace

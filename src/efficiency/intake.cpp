@@ -33,7 +33,6 @@ void MainPictureEffi::DatenQel_OnNewData() {
     if (m_keys_machine != MaschinenName) {
         for (auto* keys : {&m_reject_keys, &m_alarm_keys})
             for (RowKey& k : *keys) k.valid = false;
-        for (RowKey& k : m_sheet_keys) k.valid = false;
         m_keys_machine = MaschinenName;
     }
     Procedure p(m, "E DatenQel_OnNewData");

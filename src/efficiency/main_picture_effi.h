@@ -155,7 +155,6 @@ private:
         std::string text;
     };
     [[nodiscard]] const std::string& row_key(RowKey& key, std::string_view kind, double number);
-    Indexed<RowKey, 1, 4> m_sheet_keys{};
     Indexed<RowKey, 1, 10> m_reject_keys{}, m_alarm_keys{};
     std::string m_keys_machine;  // the MaschinenName the keys were built with
 

@@ -132,7 +132,8 @@ void ProdVerlauf::let_neue_schicht(Procedure& p, Member& m, const Value& v) {
         m_label->change("Visible", false);
     });
     p.step([&] { mod.events().DoEvents(); });
-    if (mod.BildBeendet) return;
+    // An ended picture, or no address (a machine the chart does not name): the view stays clear.
+    if (mod.BildBeendet || m_address.empty()) return;
     p.step([&] {
         if (m_trace) m_trace->Write(now_text() + " Visu - QEL_MainPicture - Navigate:" + m_address + "\r\n");
     });
@@ -144,8 +145,8 @@ void ProdVerlauf::let_neue_schicht(Procedure& p, Member& m, const Value& v) {
 
 void ProdVerlauf::WebBrowser_NavigateComplete2(const std::string& url) {
     Procedure p(module(), "WebBrowser_NavigateComplete2");
-    // A frame or another page completed.
-    if (to_upper(url).find(to_upper(m_address)) == std::string::npos) return;
+    // A frame or another page completed, or a late page after the view was cleared.
+    if (m_address.empty() || to_upper(url).find(to_upper(m_address)) == std::string::npos) return;
     p.step([&] {
         module().events().DoEvents();
         m_document = browser().Document();

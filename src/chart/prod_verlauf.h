@@ -1,7 +1,8 @@
 // ProdVerlauf: the production chart view inside window part 4. It shows the page of
 // the address it is given in the platform's browser, keeps the page only when its
 // title is the chart's, and otherwise shows a failure text with the address in the
-// browser's place. One trace line per navigation.
+// browser's place. One trace line per navigation. An empty address only clears the
+// view (browser and failure text hidden), as every address does for an ended picture.
 #pragma once
 
 #include <cstdint>

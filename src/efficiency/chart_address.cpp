@@ -29,6 +29,14 @@ bool is_dropped(std::string_view s) {
 }  // namespace
 
 std::string AdresseFuerProdukctioChart(Procedure& p, const Variant& chart_string, const ChartAddressFields& fields) {
+    return AdresseFuerProdukctioChart(p, chart_string, fields, [&](int16_t& width, int16_t& height) {
+        width = fields.web_width;
+        height = fields.web_height;
+    });
+}
+
+std::string AdresseFuerProdukctioChart(Procedure& p, const Variant& chart_string, const ChartAddressFields& fields,
+                                       const ChartViewSize& view_size) {
     std::string bytes;
     p.step([&] {
         const Array2D& elements = as_array(chart_string);
@@ -74,18 +82,24 @@ std::string AdresseFuerProdukctioChart(Procedure& p, const Variant& chart_string
     for (std::string_view machine : machines) found = found || iequals(machine, fields.serial);
     if (!found) return {};
 
-    std::string address(prefix);
-    address += "MH=";
-    address += fields.serial;
-    address += ";ShiftDate=";
-    address += fields.shift_date;
-    address += ";ShiftNo=";
-    address += fields.shift_number;
-    address += ";Language=";
-    address += fields.language;
-    address += others;
-    address += ";Width=" + std::to_string(fields.web_width);
-    address += ";Height=" + std::to_string(fields.web_height);
+    // One step: a size that cannot be read leaves the address empty.
+    std::string address;
+    p.step([&] {
+        int16_t width = 0, height = 0;
+        view_size(width, height);
+        address = prefix;
+        address += "MH=";
+        address += fields.serial;
+        address += ";ShiftDate=";
+        address += fields.shift_date;
+        address += ";ShiftNo=";
+        address += fields.shift_number;
+        address += ";Language=";
+        address += fields.language;
+        address += others;
+        address += ";Width=" + std::to_string(width);
+        address += ";Height=" + std::to_string(height);
+    });
     return address;
 }
 

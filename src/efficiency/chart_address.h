@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,5 +41,14 @@ struct ChartAddressFields {
 // «PAGE?MH=a18;ShiftDate=14.06.2024;ShiftNo=2;Language=LDE;View=3;Width=600;Height=300».
 [[nodiscard]] std::string AdresseFuerProdukctioChart(Procedure& p, const Variant& chart_string,
                                                      const ChartAddressFields& fields);
+
+// Reads the view's width and height in pixels (window part 4's WebWidth and WebHeight).
+using ChartViewSize = std::function<void(int16_t& width, int16_t& height)>;
+
+// The same, with the view's size read only once the machine is found, as the address's
+// last step; the fields' web_width and web_height are not used. A size that cannot be
+// read fails that step (reported through p), and the address stays "".
+[[nodiscard]] std::string AdresseFuerProdukctioChart(Procedure& p, const Variant& chart_string,
+                                                     const ChartAddressFields& fields, const ChartViewSize& view_size);
 
 }  // namespace qel

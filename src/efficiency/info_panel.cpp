@@ -102,6 +102,11 @@ void MainPictureEffi::InfoGedrückt() {
     Module& m = module();
     Procedure p(m, "E InfoGedrückt");
     m.InfoModus = !m.InfoModus;
+    info_panel_follows(p);
+}
+
+void MainPictureEffi::info_panel_follows(Procedure& p) {
+    Module& m = module();
     for (int g : kGroups) p.step([&] { latch(InfoTaste(g), m.InfoModus, false); });
     if (m.InfoModus) {
         p.step([&] { InfoTexte(); });

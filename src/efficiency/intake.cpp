@@ -33,7 +33,6 @@ void MainPictureEffi::DatenQel_OnNewData() {
     if (m_keys_machine != MaschinenName) {
         for (auto* keys : {&m_reject_keys, &m_alarm_keys})
             for (RowKey& k : *keys) k.valid = false;
-        for (RowKey& k : m_sheet_keys) k.valid = false;
         m_keys_machine = MaschinenName;
     }
     Procedure p(m, "E DatenQel_OnNewData");
@@ -145,9 +144,11 @@ void MainPictureEffi::DatenQel_OnNewData() {
                 int16_t fenster = 4;
                 ChartAdresse = AdresseFuerProdukctioChart(fenster);
             });
+            // Without an address the view is cleared too, so the window shows "none" rather
+            // than the last page or its failure text.
             assign([&] {
-                if (!ChartAdresse.empty()) Window(4).let("NeueSchicht", Value(ChartAdresse));
-                else Window(4).let("NoneAnzeigen", Value(true));
+                Window(4).let("NeueSchicht", Value(ChartAdresse));
+                if (ChartAdresse.empty()) Window(4).let("NoneAnzeigen", Value(true));
             });
             ChartErneuern = false;
         }

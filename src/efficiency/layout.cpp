@@ -174,6 +174,9 @@ void MainPictureEffi::bild_show(Procedure& p, bool value) {
         return OcxName + "\\" + OcxName + prefix + m.screen.AufloesungText + extension;
     };
     BildShowWert = value;
+    // A picture that left for another screen keeps the module-wide flag set, so that it
+    // subscribes no more while it is taken down; a picture shown anew does subscribe.
+    m.BildBeendet = false;
     FussTastenLesen(p);
     p.step([&] { set("Picture", symbol_value(LadeBild(m, file(m.HinterBde ? "Effi_H_" : "Effi_F_", ".bmp")))); });
 
@@ -223,6 +226,8 @@ void MainPictureEffi::bild_show(Procedure& p, bool value) {
 
     p.step([&] { WindowPositionieren(); });
     p.step([&] { TexteAnzeigen(); });
+    // InfoModus outlives the picture: a picture built anew opens its panel as it was left.
+    info_panel_follows(p);
     p.step([&] {
         if (JetztAnzeigen) JetztAnzeigen();
     });

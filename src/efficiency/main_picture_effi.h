@@ -155,7 +155,6 @@ private:
         std::string text;
     };
     [[nodiscard]] const std::string& row_key(RowKey& key, std::string_view kind, double number);
-    Indexed<RowKey, 1, 4> m_sheet_keys{};
     Indexed<RowKey, 1, 10> m_reject_keys{}, m_alarm_keys{};
     std::string m_keys_machine;  // the MaschinenName the keys were built with
 
@@ -188,6 +187,9 @@ private:
     // ---- info_panel.cpp ----
     // Stores one preset; a failed write is reported by the presets access and changes nothing here.
     void save_preset(const std::string& key, int16_t value);
+    // The info keys, the formulas and the panel as InfoModus has them: after a press, and
+    // when a picture is shown while the module's InfoModus is still set.
+    void info_panel_follows(Procedure& p);
 
     // ---- arrangement.cpp ----
     // AnzeigeStatus 1; any other status lays a window part out expanded.

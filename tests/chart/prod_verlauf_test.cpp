@@ -215,19 +215,30 @@ TEST(ProdVerlauf, ANewAddressStopsThePageStillLoadingBeforeItIsRequested) {
     EXPECT_EQ(traces[2][13], ':') << "the date and time in the platform's text form";
 }
 
-TEST(ProdVerlauf, AnEndedPictureClearsTheViewAndLoadsNothing) {
-    ChartPanel t;
-    t.view->let("Init", true);
-    t.view->let("NeueSchicht", "P?MH=A18");
-    t.browser().complete("P?MH=A18", "Other");
-    ASSERT_TRUE(t.label_visible());
-    t.panel.module.BildBeendet = true;
-    t.view->let("NeueSchicht", "P?MH=A19");
-    EXPECT_FALSE(t.label_visible());
-    EXPECT_FALSE(t.web_visible());
-    EXPECT_EQ(t.browsers.journal, (std::vector<std::string>{"navigate P?MH=A18", "document"}));
-    EXPECT_EQ(t.traces().size(), 1u);
-    EXPECT_EQ(to_text(t.view->stored("NeueSchicht")), "P?MH=A19") << "the address is kept all the same";
+TEST(ProdVerlauf, AnEndedPictureOrAnEmptyAddressClearsTheViewAndLoadsNothing) {
+    struct Case {
+        const char* name;
+        bool ended;
+        const char* address;
+    } cases[] = {{"an ended picture", true, "P?MH=A19"}, {"an empty address", false, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartPanel t;
+        t.view->let("Init", true);
+        t.view->let("NeueSchicht", "P?MH=A18");
+        t.browser().complete("P?MH=A18", "Other");
+        ASSERT_TRUE(t.label_visible());
+        t.panel.module.BildBeendet = c.ended;
+        t.view->let("NeueSchicht", c.address);
+        EXPECT_FALSE(t.label_visible());
+        EXPECT_FALSE(t.web_visible());
+        EXPECT_EQ(t.browsers.journal, (std::vector<std::string>{"navigate P?MH=A18", "document"}));
+        EXPECT_EQ(t.traces().size(), 1u);
+        EXPECT_EQ(to_text(t.view->stored("NeueSchicht")), c.address) << "the address is kept all the same";
+        // A late completion of the old page changes nothing.
+        t.browser().complete("P?MH=A18", "Wexol Line Control");
+        EXPECT_FALSE(t.web_visible());
+    }
 }
 
 TEST(ProdVerlauf, AnAddressBeforeInitLoadsWithoutATraceLine) {

@@ -115,7 +115,7 @@ TEST(EffiArrangement, InitWindowsConfiguresEveryWindowPart) {
     EXPECT_FALSE(c.flag(4, "MinusEnabled")) << "the chart window's minus key, whatever its rows";
 }
 
-TEST(EffiArrangement, ARowMoreThatOverfillsTheColumnShrinksTheGapsInPixelSteps) {
+TEST(EffiArrangement, ARowMoreThatStillFitsSpreadsTheRestInPixelSteps) {
     // 2145 + 2145 + 1740 + 2955 and three gaps leave 515 twips: room for a row.
     Column c({{2, 4}, {2, 4}, {2, 3}, {2, 6}}, 9950);
     ASSERT_TRUE(c.flag(2, "PlusEnabled"));
@@ -132,6 +132,33 @@ TEST(EffiArrangement, ARowMoreThatOverfillsTheColumnShrinksTheGapsInPixelSteps) 
     for (int i = 1; i <= 4; ++i) EXPECT_FALSE(c.flag(i, "PlusEnabled")) << i;
     EXPECT_EQ(c.preset("WindowRows2"), "5");
     EXPECT_TRUE(c.panel.reported().empty()) << c.panel.reported().front();
+}
+
+TEST(EffiArrangement, AStackTallerThanTheColumnShrinksTheGapsInPixelSteps) {
+    // Presets of 4, 10 and 6 rows: windows of 2145, 4575 and 2955 twips with two standard
+    // gaps make a stack of 9975. The gaps take an equal share of what is missing, in whole
+    // pixels towards minus infinity, and the last window ends at the column's bottom.
+    struct Case {
+        const char* name;
+        int height;  // the column
+        int first_gap, second_gap;
+    } cases[] = {
+        // 45 twips missing: shares of -22.5 and then -15 twips are -2 and -1 pixels.
+        {"three pixels missing", 9930, kFensterAbstand - 30, kFensterAbstand - 15},
+        // 12 twips missing: -6 (-0.4 pixel) is a whole pixel less; the second share, 3
+        // twips, is no pixel, so the last gap takes the remainder and ends up wider.
+        {"less than a pixel missing", 9963, kFensterAbstand - 15, kFensterAbstand + 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Column c({{2, 4}, {2, 10}, {2, 6}}, k.height);
+        EXPECT_EQ(c.top(1), kTop);
+        EXPECT_EQ(c.top(2) - (c.top(1) + 2145), k.first_gap);
+        EXPECT_EQ(c.top(3) - (c.top(2) + expanded_height(10)), k.second_gap);
+        EXPECT_EQ(c.top(3) + expanded_height(6), kTop + k.height) << "the last window part ends at the bottom";
+        for (int i = 1; i <= 3; ++i) EXPECT_FALSE(c.flag(i, "PlusEnabled")) << i;
+        EXPECT_TRUE(c.panel.reported().empty()) << c.panel.reported().front();
+    }
 }
 
 TEST(EffiArrangement, CollapsedNeighboursSitAFrameApart) {
@@ -193,7 +220,7 @@ TEST(EffiArrangement, ExtraGapsCountWhenCollapsedNeighboursWouldSpreadOut) {
 }
 
 TEST(EffiArrangement, CollapsingAlwaysWorksAndIsStored) {
-    Column c({{2, 4}, {2, 9}, {2, 6}});  // the stack overfills the column
+    Column c({{2, 4}, {2, 9}, {2, 6}});  // a full column: 360 twips free, less than a row
     ASSERT_EQ(c.top(3), kTop + 9930 - expanded_height(6));
     c.toggle(2);
     EXPECT_EQ(c.number(2, "AnzeigeStatus"), 1);

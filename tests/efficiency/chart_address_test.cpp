@@ -123,6 +123,44 @@ TEST(ChartAddress, BuildsTheAddressFromTheTemplate) {
     }
 }
 
+// The view's size is read as the address's last step, only for a machine found; a size
+// that cannot be read fails that step and leaves the address empty.
+TEST(ChartAddress, TheViewSizeIsReadLastAndAFailedReadLeavesNoAddress) {
+    struct Case {
+        const char* name;
+        const char* serial;
+        int fail;  // 0 none, 1 the width, 2 the height
+        std::string address;
+        std::vector<int> reports;
+        int reads;
+    } cases[] = {
+        {"read", "A18", 0, "P?MH=A18;ShiftDate=14.06.2024;ShiftNo=2;Language=LDE;Width=600;Height=300", {}, 1},
+        {"the width fails", "A18", 1, "", {err::ObjectNotSet}, 1},
+        {"the height fails", "A18", 2, "", {err::Overflow}, 1},
+        {"a machine not found reads nothing", "A19", 1, "", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel panel;
+        Procedure p(panel.module, "E AdresseFuerProdukctioChart");
+        int reads = 0;
+        const std::string address =
+            AdresseFuerProdukctioChart(p, chart_string("P?M1=A18"), {c.serial, "14.06.2024", "2", "LDE", 1, 1},
+                                       [&](int16_t& width, int16_t& height) {
+                                           ++reads;
+                                           if (c.fail == 1) raise(err::ObjectNotSet);
+                                           width = 600;
+                                           if (c.fail == 2) raise(err::Overflow);
+                                           height = 300;
+                                       });
+        EXPECT_EQ(address, c.address);
+        EXPECT_EQ(reads, c.reads);
+        std::vector<int> numbers;
+        for (const Report& r : panel.reports()) numbers.push_back(r.number);
+        EXPECT_EQ(numbers, c.reports);
+    }
+}
+
 TEST(ChartAddress, DecodesTheDemoTemplate) {
     // "file:QEL_ProductionChart/chart.html?M1=WA-0417;MP=1;View=day", as the demo project holds it.
     const Variant demo = elements({26982, 25964, 20794, 19525, 20575, 28530, 30052, 29795, 28521, 17262, 24936,

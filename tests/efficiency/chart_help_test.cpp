@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "effi_fixture.h"
+#include "chart/prod_verlauf.h"
+#include "efficiency/effi_sheet.h"
 
 namespace qel::testing {
 namespace {
@@ -50,6 +51,36 @@ TEST(ChartHelp, TheAddressTakesTheTemplateAndThePicturesShiftValues) {
     EXPECT_EQ(p.reports()[0].procedure, "E AdresseFuerProdukctioChart");
 }
 
+// The intake hands each shift's address to window part 4. A machine the template does
+// not name shows the window's "none" state: the chart view is cleared (no last page, no
+// old failure text) and nothing is loaded, also when a page completes late.
+TEST(ChartHelp, AMachineNotInTheChartStringClearsTheChartView) {
+    EffiPanel t;
+    t.panel.variables.define("tr1<.chartstring>", demo_chart_string());
+    t.picture.ChartOrdnerDa = true;
+    t.picture.SerienNummer = "WA-0417";
+    ProdVerlauf& view = t.picture.Window(4).ProdVerlauf();
+    deliver(t, EffiSheet{});
+    t.panel.settle();
+    const std::string address = to_text(view.WebBrowser().get("Url"));
+    ASSERT_EQ(address.rfind("file:QEL_ProductionChart/chart.html?MH=WA-0417;", 0), 0u) << address;
+    ASSERT_TRUE(view.LabelFehler().visible()) << "the page is missing: its failure text shows";
+
+    shift_header(t);
+    t.picture.SerienNummer = "WA-0418";
+    const size_t navigations = t.panel.log.of_kind("navigate").size();
+    deliver(t, EffiSheet{});
+    t.panel.settle();
+    EXPECT_EQ(t.picture.ChartAdresse, "");
+    EXPECT_FALSE(view.LabelFehler().visible());
+    EXPECT_FALSE(view.WebBrowser().visible());
+    EXPECT_EQ(t.panel.log.of_kind("navigate").size(), navigations) << "nothing is loaded";
+    view.WebBrowser_NavigateComplete2(address);
+    EXPECT_FALSE(view.LabelFehler().visible()) << "a late page of the old address";
+    EXPECT_FALSE(view.WebBrowser().visible());
+    EXPECT_TRUE(t.panel.reported().empty()) << t.panel.reported().front();
+}
+
 TEST(ChartHelp, AnUnknownChartStringIsReportedOnce) {
     EffiPanel t;
     t.picture.SerienNummer = "WA-0417";
@@ -64,7 +95,12 @@ struct HelpPanel : EffiPanel {
     std::vector<bool> pressed_while_shown;  // footer key 21 while the help was shown
     std::vector<std::string> files_shown;
 
-    HelpPanel() {
+    // With the production chart folder the picture builds window parts 1 to 4.
+    // presets: the operator's presets file, if any.
+    explicit HelpPanel(bool chart = false, const std::string& presets = "") : EffiPanel(false) {
+        if (chart) std::filesystem::create_directories(panel.project / "QEL_ProductionChart");
+        if (!presets.empty()) write_file(panel.drive_c / "WexolPresets.ini", presets);
+        init();
         Footer& f = picture.Fußzeile();
         f.set_placement(0, 14400, 19200, 960);
         for (int k : {1, 2, 3}) f.set("KeyEnabled", k, true);
@@ -127,6 +163,63 @@ TEST(ChartHelp, TheInfoPanelHiddenAsksEachVisibleWindowPart) {
     EXPECT_LT(second, fourth);
     EXPECT_EQ(text.find("Name=WindowPart\r\nIndex=1\r\n"), std::string::npos) << "hidden window parts take no part";
     EXPECT_FALSE(to_flag(t.picture.Fußzeile().get("KeyPressed", 21)));
+}
+
+// The whole description of one request with the info panel closed: the footer's
+// sections, then each of window parts 1 to 4 as the picture shows them, numbered on.
+TEST(ChartHelp, TheWholeFileOfAHelpRequestWithFourWindowParts) {
+    // Window part 1 expanded with two rows, 4 (the chart) expanded, 2 and 3 collapsed.
+    HelpPanel t(true, "[QEL_MainEffi]\r\nWindowModus1=2\r\nWindowRows1=2\r\nWindowModus4=2\r\n");
+    ASSERT_EQ(t.picture.FensterAnzahl, 4);
+    ASSERT_FALSE(t.picture.InfoHinterPic().visible());
+    t.press_help();
+    EXPECT_TRUE(t.panel.reported().empty()) << t.panel.reported().front();
+
+    // Sections numbered from n on, one line each entry.
+    int n = 4;
+    auto section = [&](const std::vector<std::string>& lines) {
+        std::string text = "[" + std::to_string(n++) + "]\r\n";
+        for (const std::string& line : lines) text += line + "\r\n";
+        return text;
+    };
+    // A part's place, then its container; the window's title and keys are in the window.
+    auto in_window = [](int w, const std::string& tag) {
+        return std::vector<std::string>{"ContainerName=WindowPart", "ContainerIndex=" + std::to_string(w),
+                                        "Tag=QEL_MainPicture.Effi." + tag};
+    };
+    auto window = [&](int w, int height, int top) {
+        std::string text = section({"Name=WindowPart", "Index=" + std::to_string(w), "Height=" + std::to_string(height),
+                                    "Left=8175", "Top=" + std::to_string(top), "Width=10830"});
+        std::vector<std::string> title = {"Name=WindowPartText",
+                                          "Index=" + std::to_string(10 * w),
+                                          "Height=405",
+                                          "Left=1485",
+                                          "Top=30",
+                                          "Alignment=7",
+                                          "Width=6135"};
+        for (const std::string& line : in_window(w, std::to_string(10 * w + 100))) title.push_back(line);
+        return text + section(title);
+    };
+    auto key = [&](int index, int left, const char* tag) {
+        std::vector<std::string> lines = {"Name=WindowPartPart",
+                                          "Index=" + std::to_string(index),
+                                          "Height=435",
+                                          "Left=" + std::to_string(left),
+                                          "Top=0",
+                                          "Width=480"};
+        for (const std::string& line : in_window(1, tag)) lines.push_back(line);
+        return section(lines);
+    };
+    // Window part 1 (1335 high) hangs from the column's top; a 250-twip gap follows an
+    // expanded part and goes before one, collapsed neighbours sit 30 twips apart.
+    std::string expected = kFooterSections + window(1, 1335, 3570);
+    expected += key(13, 990, "207");  // minus
+    expected += key(12, 495, "206");  // plus
+    expected += key(11, 0, "205");    // collapse/expand
+    expected += window(2, 435, 3570 + 1335 + 250);
+    expected += window(3, 435, 3570 + 1335 + 250 + 435 + 30);
+    expected += window(4, 2955, 3570 + 1335 + 250 + 435 + 30 + 435 + 250);
+    EXPECT_EQ(t.help_text(), expected);
 }
 
 TEST(ChartHelp, AHelpThatCannotBeCreatedIsReportedStepByStepAndTheKeyReleased) {

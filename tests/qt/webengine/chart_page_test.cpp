@@ -95,5 +95,66 @@ TEST(ChartPage, LoadsWithItsTitleAndDrawsTheWrittenShift) {
     }
 }
 
+// The page's script value of expression, waiting until it differs from before (at most
+// timeout ms); the last value read when it never does.
+QString read_until_changed(QWebEngineView& view, const QString& expression, const QString& before, int timeout) {
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(timeout);
+    QString value = before;
+    while (deadline.isActive()) {
+        view.page()->runJavaScript(expression, [&](const QVariant& v) {
+            value = v.toString();
+            loop.quit();
+        });
+        loop.exec();
+        if (value != before) break;
+        QTimer::singleShot(200, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return value;
+}
+
+// While the shift runs the page reads its data file again, so it follows what the
+// simulator writes; once the file holds the whole shift it stops.
+TEST(ChartPage, FollowsTheRunningShiftsDataFile) {
+    const char* source = std::getenv("QEL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const fs::path folder = fs::temp_directory_path() / "qel-qt-chart-follow" / "QEL_ProductionChart";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(source) / "examples/demo-project/QEL_ProductionChart/chart.html", folder / "chart.html");
+    // The second shift, 14:00 to 22:00, written up to the given time of day.
+    auto write_until = [&](int32_t until) {
+        ChartShift shift{"WA-0417", "14.06.2024", "2", 50400, 79200, {}};
+        for (int32_t s = 50400; s <= until; s += 900) shift.points.push_back({s, (s - 50400) * 0.5});
+        write_chart_data(folder, shift);
+    };
+    write_until(50400 + 3600);
+
+    QWebEngineView view;
+    view.resize(600, 320);
+    view.show();
+    const QString page = QUrl::fromLocalFile(QString::fromStdString((folder / "chart.html").string())).toString();
+    const Loaded loaded =
+        load(view, QUrl(page + QStringLiteral("?MH=WA-0417;ShiftDate=14.06.2024;ShiftNo=2;Language=LEN;"
+                                              "Width=584;Height=284")));
+    ASSERT_TRUE(loaded.finished);
+    ASSERT_EQ(loaded.state.toStdString(), "chart");
+    const QString total = QStringLiteral("document.getElementById('total').textContent");
+    const QString follow = QStringLiteral("document.body.dataset.follow");
+    EXPECT_EQ(read_until_changed(view, total, QString(), 5000).toStdString(), "Total: 1800 parts at 15:00");
+    EXPECT_EQ(read_until_changed(view, follow, QString(), 5000).toStdString(), "running");
+
+    write_until(50400 + 2 * 3600);
+    EXPECT_EQ(read_until_changed(view, total, QStringLiteral("Total: 1800 parts at 15:00"), 20000).toStdString(),
+              "Total: 3600 parts at 16:00");
+
+    write_until(79200);  // the whole shift
+    EXPECT_EQ(read_until_changed(view, follow, QStringLiteral("running"), 20000).toStdString(), "ended");
+    EXPECT_EQ(read_until_changed(view, total, QString(), 5000).toStdString(), "Total: 14400 parts at 22:00");
+}
+
 }  // namespace
 }  // namespace qel

@@ -1,5 +1,8 @@
 #include "panel/control.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "panel/language_texts.h"
 
 #include "base/text.h"
@@ -229,10 +232,12 @@ void Footer::on_set(std::string_view property, const Value& value) {
 }
 
 std::array<double, 4> Footer::key_slot(int key) const {
-    constexpr int kShown[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21};
-    const double w = width() / static_cast<double>(std::size(kShown));
+    // Gaps of 4 pixels on a footer of at least 60 pixels, else 2 (15 twips a pixel).
+    const double gap = height() >= 900 ? 60 : 30;
+    const double slot = (width() - gap) / static_cast<double>(std::size(kShown));
+    const double side = std::min(slot - gap, height() - 2 * gap);
     for (size_t i = 0; i < std::size(kShown); ++i)
-        if (kShown[i] == key) return {w * static_cast<double>(i), 0.0, w, height()};
+        if (kShown[i] == key) return {gap + slot * static_cast<double>(i), (height() - side) / 2, slot - gap, side};
     return {0.0, 0.0, 0.0, 0.0};
 }
 

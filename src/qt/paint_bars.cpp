@@ -5,6 +5,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <tuple>
 
@@ -14,24 +15,17 @@ namespace qel {
 
 using namespace paint;
 
-std::vector<QRectF> PanelRenderer::footer_slots(const QRectF& footer) const {
-    std::vector<QRectF> places;
-    const int n = static_cast<int>(std::size(kFooterShown));
-    const double gap = footer.height() >= 60 ? 4 : 2;
-    const double w = (footer.width() - gap) / n;
-    const double side = std::min(w - gap, footer.height() - 2 * gap);
-    for (int i = 0; i < n; ++i) {
-        const double cx = footer.left() + gap / 2 + w * (i + 0.5);
-        places.emplace_back(cx - (w - gap) / 2, footer.center().y() - side / 2, w - gap, side);
-    }
-    return places;
-}
-
 QRectF PanelRenderer::footer_key_rect(const PanelView& view, const Control& footer, int key) const {
-    const std::vector<QRectF> places = footer_slots(rect_of(view, footer));
-    for (size_t i = 0; i < places.size(); ++i)
-        if (kFooterShown[i] == key) return places[i];
-    return {};
+    const auto* bar = dynamic_cast<const Footer*>(&footer);
+    if (!bar) return {};
+    std::array<double, 4> slot{};
+    try {
+        slot = bar->key_slot(key);
+    } catch (const RuntimeError&) { return {}; }
+    const auto [x, y, w, h] = slot;
+    if (w <= 0 || h <= 0) return {};
+    const QRectF r = rect_of(view, footer);
+    return {r.left() + x / view.twips_x, r.top() + y / view.twips_y, w / view.twips_x, h / view.twips_y};
 }
 
 void PanelRenderer::paint_footer(QPainter& p, const PanelView& view, const Control& c, const QRectF& r) {
@@ -41,10 +35,9 @@ void PanelRenderer::paint_footer(QPainter& p, const PanelView& view, const Contr
     bool has_help = flag_of(c, indexed_name("KeyEnabled", 21));
     for (int k : Footer::kKeys) has_help = has_help || !text_of(c, indexed_name("KeyHelp", k)).empty();
 
-    const std::vector<QRectF> places = footer_slots(r);
-    for (size_t i = 0; i < places.size(); ++i) {
-        const int k = kFooterShown[i];
-        const QRectF s = places[i];
+    for (const int k : Footer::kShown) {
+        const QRectF s = footer_key_rect(view, c, k);
+        if (s.isEmpty()) continue;
         const bool enabled = k == 21 ? has_help : flag_of(c, indexed_name("KeyEnabled", k));
         const bool pressed = flag_of(c, indexed_name("KeyPressed", k));
         if (!enabled) {  // an unused key: an empty recess in the bar

@@ -200,7 +200,7 @@ TEST(Renderer, EachFooterKeyIsPressedInsideItsOwnRectangle) {
     Panel panel;
     auto& footer = panel.root->add<Footer>();
     footer.set_placement(0, 900, 3000, 600);
-    for (int key : kFooterShown) {
+    for (int key : Footer::kShown) {
         SCOPED_TRACE(key);
         const QRectF r = panel.renderer.footer_key_rect(panel.view, footer, key);
         ASSERT_FALSE(r.isEmpty());

@@ -231,6 +231,15 @@ void Footer::on_set(std::string_view property, const Value& value) {
         declare(indexed_name("KeyColourShown", key), value);
 }
 
+bool Footer::key_in_use(int key) const {
+    if (key == 21) return true;
+    const std::string name = indexed_name("KeyEnabled", key);
+    if (!has(name)) return false;
+    try {
+        return to_flag(get(name));
+    } catch (const RuntimeError&) { return false; }  // what is no flag enables nothing
+}
+
 std::array<double, 4> Footer::key_slot(int key) const {
     // Gaps of 4 pixels on a footer of at least 60 pixels, else 2 (15 twips a pixel).
     const double gap = height() >= 900 ? 60 : 30;
@@ -258,7 +267,7 @@ void Footer::HelpRequest(int16_t top, int16_t left, int16_t& position,
     section("Footer", 0, left, top, width(), height());
     for (int k : kKeys) {
         const std::string help = to_text(get("KeyHelp", k));
-        if (help.empty() || (k != 21 && !to_flag(get("KeyEnabled", k)))) continue;
+        if (help.empty() || !key_in_use(k)) continue;
         const auto [x, y, w, h] = key_slot(k);
         section("FooterKey", k, x, y, w, h);
         line("ContainerName=Footer");

@@ -190,6 +190,9 @@ public:
     // The keys the footer shows, left to right: 1 to 11, then the help key (key 31 has no
     // place of its own).
     static constexpr int kShown[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21};
+    // The key is in use: drawn as a key and taking presses. A key is in use when it is
+    // enabled; the help key 21 is the footer's own and always in use.
+    [[nodiscard]] bool key_in_use(int key) const;
     // Where key k is drawn inside the footer, in twips (left, top, width, height): the
     // shown keys share its width in equal slots, each key a gap narrower than its slot
     // and a gap clear of the footer's edges. All zero for a key the footer does not show.

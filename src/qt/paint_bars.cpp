@@ -31,14 +31,12 @@ QRectF PanelRenderer::footer_key_rect(const PanelView& view, const Control& foot
 void PanelRenderer::paint_footer(QPainter& p, const PanelView& view, const Control& c, const QRectF& r) {
     p.fillRect(r, kFooterColour);
     p.fillRect(QRectF(r.left(), r.top(), r.width(), 1), kFooterColour.lighter(160));
-    // The help key belongs to pictures that give their keys help entries.
-    bool has_help = flag_of(c, indexed_name("KeyEnabled", 21));
-    for (int k : Footer::kKeys) has_help = has_help || !text_of(c, indexed_name("KeyHelp", k)).empty();
-
+    const auto* bar = dynamic_cast<const Footer*>(&c);
+    if (!bar) return;
     for (const int k : Footer::kShown) {
         const QRectF s = footer_key_rect(view, c, k);
         if (s.isEmpty()) continue;
-        const bool enabled = k == 21 ? has_help : flag_of(c, indexed_name("KeyEnabled", k));
+        const bool enabled = bar->key_in_use(k);
         const bool pressed = flag_of(c, indexed_name("KeyPressed", k));
         if (!enabled) {  // an unused key: an empty recess in the bar
             p.fillRect(s, kFooterColour.darker(130));

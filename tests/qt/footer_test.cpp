@@ -40,6 +40,38 @@ struct FooterPanel {
     PanelRenderer renderer;
 };
 
+// Drawn as a key: most of its place shows the key's face colour, not the bar's recess.
+bool drawn_as_key(const QImage& image, const QRectF& place) {
+    const QRect inner = place.toRect().adjusted(4, 4, -4, -4);
+    return count_near(image, inner, QColor(0xC0, 0xC0, 0xC0), 6) > inner.width() * inner.height() / 2;
+}
+
+TEST(Footer, AKeyIsDrawnAsAKeyExactlyWhenItIsInUse) {
+    struct Case {
+        const char* what;
+        std::vector<int> enabled;
+        std::vector<int> with_help;
+    };
+    const Case cases[] = {
+        {"no key enabled, no help entries (the standard picture's help key)", {}, {}},
+        {"keys enabled, none with help", {1, 3, 11}, {}},
+        {"help entries on enabled and unused keys", {2, 4}, {2, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FooterPanel panel;
+        for (int k : c.enabled) panel.footer->set("KeyEnabled", k, true);
+        for (int k : c.with_help) panel.footer->set("KeyHelp", k, "Help.Key" + std::to_string(k));
+        const QImage image = panel.render();
+        for (int key : Footer::kShown) {
+            SCOPED_TRACE(key);
+            const bool in_use = panel.footer->key_in_use(key);
+            EXPECT_EQ(in_use, key == 21 || std::find(c.enabled.begin(), c.enabled.end(), key) != c.enabled.end());
+            EXPECT_EQ(drawn_as_key(image, panel.renderer.footer_key_rect(panel.view, *panel.footer, key)), in_use);
+        }
+    }
+}
+
 TEST(Footer, HelpDescribesEachKeyWhereItIsDrawnAndPressed) {
     for (double height : {960.0, 600.0}) {  // gaps of 4 and of 2 pixels
         SCOPED_TRACE(height);

@@ -42,7 +42,8 @@ public:
         m_runtime.module().services.browsers = &m_web_views;
         m_runtime.help().show = [this](const std::string&, const std::string& text) {
             update();  // the help key shows pressed beneath the overlay
-            run_help_overlay(*this, text, m_runtime.texts(), m_runtime.config().twips_x, m_runtime.config().twips_y);
+            run_help_overlay(*this, text, m_runtime.texts(), m_runtime.config().twips_x, m_runtime.config().twips_y,
+                             origin());
         };
 
         // Pending user-interface events of the runtime run between Qt's own; the timer
@@ -408,7 +409,8 @@ private:
     }
 
     void place_chart_views() {
-        m_web_views.place([this](const Control& c) { return m_renderer.rect_of(m_view, c); });
+        const QPointF at = origin();  // the views lie on the picture where it is painted
+        m_web_views.place([this, at](const Control& c) { return m_renderer.rect_of(m_view, c).translated(at); });
     }
 
     PanelRuntime& m_runtime;

@@ -44,12 +44,21 @@ void PanelRenderer::paint_label(QPainter& p, const PanelView& view, const Contro
             break;
         default: break;
     }
+    const QFont font = font_of(view, c);
+    // A line its container cuts off shows only slivers of its glyphs: the rows below a
+    // window part's last row reach into the window's lower edge. Such a line is left out.
+    if (const Control* holder = c.parent()) {
+        const QRectF inside = rect_of(view, *holder);
+        const double line = QFontMetricsF(font).height();
+        const double top = r.center().y() - line / 2;
+        if (top < inside.top() - 0.5 || top + line > inside.bottom() + 0.5) return;
+    }
     QTextOption option(h | Qt::AlignAbsolute | Qt::AlignVCenter);
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     p.save();
     p.setClipRect(r, Qt::IntersectClip);
-    p.setFont(font_of(view, c));
+    p.setFont(font);
     p.setPen(colour_of(c, "ForeColor", 0));
     p.drawText(r.adjusted(2, 0, -2, 0), qstr(text), option);
     p.restore();

@@ -79,6 +79,37 @@ TEST(Renderer, LabelTextTakesItsForeColourInPanelByteOrder) {
     }
 }
 
+// Rows of a window part: labels 15 pixels high every 16 pixels, the window ending 3 pixels
+// below its last row, so the next row reaches 2 pixels into it (5 for values raised for
+// their bar). A row the window cuts off shows nothing, not the tops of its glyphs.
+TEST(Renderer, ARowItsWindowCutsOffShowsNoSlivers) {
+    for (const double raised : {0.0, 3.0}) {
+        SCOPED_TRACE(raised);
+        Panel panel;
+        auto& window = panel.root->add<PictureBox>("Window", 3);
+        window.set_placement(0, 0, 3000, (3 + 2 * 16 + 15 + 3) * 15);  // three rows shown
+        for (int row = 1; row <= 4; ++row) {
+            auto& label = window.add<Label>("Wert1", row);
+            label.set_placement(0, ((row - 1) * 16 - raised) * 15 + 45, 3000, 15 * 15);
+            label.set("Caption", "00:05:16 Weight");
+            label.set("FontName", "Lucida Sans Unicode");
+            label.set("FontSize", 8.25);
+            label.set("FontBold", true);
+            label.set("ForeColor", 0xFFFFFF);
+        }
+        const QImage image = panel.render();
+        const QColor ink(255, 255, 255);
+        for (int row = 1; row <= 3; ++row) {
+            SCOPED_TRACE(row);
+            const QRect r = panel.renderer.rect_of(panel.view, *window.child(indexed_name("Wert1", row))).toRect();
+            EXPECT_GT(count_near(image, r, ink, 80), 20) << "a row the window shows";
+        }
+        const double last = 3 + 2 * 16 - raised + 15;  // the third row's bottom
+        EXPECT_EQ(count_near(image, QRect(0, static_cast<int>(last), 200, 53 - static_cast<int>(last)), ink, 80), 0)
+            << "the fourth row reaches into the window";
+    }
+}
+
 TEST(Renderer, LanguageLabelShowsItsKeysTextOnItsBackColour) {
     Panel panel;
     FixedTexts texts;

@@ -110,6 +110,42 @@ TEST(Renderer, ARowItsWindowCutsOffShowsNoSlivers) {
     }
 }
 
+// A text wider than its label: wrapped at its blanks where the label holds several
+// lines, cut at the label's edge where it holds one.
+TEST(Renderer, ALongTextWrapsAtItsBlanksWhereTheLabelHoldsMoreLines) {
+    struct Case {
+        const char* what;
+        double height;                // pixels
+        int least_lines, most_lines;  // bands of rows with ink
+    };
+    const Case cases[] = {
+        {"room for five lines", 80, 3, 5},
+        {"room for one line", 18, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Panel panel;
+        auto& label = panel.root->add<Label>("LabelFehler");
+        label.set_placement(0, 0, 150 * 15, c.height * 15);
+        label.set("Caption", "Address:; M1=WA; MP=1; View=day; Width=702; Height=147; Language=LEN");
+        label.set("FontName", "Lucida Sans Unicode");
+        label.set("FontSize", 9.75);
+        label.set("ForeColor", 0xFFFFFF);
+        const QImage image = panel.render();
+        // Bands of rows with ink, top down.
+        int bands = 0;
+        bool in_band = false;
+        for (int y = 0; y < static_cast<int>(c.height); ++y) {
+            const bool ink = count_near(image, QRect(0, y, 150, 1), QColor(255, 255, 255), 90) > 0;
+            if (ink && !in_band) ++bands;
+            in_band = ink;
+        }
+        EXPECT_GE(bands, c.least_lines);
+        EXPECT_LE(bands, c.most_lines);
+        EXPECT_EQ(count_near(image, QRect(150, 0, 50, 100), QColor(255, 255, 255), 90), 0) << "beyond the label";
+    }
+}
+
 TEST(Renderer, LanguageLabelShowsItsKeysTextOnItsBackColour) {
     Panel panel;
     FixedTexts texts;

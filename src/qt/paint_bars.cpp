@@ -159,9 +159,13 @@ PanelRenderer::SelectorGeometry PanelRenderer::selector_geometry(const PanelView
     double top = std::clamp(own.top(), 4.0, std::max(4.0, floor - height - 4.0));
     g.box = QRectF(left, top, width, height);
     g.title = QRectF(left, top, width, g.row_height * 1.2);
-    g.list = QRectF(left + 6, g.title.bottom(), width - 12 - g.row_height, g.rows * g.row_height);
-    g.up = QRectF(g.list.right() + 2, g.list.top(), g.row_height - 2, g.row_height);
-    g.down = QRectF(g.list.right() + 2, g.list.bottom() - g.row_height, g.row_height - 2, g.row_height);
+    // The paging keys stand at the end of the rows: on the right, or on the left when the
+    // screen runs right to left.
+    const double list_left = view.right_to_left ? left + 6 + g.row_height : left + 6;
+    g.list = QRectF(list_left, g.title.bottom(), width - 12 - g.row_height, g.rows * g.row_height);
+    const double keys_left = view.right_to_left ? left + 6 : g.list.right() + 2;
+    g.up = QRectF(keys_left, g.list.top(), g.row_height - 2, g.row_height);
+    g.down = QRectF(keys_left, g.list.bottom() - g.row_height, g.row_height - 2, g.row_height);
     g.cancel =
         QRectF(left + width / 2 - width * 0.2, g.list.bottom() + g.row_height * 0.2, width * 0.4, g.row_height * 1.0);
     return g;
@@ -200,6 +204,7 @@ void PanelRenderer::paint_selector(QPainter& p, const PanelView& view, const Con
     const int format = static_cast<int>(number_of(c, "DateFormat", 1));
     const QString shift_word = text_or(view, "QELShiftSelect.Shift", "Shift");
     const int first = std::clamp(view.selector_first, 0, std::max(0, static_cast<int>(view.archived.size()) - 1));
+    const bool rtl = view.right_to_left;
     if (view.archived.empty()) {
         p.setPen(Qt::black);
         p.drawText(g.list, Qt::AlignCenter, text_or(view, "QELShiftSelect.None", "No archived shifts"));
@@ -211,7 +216,10 @@ void PanelRenderer::paint_selector(QPainter& p, const PanelView& view, const Con
         p.setPen(Qt::black);
         const QString text =
             QStringLiteral("%1    %2 %3").arg(qstr(archive_date_text(s.date, format)), shift_word).arg(s.shift);
-        p.drawText(line.adjusted(8, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+        QTextOption option((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
+        option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setWrapMode(QTextOption::NoWrap);
+        p.drawText(rtl ? line.adjusted(4, 0, -8, 0) : line.adjusted(8, 0, -4, 0), text, option);
     }
     const bool can_up = first > 0;
     const bool can_down = first + g.rows < static_cast<int>(view.archived.size());

@@ -330,5 +330,29 @@ TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
     }
 }
 
+// A framed window: the title bar and frame take room of the screen as well, so the picture
+// is the largest that fits with them (the footer must not fall off the screen).
+TEST(PanelWindow, AFramedWindowChoosesThePictureForTheRoomItsFrameLeaves) {
+    struct Case {
+        QSize screen;  // available space
+        QSize frame;   // what the frame adds to the client area
+        int width;     // picture chosen
+    };
+    const Case cases[] = {
+        {{1280, 1024}, {0, 0}, 1280}, {{1280, 1024}, {4, 30}, 1024}, {{1024, 768}, {0, 0}, 1024},
+        {{1024, 768}, {2, 24}, 800},  {{1920, 1080}, {4, 30}, 1280}, {{1366, 738}, {2, 24}, 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.width() << " x " << c.screen.height() << " frame "
+                                        << c.frame.width() << " x " << c.frame.height());
+        const QRect client(10, 40, 800, 600);
+        const QRect framed(client.left() - c.frame.width() / 2, client.top() - c.frame.height() + c.frame.width() / 2,
+                           client.width() + c.frame.width(), client.height() + c.frame.height());
+        const QSize room = picture_room(QRect(QPoint(0, 0), c.screen), framed, client);
+        EXPECT_EQ(room, c.screen - c.frame);
+        EXPECT_EQ(picture_width_for(room.width(), room.height()), c.width);
+    }
+}
+
 }  // namespace
 }  // namespace qel

@@ -1,5 +1,8 @@
 #include "panel/control.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "panel/language_texts.h"
 
 #include "base/text.h"
@@ -241,11 +244,22 @@ void Footer::on_set(std::string_view property, const Value& value) {
         declare(indexed_name("KeyColourShown", key), value);
 }
 
+bool Footer::key_in_use(int key) const {
+    if (key == 21) return true;
+    const std::string name = indexed_name("KeyEnabled", key);
+    if (!has(name)) return false;
+    try {
+        return to_flag(get(name));
+    } catch (const RuntimeError&) { return false; }  // what is no flag enables nothing
+}
+
 std::array<double, 4> Footer::key_slot(int key) const {
-    constexpr int kShown[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21};
-    const double w = width() / static_cast<double>(std::size(kShown));
+    // Gaps of 4 pixels on a footer of at least 60 pixels, else 2 (15 twips a pixel).
+    const double gap = height() >= 900 ? 60 : 30;
+    const double slot = (width() - gap) / static_cast<double>(std::size(kShown));
+    const double side = std::min(slot - gap, height() - 2 * gap);
     for (size_t i = 0; i < std::size(kShown); ++i)
-        if (kShown[i] == key) return {w * static_cast<double>(i), 0.0, w, height()};
+        if (kShown[i] == key) return {gap + slot * static_cast<double>(i), (height() - side) / 2, slot - gap, side};
     return {0.0, 0.0, 0.0, 0.0};
 }
 
@@ -266,7 +280,7 @@ void Footer::HelpRequest(int16_t top, int16_t left, int16_t& position,
     section("Footer", 0, left, top, width(), height());
     for (int k : kKeys) {
         const std::string help = to_text(get("KeyHelp", k));
-        if (help.empty() || (k != 21 && !to_flag(get("KeyEnabled", k)))) continue;
+        if (help.empty() || !key_in_use(k)) continue;
         const auto [x, y, w, h] = key_slot(k);
         section("FooterKey", k, x, y, w, h);
         line("ContainerName=Footer");

@@ -199,8 +199,17 @@ public:
     // number. The caller opens and closes the description file.
     void HelpRequest(int16_t top, int16_t left, int16_t& position,
                      const std::function<void(const std::string&)>& write_line);
-    // Where key k lies inside the footer: the keys shown share its width in equal slots.
-    [[nodiscard]] std::array<double, 4> key_slot(int key) const;  // left, top, width, height
+    // The keys the footer shows, left to right: 1 to 11, then the help key (key 31 has no
+    // place of its own).
+    static constexpr int kShown[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21};
+    // The key is in use: drawn as a key and taking presses. A key is in use when it is
+    // enabled; the help key 21 is the footer's own and always in use.
+    [[nodiscard]] bool key_in_use(int key) const;
+    // Where key k is drawn inside the footer, in twips (left, top, width, height): the
+    // shown keys share its width in equal slots, each key a gap narrower than its slot
+    // and a gap clear of the footer's edges. All zero for a key the footer does not show.
+    // The panel draws, hits and describes the keys at these places.
+    [[nodiscard]] std::array<double, 4> key_slot(int key) const;
 
 protected:
     void on_set(std::string_view property, const Value& value) override;

@@ -41,8 +41,8 @@ std::vector<Section> sections(const std::string& description) {
 
 class Overlay : public QWidget {
 public:
-    Overlay(QWidget& panel, std::vector<HelpArea> areas, LanguageTexts& texts, double tx, double ty)
-        : QWidget(&panel), m_areas(std::move(areas)), m_texts(texts), m_tx(tx), m_ty(ty) {
+    Overlay(QWidget& panel, std::vector<HelpArea> areas, LanguageTexts& texts, double tx, double ty, QPointF origin)
+        : QWidget(&panel), m_areas(std::move(areas)), m_texts(texts), m_tx(tx), m_ty(ty), m_origin(origin) {
         setGeometry(panel.rect());
         setFocusPolicy(Qt::StrongFocus);
     }
@@ -92,7 +92,8 @@ protected:
 
 private:
     [[nodiscard]] QRectF pixels(const QRectF& twips) const {
-        return {twips.left() / m_tx, twips.top() / m_ty, twips.width() / m_tx, twips.height() / m_ty};
+        return {m_origin.x() + twips.left() / m_tx, m_origin.y() + twips.top() / m_ty, twips.width() / m_tx,
+                twips.height() / m_ty};
     }
     [[nodiscard]] QRectF close_key() const {
         const double side = std::max(32.0, height() / 16.0);
@@ -106,6 +107,7 @@ private:
     std::vector<HelpArea> m_areas;
     LanguageTexts& m_texts;
     double m_tx, m_ty;
+    QPointF m_origin;  // where the picture's corner lies on the panel widget
     int m_chosen = -1;
 };
 
@@ -134,8 +136,8 @@ std::vector<HelpArea> help_areas(const std::string& description) {
 }
 
 void run_help_overlay(QWidget& panel, const std::string& description, LanguageTexts& texts, double twips_x,
-                      double twips_y) {
-    Overlay overlay(panel, help_areas(description), texts, twips_x, twips_y);
+                      double twips_y, QPointF origin) {
+    Overlay overlay(panel, help_areas(description), texts, twips_x, twips_y, origin);
     overlay.show();
     overlay.raise();
     overlay.setFocus();

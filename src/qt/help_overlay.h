@@ -3,6 +3,7 @@
 // the corner, or Escape, ends the help. Returns when the help ended.
 #pragma once
 
+#include <QPointF>
 #include <QRectF>
 
 #include <string>
@@ -25,8 +26,10 @@ struct HelpArea {
 // inside the section of that name and index. Sections without a tag are no areas.
 [[nodiscard]] std::vector<HelpArea> help_areas(const std::string& description);
 
-// Runs the overlay on panel (pixels = twips / twips per pixel) until the operator ends it.
+// Runs the overlay on panel until the operator ends it. The picture's corner lies at
+// origin on the panel widget (a kiosk window centres it): an area is framed at origin +
+// twips / twips per pixel.
 void run_help_overlay(QWidget& panel, const std::string& description, LanguageTexts& texts, double twips_x,
-                      double twips_y);
+                      double twips_y, QPointF origin = {});
 
 }  // namespace qel

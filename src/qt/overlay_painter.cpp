@@ -213,12 +213,7 @@ QRectF PanelRenderer::hit_rect(const PanelView& view, const Hit& hit) const {
     const QRectF r = rect_of(view, *hit.control);
     switch (hit.kind) {
         case Hit::Kind::Key: return r;
-        case Hit::Kind::FooterKey: {
-            const std::vector<QRectF> places = footer_slots(r);
-            for (size_t i = 0; i < places.size(); ++i)
-                if (kFooterShown[i] == hit.number) return places[i];
-            return {};
-        }
+        case Hit::Kind::FooterKey: return footer_key_rect(view, *hit.control, hit.number);
         case Hit::Kind::SelectorShift: {
             const SelectorGeometry g = selector_geometry(view, *hit.control);
             const int row = hit.number - view.selector_first;

@@ -5,6 +5,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <tuple>
 
@@ -14,38 +15,28 @@ namespace qel {
 
 using namespace paint;
 
-std::vector<QRectF> PanelRenderer::footer_slots(const QRectF& footer) const {
-    std::vector<QRectF> places;
-    const int n = static_cast<int>(std::size(kFooterShown));
-    const double gap = footer.height() >= 60 ? 4 : 2;
-    const double w = (footer.width() - gap) / n;
-    const double side = std::min(w - gap, footer.height() - 2 * gap);
-    for (int i = 0; i < n; ++i) {
-        const double cx = footer.left() + gap / 2 + w * (i + 0.5);
-        places.emplace_back(cx - (w - gap) / 2, footer.center().y() - side / 2, w - gap, side);
-    }
-    return places;
-}
-
 QRectF PanelRenderer::footer_key_rect(const PanelView& view, const Control& footer, int key) const {
-    const std::vector<QRectF> places = footer_slots(rect_of(view, footer));
-    for (size_t i = 0; i < places.size(); ++i)
-        if (kFooterShown[i] == key) return places[i];
-    return {};
+    const auto* bar = dynamic_cast<const Footer*>(&footer);
+    if (!bar) return {};
+    std::array<double, 4> slot{};
+    try {
+        slot = bar->key_slot(key);
+    } catch (const RuntimeError&) { return {}; }
+    const auto [x, y, w, h] = slot;
+    if (w <= 0 || h <= 0) return {};
+    const QRectF r = rect_of(view, footer);
+    return {r.left() + x / view.twips_x, r.top() + y / view.twips_y, w / view.twips_x, h / view.twips_y};
 }
 
 void PanelRenderer::paint_footer(QPainter& p, const PanelView& view, const Control& c, const QRectF& r) {
     p.fillRect(r, kFooterColour);
     p.fillRect(QRectF(r.left(), r.top(), r.width(), 1), kFooterColour.lighter(160));
-    // The help key belongs to pictures that give their keys help entries.
-    bool has_help = flag_of(c, indexed_name("KeyEnabled", 21));
-    for (int k : Footer::kKeys) has_help = has_help || !text_of(c, indexed_name("KeyHelp", k)).empty();
-
-    const std::vector<QRectF> places = footer_slots(r);
-    for (size_t i = 0; i < places.size(); ++i) {
-        const int k = kFooterShown[i];
-        const QRectF s = places[i];
-        const bool enabled = k == 21 ? has_help : flag_of(c, indexed_name("KeyEnabled", k));
+    const auto* bar = dynamic_cast<const Footer*>(&c);
+    if (!bar) return;
+    for (const int k : Footer::kShown) {
+        const QRectF s = footer_key_rect(view, c, k);
+        if (s.isEmpty()) continue;
+        const bool enabled = bar->key_in_use(k);
         const bool pressed = flag_of(c, indexed_name("KeyPressed", k));
         if (!enabled) {  // an unused key: an empty recess in the bar
             p.fillRect(s, kFooterColour.darker(130));
@@ -173,9 +164,13 @@ PanelRenderer::SelectorGeometry PanelRenderer::selector_geometry(const PanelView
     double top = std::clamp(own.top(), 4.0, std::max(4.0, floor - height - 4.0));
     g.box = QRectF(left, top, width, height);
     g.title = QRectF(left, top, width, g.row_height * 1.2);
-    g.list = QRectF(left + 6, g.title.bottom(), width - 12 - g.row_height, g.rows * g.row_height);
-    g.up = QRectF(g.list.right() + 2, g.list.top(), g.row_height - 2, g.row_height);
-    g.down = QRectF(g.list.right() + 2, g.list.bottom() - g.row_height, g.row_height - 2, g.row_height);
+    // The paging keys stand at the end of the rows: on the right, or on the left when the
+    // screen runs right to left.
+    const double list_left = view.right_to_left ? left + 6 + g.row_height : left + 6;
+    g.list = QRectF(list_left, g.title.bottom(), width - 12 - g.row_height, g.rows * g.row_height);
+    const double keys_left = view.right_to_left ? left + 6 : g.list.right() + 2;
+    g.up = QRectF(keys_left, g.list.top(), g.row_height - 2, g.row_height);
+    g.down = QRectF(keys_left, g.list.bottom() - g.row_height, g.row_height - 2, g.row_height);
     g.cancel =
         QRectF(left + width / 2 - width * 0.2, g.list.bottom() + g.row_height * 0.2, width * 0.4, g.row_height * 1.0);
     return g;
@@ -214,6 +209,7 @@ void PanelRenderer::paint_selector(QPainter& p, const PanelView& view, const Con
     const int format = static_cast<int>(number_of(c, "DateFormat", 1));
     const QString shift_word = text_or(view, "QELShiftSelect.Shift", "Shift");
     const int first = std::clamp(view.selector_first, 0, std::max(0, static_cast<int>(view.archived.size()) - 1));
+    const bool rtl = view.right_to_left;
     if (view.archived.empty()) {
         p.setPen(Qt::black);
         p.drawText(g.list, Qt::AlignCenter, text_or(view, "QELShiftSelect.None", "No archived shifts"));
@@ -225,7 +221,10 @@ void PanelRenderer::paint_selector(QPainter& p, const PanelView& view, const Con
         p.setPen(Qt::black);
         const QString text =
             QStringLiteral("%1    %2 %3").arg(qstr(archive_date_text(s.date, format)), shift_word).arg(s.shift);
-        p.drawText(line.adjusted(8, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+        QTextOption option((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
+        option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setWrapMode(QTextOption::NoWrap);
+        p.drawText(rtl ? line.adjusted(4, 0, -8, 0) : line.adjusted(8, 0, -4, 0), text, option);
     }
     const bool can_up = first > 0;
     const bool can_down = first + g.rows < static_cast<int>(view.archived.size());

@@ -44,14 +44,31 @@ void PanelRenderer::paint_label(QPainter& p, const PanelView& view, const Contro
             break;
         default: break;
     }
-    QTextOption option(h | Qt::AlignAbsolute | Qt::AlignVCenter);
-    option.setWrapMode(QTextOption::NoWrap);
+    const QFont font = font_of(view, c);
+    const QString shown = qstr(text);
+    const QRectF box = r.adjusted(2, 0, -2, 0);
+    const QFontMetricsF metrics(font);
+    const double line = metrics.height();
+    // A text wider than its label wraps at its blanks when the label is tall enough for
+    // more than one line (the chart's failure text puts a blank after every ";" for it);
+    // the lines then run from the top, and a line the label cuts is left out.
+    const int lines = line > 0 ? static_cast<int>(box.height() / line) : 0;
+    const bool wrap = lines >= 2 && metrics.horizontalAdvance(shown) > box.width();
+    const double top = wrap ? box.top() : box.center().y() - line / 2;
+    // A line its container cuts off shows only slivers of its glyphs: the rows below a
+    // window part's last row reach into the window's lower edge. Such a line is left out.
+    if (const Control* holder = c.parent()) {
+        const QRectF inside = rect_of(view, *holder);
+        if (top < inside.top() - 0.5 || top + line > inside.bottom() + 0.5) return;
+    }
+    QTextOption option(h | Qt::AlignAbsolute | (wrap ? Qt::AlignTop : Qt::AlignVCenter));
+    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     p.save();
-    p.setClipRect(r, Qt::IntersectClip);
-    p.setFont(font_of(view, c));
+    p.setClipRect(wrap ? QRectF(r.left(), r.top(), r.width(), lines * line) : r, Qt::IntersectClip);
+    p.setFont(font);
     p.setPen(colour_of(c, "ForeColor", 0));
-    p.drawText(r.adjusted(2, 0, -2, 0), qstr(text), option);
+    p.drawText(box, shown, option);
     p.restore();
 }
 

@@ -4,12 +4,15 @@
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -42,7 +45,8 @@ public:
         m_runtime.module().services.browsers = &m_web_views;
         m_runtime.help().show = [this](const std::string&, const std::string& text) {
             update();  // the help key shows pressed beneath the overlay
-            run_help_overlay(*this, text, m_runtime.texts(), m_runtime.config().twips_x, m_runtime.config().twips_y);
+            run_help_overlay(*this, text, m_runtime.texts(), m_runtime.config().twips_x, m_runtime.config().twips_y,
+                             origin());
         };
 
         // Pending user-interface events of the runtime run between Qt's own; the timer
@@ -159,6 +163,17 @@ protected:
         m_pressed.reset();
         update();
         if (inside) act(hit, m_pressed_own);
+    }
+
+    // The frame and title bar of a framed window take room of the screen too: once the
+    // window manager has framed the window, the picture is chosen again for what is left.
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        fit_frame();
+    }
+    void moveEvent(QMoveEvent* event) override {
+        QWidget::moveEvent(event);
+        fit_frame();
     }
 
     void wheelEvent(QWheelEvent* event) override {
@@ -353,6 +368,18 @@ private:
         if (size() != wanted) setFixedSize(wanted);
     }
 
+    void fit_frame() {
+        if (m_fullscreen || m_busy || !screen()) return;
+        const QSize frame = frameGeometry().size() - geometry().size();
+        if (frame == m_frame) return;
+        m_frame = frame;
+        const QSize room = picture_room(screen()->availableGeometry(), frameGeometry(), geometry());
+        run([&] {
+            const std::string warning = m_runtime.fit_screen(room.width(), room.height());
+            if (!warning.empty()) std::cerr << "qel-panel: " << warning << '\n';
+        });
+    }
+
     void page_selector(int direction) {
         const int rows = m_renderer.selector_rows(m_view);
         const int count = static_cast<int>(m_view.archived.size());
@@ -408,7 +435,8 @@ private:
     }
 
     void place_chart_views() {
-        m_web_views.place([this](const Control& c) { return m_renderer.rect_of(m_view, c); });
+        const QPointF at = origin();  // the views lie on the picture where it is painted
+        m_web_views.place([this, at](const Control& c) { return m_renderer.rect_of(m_view, c).translated(at); });
     }
 
     PanelRuntime& m_runtime;
@@ -429,12 +457,18 @@ private:
     int m_held_key = 0;                         // the keyboard key that holds m_pressed
     std::optional<int16_t> m_requested_screen;  // asked for by the library during a call
     std::optional<int16_t> m_screen;            // another screen is shown
+    QSize m_frame{0, 0};                        // what the frame adds to the window, as last fitted
     size_t m_reports_seen = 0;
     int m_selector_first = 0;
     WebViews m_web_views{*this, m_runtime.config().dir, m_runtime.events()};
 };
 
 }  // namespace
+
+QSize picture_room(const QRect& available, const QRect& frame_geometry, const QRect& geometry) {
+    return {std::max(0, available.width() - (frame_geometry.width() - geometry.width())),
+            std::max(0, available.height() - (frame_geometry.height() - geometry.height()))};
+}
 
 int run_panel_window(PanelRuntime& runtime, int argc, char** argv, Simulator* simulator, bool fullscreen) {
     std::unique_ptr<QApplication> own;

@@ -3,9 +3,18 @@
 // event loop; changed data sheets reach their links; the simulator ticks.
 #pragma once
 
+#include <QRect>
+#include <QSize>
+
 namespace qel {
 
 class PanelRuntime;
+
+// The room a framed window's picture has on a screen whose available space is
+// `available`: what is left of it when the frame and title bar (frame_geometry less the
+// client's geometry) are taken off. The window chooses its picture for this room once
+// it is framed, so that no part of the picture, the footer least, is off the screen.
+[[nodiscard]] QSize picture_room(const QRect& available, const QRect& frame_geometry, const QRect& geometry);
 class Simulator;
 
 // Shows the panel until its window is closed; returns the application's exit code.

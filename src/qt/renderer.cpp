@@ -265,9 +265,8 @@ Hit PanelRenderer::hit_test(const PanelView& view, QPointF pixel) {
         if (!it->second.contains(pixel)) continue;
         const Control& c = *it->first;
         if (c.kind() == "Key") return {Hit::Kind::Key, &c, 0};
-        const std::vector<QRectF> places = footer_slots(it->second);
-        for (size_t i = 0; i < places.size(); ++i)
-            if (places[i].contains(pixel)) return {Hit::Kind::FooterKey, &c, kFooterShown[i]};
+        for (const int key : Footer::kShown)
+            if (footer_key_rect(view, c, key).contains(pixel)) return {Hit::Kind::FooterKey, &c, key};
         return hit;
     }
     return hit;

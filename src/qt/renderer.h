@@ -87,7 +87,8 @@ public:
 
     // Rectangle of a control in panel pixels (placement of it and its containers).
     [[nodiscard]] QRectF rect_of(const PanelView& view, const Control& control) const;
-    // Rectangle of footer key `key` in panel pixels; empty when the footer does not show it.
+    // Rectangle of footer key `key` in panel pixels (the footer's key_slot); empty when
+    // the footer does not show it.
     [[nodiscard]] QRectF footer_key_rect(const PanelView& view, const Control& footer, int key) const;
     // Rows of the archive selector that fit on the screen.
     [[nodiscard]] int selector_rows(const PanelView& view) const;
@@ -127,7 +128,6 @@ private:
         int rows = 0;
     };
     [[nodiscard]] SelectorGeometry selector_geometry(const PanelView& view, const Control& selector) const;
-    [[nodiscard]] std::vector<QRectF> footer_slots(const QRectF& footer) const;
     [[nodiscard]] QRectF header_language_rect(const QRectF& header, bool rtl) const;
     [[nodiscard]] QFont font_of(const PanelView& view, const Control& c) const;
     // While paint() paints a region: whether a rectangle lies wholly outside it.
@@ -158,9 +158,6 @@ private:
     std::optional<ShownView> m_shown_view;
     const QRegion* m_region = nullptr;  // what paint() may skip outside of, while it paints
 };
-
-// Footer key numbers in the order the footer shows them: 1..11, then the help key.
-inline constexpr int kFooterShown[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21};
 
 // The date of an archived shift as the selector shows it for a date format:
 // 1 day.month.year, 2 year/month/day, any other month-day-year.

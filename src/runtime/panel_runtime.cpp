@@ -211,11 +211,7 @@ ShiftSelect* PanelRuntime::selector() const {
 
 bool PanelRuntime::footer_key_in_use(int key) const {
     Footer* bar = footer_control();
-    if (!bar) return false;
-    if (key == 21) return true;
-    bool enabled = false;
-    ignore_failures([&] { enabled = to_flag(bar->get("KeyEnabled", key)); });
-    return enabled;
+    return bar && bar->key_in_use(key);
 }
 
 bool PanelRuntime::footer(int key) {

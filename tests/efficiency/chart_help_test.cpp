@@ -125,9 +125,9 @@ struct HelpPanel : EffiPanel {
 
 const std::string kFooterSections =
     "[1]\r\nName=Footer\r\nIndex=0\r\nHeight=960\r\nLeft=0\r\nTop=14400\r\nWidth=19200\r\n"
-    "[2]\r\nName=FooterKey\r\nIndex=1\r\nHeight=960\r\nLeft=0\r\nTop=0\r\nWidth=1600\r\n"
+    "[2]\r\nName=FooterKey\r\nIndex=1\r\nHeight=840\r\nLeft=60\r\nTop=60\r\nWidth=1535\r\n"
     "ContainerName=Footer\r\nContainerIndex=0\r\nTag=Alarms\r\n"
-    "[3]\r\nName=FooterKey\r\nIndex=3\r\nHeight=960\r\nLeft=3200\r\nTop=0\r\nWidth=1600\r\n"
+    "[3]\r\nName=FooterKey\r\nIndex=3\r\nHeight=840\r\nLeft=3250\r\nTop=60\r\nWidth=1535\r\n"
     "ContainerName=Footer\r\nContainerIndex=0\r\nTag=Shift report\r\n";
 
 TEST(ChartHelp, TheInfoPanelShownLeavesOnlyTheFooterInTheHelp) {

@@ -79,6 +79,73 @@ TEST(Renderer, LabelTextTakesItsForeColourInPanelByteOrder) {
     }
 }
 
+// Rows of a window part: labels 15 pixels high every 16 pixels, the window ending 3 pixels
+// below its last row, so the next row reaches 2 pixels into it (5 for values raised for
+// their bar). A row the window cuts off shows nothing, not the tops of its glyphs.
+TEST(Renderer, ARowItsWindowCutsOffShowsNoSlivers) {
+    for (const double raised : {0.0, 3.0}) {
+        SCOPED_TRACE(raised);
+        Panel panel;
+        auto& window = panel.root->add<PictureBox>("Window", 3);
+        window.set_placement(0, 0, 3000, (3 + 2 * 16 + 15 + 3) * 15);  // three rows shown
+        for (int row = 1; row <= 4; ++row) {
+            auto& label = window.add<Label>("Wert1", row);
+            label.set_placement(0, ((row - 1) * 16 - raised) * 15 + 45, 3000, 15 * 15);
+            label.set("Caption", "00:05:16 Weight");
+            label.set("FontName", "Lucida Sans Unicode");
+            label.set("FontSize", 8.25);
+            label.set("FontBold", true);
+            label.set("ForeColor", 0xFFFFFF);
+        }
+        const QImage image = panel.render();
+        const QColor ink(255, 255, 255);
+        for (int row = 1; row <= 3; ++row) {
+            SCOPED_TRACE(row);
+            const QRect r = panel.renderer.rect_of(panel.view, *window.child(indexed_name("Wert1", row))).toRect();
+            EXPECT_GT(count_near(image, r, ink, 80), 20) << "a row the window shows";
+        }
+        const double last = 3 + 2 * 16 - raised + 15;  // the third row's bottom
+        EXPECT_EQ(count_near(image, QRect(0, static_cast<int>(last), 200, 53 - static_cast<int>(last)), ink, 80), 0)
+            << "the fourth row reaches into the window";
+    }
+}
+
+// A text wider than its label: wrapped at its blanks where the label holds several
+// lines, cut at the label's edge where it holds one.
+TEST(Renderer, ALongTextWrapsAtItsBlanksWhereTheLabelHoldsMoreLines) {
+    struct Case {
+        const char* what;
+        double height;                // pixels
+        int least_lines, most_lines;  // bands of rows with ink
+    };
+    const Case cases[] = {
+        {"room for five lines", 80, 3, 5},
+        {"room for one line", 18, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Panel panel;
+        auto& label = panel.root->add<Label>("LabelFehler");
+        label.set_placement(0, 0, 150 * 15, c.height * 15);
+        label.set("Caption", "Address:; M1=WA; MP=1; View=day; Width=702; Height=147; Language=LEN");
+        label.set("FontName", "Lucida Sans Unicode");
+        label.set("FontSize", 9.75);
+        label.set("ForeColor", 0xFFFFFF);
+        const QImage image = panel.render();
+        // Bands of rows with ink, top down.
+        int bands = 0;
+        bool in_band = false;
+        for (int y = 0; y < static_cast<int>(c.height); ++y) {
+            const bool ink = count_near(image, QRect(0, y, 150, 1), QColor(255, 255, 255), 90) > 0;
+            if (ink && !in_band) ++bands;
+            in_band = ink;
+        }
+        EXPECT_GE(bands, c.least_lines);
+        EXPECT_LE(bands, c.most_lines);
+        EXPECT_EQ(count_near(image, QRect(150, 0, 50, 100), QColor(255, 255, 255), 90), 0) << "beyond the label";
+    }
+}
+
 TEST(Renderer, LanguageLabelShowsItsKeysTextOnItsBackColour) {
     Panel panel;
     FixedTexts texts;
@@ -200,7 +267,7 @@ TEST(Renderer, EachFooterKeyIsPressedInsideItsOwnRectangle) {
     Panel panel;
     auto& footer = panel.root->add<Footer>();
     footer.set_placement(0, 900, 3000, 600);
-    for (int key : kFooterShown) {
+    for (int key : Footer::kShown) {
         SCOPED_TRACE(key);
         const QRectF r = panel.renderer.footer_key_rect(panel.view, footer, key);
         ASSERT_FALSE(r.isEmpty());

@@ -287,5 +287,49 @@ TEST(ScreenshotOverlay, ALongArchiveListPagesInsideTheBoxAboveTheFooter) {
     save_for_a_look(render_panel(rt), "selector-800");
 }
 
+// The selector mirrors with the header and the picture: right to left, its paging keys
+// stand on the left of the rows and each row's text starts at the right.
+TEST(ScreenshotOverlay, TheArchiveSelectorMirrorsRightToLeft) {
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        const std::unique_ptr<PanelRuntime> panel = started_demo(arabic ? "selector-rtl" : "selector-ltr", 1024);
+        PanelRuntime& rt = *panel;
+        const fs::path archive = rt.config().archive;
+        for (int day = 1; day <= 20; ++day)
+            write_archived_sheet(archive /
+                                 ("MAC01_F(dWrapper A_" +
+                                  QDate::currentDate().addDays(-day).toString("yyMMdd").toStdString() + "_01).csv"));
+        if (arabic) rt.language(3);
+        ASSERT_TRUE(rt.click("MainPicture/QEL_MainPictureExtNorm/SchichtTaste(8)"));
+        ASSERT_TRUE(rt.selector_shown());
+        const QImage image = render_panel(rt);
+        save_for_a_look(image, arabic ? "selector-arabic-1024" : "selector-1024");
+
+        PanelRenderer renderer;
+        const PanelView view = panel_view(rt);
+        ASSERT_EQ(view.right_to_left, arabic);
+        const Control* selector = rt.selector();
+        const QRect row = renderer.hit_rect(view, Hit{Hit::Kind::SelectorShift, selector, 0}).toRect();
+        ASSERT_FALSE(row.isEmpty());
+        // The paging keys' face (the down key can page) in a strip beside the rows.
+        const QColor key_face(190, 196, 206);
+        const int keys_width = row.height();
+        const int rows_height = renderer.selector_rows(view) * row.height();
+        const QRect left_strip(row.left() - keys_width - 4, row.top(), keys_width + 4, rows_height);
+        const QRect right_strip(row.right() + 1, row.top(), keys_width + 4, rows_height);
+        const int keys_left = count_near(image, left_strip, key_face, 6);
+        const int keys_right = count_near(image, right_strip, key_face, 6);
+        EXPECT_GT(arabic ? keys_left : keys_right, 100) << "the paging keys at the rows' end";
+        EXPECT_EQ(arabic ? keys_right : keys_left, 0);
+        // The first row's text: dark ink in its starting third.
+        const QRect start_third(row.left(), row.top(), row.width() / 3, row.height());
+        const QRect end_third(row.right() - row.width() / 3, row.top(), row.width() / 3, row.height());
+        const int ink_left = count_near(image, start_third, QColor(0, 0, 0), 60);
+        const int ink_right = count_near(image, end_third, QColor(0, 0, 0), 60);
+        EXPECT_GT(arabic ? ink_right : ink_left, 20) << "the row's text starts at its reading side";
+        EXPECT_GT(arabic ? ink_right : ink_left, 3 * (arabic ? ink_left : ink_right));
+    }
+}
+
 }  // namespace
 }  // namespace qel

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "pixels.h"
+#include "qt/help_overlay.h"
 #include "qt/overlay_painter.h"
 #include "qt/panel_window.h"
 #include "qt/renderer.h"
@@ -63,13 +66,14 @@ int16_t selected_shift(PanelRuntime& rt) {
     return to_int16(as_value(rt.variables().ReadVariable("Ch-1.intern<.angewaehlteschicht>")));
 }
 
-// A fresh copy of the demo project under the temporary folder.
-fs::path demo_copy(const std::string& name) {
+// A fresh copy of the demo project under the temporary folder; standard: it shows the
+// standard picture, else the efficiency picture as the demo does.
+fs::path demo_copy(const std::string& name, bool standard = true) {
     const char* source = std::getenv("QEL_SOURCE_DIR");
     const fs::path project = fs::temp_directory_path() / name;
     fs::remove_all(project);
     fs::copy(fs::path(source ? source : ".") / "examples" / "demo-project", project, fs::copy_options::recursive);
-    // The presses are those of the standard picture, whichever picture the demo shows.
+    if (!standard) return project;
     WritePrivateProfileStringA("Machine1", "QELMainPictureStatus", "0",
                                (project / "Parameter" / "Program.ini").string().c_str(), DriveMap{});
     return project;
@@ -77,9 +81,10 @@ fs::path demo_copy(const std::string& name) {
 
 using Steps = std::vector<std::function<void(QWidget*)>>;
 
-// Opens the window; each step runs once the window has settled from the one before,
-// the first once the runtime has started. True when every step ran.
-bool run_steps(PanelRuntime& rt, const Steps& steps) {
+// Opens the window (a kiosk window when fullscreen); each step runs once the window has
+// settled from the one before, the first once the runtime has started. True when every
+// step ran.
+bool run_steps(PanelRuntime& rt, const Steps& steps, bool fullscreen = false) {
     size_t next = 0;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -93,7 +98,7 @@ bool run_steps(PanelRuntime& rt, const Steps& steps) {
     });
     driver.start(100);
     QTimer::singleShot(20000, [] { QApplication::quit(); });  // never hang the test run
-    run_panel_window(rt, 0, nullptr, nullptr);
+    run_panel_window(rt, 0, nullptr, nullptr, fullscreen);
     return next == steps.size();
 }
 
@@ -248,6 +253,105 @@ TEST(PanelWindow, RepaintsOnlyWhatChanged) {
         EXPECT_FALSE(recorder.painted.intersects(far_rect));
     }});
     EXPECT_TRUE(run_steps(rt, steps));
+}
+
+// The picture's corner on the window: a kiosk window larger than the picture centres it.
+QPointF picture_origin(QWidget* w, PanelRuntime& rt) {
+    const QSize picture = PanelRenderer().size(panel_view(rt));
+    return QPoint(std::max(0, (w->width() - picture.width()) / 2), std::max(0, (w->height() - picture.height()) / 2));
+}
+
+// Footer key 21 opens the online help over the efficiency picture: its frames lie on the
+// areas they describe, as the chart's web view lies on its browser, also on a kiosk
+// window that centres the picture; the overlay's corner key ends the help.
+TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
+    for (const bool fullscreen : {false, true}) {
+        SCOPED_TRACE(fullscreen ? "kiosk window" : "window");
+        PanelRuntime rt(load_project(demo_copy("qel-qt-window-help", false)));
+        auto wait = [](int steps) { return Steps(static_cast<size_t>(steps), [](QWidget*) {}); };
+        Steps steps = {[&](QWidget* w) {
+            // A kiosk screen larger than the picture (the off-screen one is the picture's size).
+            if (fullscreen) w->setGeometry(QRect(0, 0, 1000, 760));
+        }};
+        auto add = [&](const Steps& more) { steps.insert(steps.end(), more.begin(), more.end()); };
+        add(wait(20));  // the first frame, the web engine's views and a tick of the clock that places them
+        add({[&](QWidget* w) {
+            const QPointF at = picture_origin(w, rt);
+            const QSize picture = PanelRenderer().size(panel_view(rt));
+            EXPECT_EQ(at, fullscreen ? QPointF((1000 - picture.width()) / 2, (760 - picture.height()) / 2) : QPointF());
+            if (fullscreen) { EXPECT_GT(at.x() * at.y(), 0) << "the picture is smaller than the screen"; }
+            PanelRenderer renderer;
+            const PanelView view = panel_view(rt);
+            const Control* browser = nullptr;  // the chart's browser control, in window part 4
+            std::function<void(const Control&)> find = [&](const Control& c) {
+                if (!c.visible()) return;
+                if (c.name() == "WebBrowser") browser = &c;
+                for (const auto& child : c.children()) find(*child);
+            };
+            find(*view.root);
+            ASSERT_NE(browser, nullptr);
+            QWidget* web = nullptr;
+            for (QWidget* child : w->findChildren<QWidget*>())
+                if (child->inherits("QWebEngineView") && child->isVisible()) web = child;
+            ASSERT_NE(web, nullptr) << "the chart's view is shown";
+            EXPECT_EQ(web->geometry(), renderer.rect_of(view, *browser).translated(at).toAlignedRect());
+
+            bool overlay_seen = false;
+            QTimer::singleShot(300, [&] {
+                QWidget* overlay = nullptr;
+                for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (child->isVisible() && !child->inherits("QWebEngineView")) overlay = child;
+                ASSERT_NE(overlay, nullptr) << "the help runs";
+                overlay_seen = true;
+                const std::vector<const LogEntry*> help = rt.log().of_kind("help");
+                ASSERT_FALSE(help.empty());
+                const std::vector<HelpArea> areas = help_areas(to_text(*help.back()->field("text")));
+                ASSERT_FALSE(areas.empty());
+                const QImage shown = overlay->grab().toImage();
+                int framed = 0;
+                for (const HelpArea& area : areas) {
+                    const QRectF r(at.x() + area.rect.left() / 15, at.y() + area.rect.top() / 15,
+                                   area.rect.width() / 15, area.rect.height() / 15);
+                    const QRect top_edge(static_cast<int>(r.left()) + 2, static_cast<int>(std::round(r.top())) - 1,
+                                         static_cast<int>(r.width()) - 4, 3);
+                    if (count_near(shown, top_edge, QColor(255, 210, 0), 30) >= top_edge.width()) ++framed;
+                }
+                EXPECT_EQ(framed, static_cast<int>(areas.size())) << "every area framed where it lies";
+                const double side = std::max(32.0, overlay->height() / 16.0);
+                press(overlay, QPointF(overlay->width() - 8 - side / 2, 8 + side / 2));  // the corner key
+            });
+            press(w, footer_key(rt, 21) + at);  // returns when the help has ended
+            EXPECT_TRUE(overlay_seen);
+            EXPECT_FALSE(to_flag(rt.footer_control()->get("KeyPressed", 21))) << "the key is released";
+            for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                EXPECT_FALSE(child->isVisible() && !child->inherits("QWebEngineView")) << "the overlay is gone";
+        }});
+        EXPECT_TRUE(run_steps(rt, steps, fullscreen));
+    }
+}
+
+// A framed window: the title bar and frame take room of the screen as well, so the picture
+// is the largest that fits with them (the footer must not fall off the screen).
+TEST(PanelWindow, AFramedWindowChoosesThePictureForTheRoomItsFrameLeaves) {
+    struct Case {
+        QSize screen;  // available space
+        QSize frame;   // what the frame adds to the client area
+        int width;     // picture chosen
+    };
+    const Case cases[] = {
+        {{1280, 1024}, {0, 0}, 1280}, {{1280, 1024}, {4, 30}, 1024}, {{1024, 768}, {0, 0}, 1024},
+        {{1024, 768}, {2, 24}, 800},  {{1920, 1080}, {4, 30}, 1280}, {{1366, 738}, {2, 24}, 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.width() << " x " << c.screen.height() << " frame "
+                                        << c.frame.width() << " x " << c.frame.height());
+        const QRect client(10, 40, 800, 600);
+        const QRect framed(client.left() - c.frame.width() / 2, client.top() - c.frame.height() + c.frame.width() / 2,
+                           client.width() + c.frame.width(), client.height() + c.frame.height());
+        const QSize room = picture_room(QRect(QPoint(0, 0), c.screen), framed, client);
+        EXPECT_EQ(room, c.screen - c.frame);
+        EXPECT_EQ(picture_width_for(room.width(), room.height()), c.width);
+    }
 }
 
 }  // namespace

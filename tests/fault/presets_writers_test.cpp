@@ -1,5 +1,6 @@
 // Writers of one presets file that die in the middle or run at the same time: the file
 // stays whole and no write that was reported done is lost.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -61,11 +62,16 @@ TEST_F(PresetsWriters, AWriterKilledAtAnyMomentLeavesAWholeFile) {
         for (int k = 0; k < kKeys; ++k)
             WritePrivateProfileStringA("Presets", key_name(k).c_str(), value.c_str(), file.c_str(), drives);
     };
-    // The kills fall anywhere within the time a whole round of writes takes.
-    auto start = std::chrono::steady_clock::now();
-    write_all("round-1");
-    const auto round_time =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    // The kills fall anywhere within the time a whole round of writes takes: the fastest
+    // of a few rounds, as the first one (the file made, caches cold) can take far longer
+    // than a writer's round, and kills after the writer's end prove nothing.
+    auto round_time = std::chrono::microseconds::max();
+    for (int warm = 0; warm < 4; ++warm) {
+        const auto start = std::chrono::steady_clock::now();
+        write_all("round-1");
+        round_time = std::min(round_time, std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::steady_clock::now() - start));
+    }
     std::mt19937 random(12345);
     std::vector<std::string> last(kKeys, "round-1");
     int partial = 0;

@@ -33,7 +33,7 @@ TEST(WindowProperties, EffectBeforeAndAfterInit) {
          [](WindowPanel&, long writes) { EXPECT_EQ(writes, 0); }},
         {"AnzahlZeilen before Init is only stored", false, [](Window& w) { w.Let_AnzahlZeilen(5); },
          [](WindowPanel& t, long writes) {
-             EXPECT_EQ(writes, 0);
+             EXPECT_EQ(writes, 1) << "the stored value alone";
              EXPECT_EQ(t.window.Get_AnzahlZeilen(), 5);
          }},
         {"AnzahlZeilen after Init lays the window out", true, [](Window& w) { w.Let_AnzahlZeilen(5); },
@@ -42,19 +42,19 @@ TEST(WindowProperties, EffectBeforeAndAfterInit) {
          [](WindowPanel&, long writes) { EXPECT_EQ(writes, 0); }},
         {"TasteEnabled changed redraws the arrow key", true, [](Window& w) { w.Let_TasteEnabled(true); },
          [](WindowPanel& t, long writes) {
-             EXPECT_EQ(writes, 2) << "the arrow key's Symbol and Redraw";
+             EXPECT_EQ(writes, 3) << "the stored flag, the arrow key's Symbol and Redraw";
              EXPECT_TRUE(t.window.Get_TasteEnabled());
          }},
         {"PlusEnabled changed makes the plus key operable", true, [](Window& w) { w.Let_PlusEnabled(true); },
          [](WindowPanel& t, long writes) {
-             EXPECT_EQ(writes, 2) << "Operable and Redraw";
+             EXPECT_EQ(writes, 3) << "the stored flag, Operable and Redraw";
              EXPECT_TRUE(flag(t.window.TastePlus(), "Operable"));
          }},
         {"MinusEnabled unchanged does nothing", true, [](Window& w) { w.Let_MinusEnabled(false); },
          [](WindowPanel&, long writes) { EXPECT_EQ(writes, 0); }},
         {"AnzeigeStatus before Init is only stored", false, [](Window& w) { w.Let_AnzeigeStatus(1); },
          [](WindowPanel& t, long writes) {
-             EXPECT_EQ(writes, 0);
+             EXPECT_EQ(writes, 1) << "the stored value alone";
              EXPECT_EQ(t.window.Get_AnzeigeStatus(), 1);
          }},
         {"AnzeigeStatus after Init unchanged does nothing", true, [](Window& w) { w.Let_AnzeigeStatus(2); },
@@ -112,12 +112,12 @@ TEST(WindowProperties, EffectBeforeAndAfterInit) {
          }},
         {"MaxZeilen is only stored", true, [](Window& w) { w.Let_MaxZeilen(7); },
          [](WindowPanel& t, long writes) {
-             EXPECT_EQ(writes, 0);
+             EXPECT_EQ(writes, 1) << "the stored value alone";
              EXPECT_EQ(t.window.Get_MaxZeilen(), 7);
          }},
         {"Init false after building only stores", true, [](Window& w) { w.Let_Init(false); },
          [](WindowPanel& t, long writes) {
-             EXPECT_EQ(writes, 0);
+             EXPECT_EQ(writes, 1) << "the stored flag alone";
              EXPECT_FALSE(t.window.Get_Init());
              t.window.Let_AnzahlZeilen(2);
              EXPECT_EQ(t.window.height(), 480 + 405 + 405 + 45) << "still built";

@@ -33,7 +33,7 @@ double Window::ProzentBerechnung(int32_t Wert, int32_t Basis) {
 
 // Writes a value label only when its value or pattern changed since it was last shown.
 void Window::fill_column(int r, int column, int pattern, double value) {
-    Shown& shown = (column == 1 ? m_shown1 : m_shown2)[static_cast<size_t>(r)];
+    Shown& shown = (column == 1 ? m_shown1 : m_shown2)[r];
     if (shown.valid && shown.kind == pattern && shown.value == value) return;
     Label& label = column == 1 ? Wert1(r) : Wert2(r);
     label.change("Caption", format(pattern, value));
@@ -42,7 +42,7 @@ void Window::fill_column(int r, int column, int pattern, double value) {
 
 void Window::WerteAnzeigen() {
     Module& m = m_module;
-    std::array<std::array<bool, 3>, kRows + 1> HatWert{};
+    Indexed<Indexed<bool, 1, 2>, 1, kRows> HatWert;  // per row, per column
 
     {
         Procedure p(m, "W WerteAnzeigen a");
@@ -61,11 +61,11 @@ void Window::WerteAnzeigen() {
             p.step([&] {
                 const DatenZeile& z = fenster_zeile(m, daten_teil(), r);
                 if (spalten_status1() == 1) {
-                    HatWert[static_cast<size_t>(r)][1] = z.Zahl != 0;
+                    HatWert[r][1] = z.Zahl != 0;
                     if (percent) fill_column(r, 1, kPercent, ProzentBerechnung(to_int32(z.Zahl), max_wert_nummer()));
                     else fill_column(r, 1, kCount, z.Zahl);
                 } else if (spalten_status1() == 2) {
-                    HatWert[static_cast<size_t>(r)][1] = z.Zeit != 0;
+                    HatWert[r][1] = z.Zeit != 0;
                     if (percent) fill_column(r, 1, kPercent, ProzentBerechnung(z.Zeit, max_wert_zeit()));
                     else fill_column(r, 1, kTime, z.Zeit);
                 }
@@ -78,10 +78,10 @@ void Window::WerteAnzeigen() {
             p.step([&] {
                 const DatenZeile& z = fenster_zeile(m, daten_teil(), r);
                 if (spalten_status2() == 1) {
-                    HatWert[static_cast<size_t>(r)][2] = z.Zahl != 0;
+                    HatWert[r][2] = z.Zahl != 0;
                     fill_column(r, 2, kCount, z.Zahl);
                 } else if (spalten_status2() == 2) {
-                    HatWert[static_cast<size_t>(r)][2] = z.Zeit != 0;
+                    HatWert[r][2] = z.Zeit != 0;
                     fill_column(r, 2, kTime, z.Zeit);
                 }
             });
@@ -90,7 +90,7 @@ void Window::WerteAnzeigen() {
     {
         Procedure p(m, "W WerteAnzeigen d");
         for (int r = 1; r <= kRows; ++r) {
-            const bool shown = HatWert[static_cast<size_t>(r)][1] || HatWert[static_cast<size_t>(r)][2];
+            const bool shown = HatWert[r][1] || HatWert[r][2];
             p.step([&] { BeschText(r).change("Visible", shown); });
             p.step([&] { Wert1(r).change("Visible", shown); });
             if (spalten_status2() > 0) p.step([&] { Wert2(r).change("Visible", shown); });

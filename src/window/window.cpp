@@ -28,14 +28,13 @@ Window::Window(Module& module, std::string name, int index)
     const Font design;
     for (int r = 1; r <= kRows; ++r) {
         const double top = 510 + kRowPitch * (r - 1);
-        const size_t i = static_cast<size_t>(r);
-        m_besch[i] = &place(add<Label>("BeschText", r), 30, top, 7530, 405, false);
-        m_wert1[i] = &place(add<Label>("Wert1", r), 7665, top, 1710, 405, false);
-        m_wert1[i]->set("Alignment", 2);
-        m_wert1_shape[i] = &place(add<Shape>("Wert1Shape", r), 0, 0, 0, 120, false);
-        m_wert2[i] = &place(add<Label>("Wert2", r), 9480, top, 1305, 405, false);
-        m_wert2[i]->set("Alignment", 2);
-        for (Label* l : {m_besch[i], m_wert1[i], m_wert2[i]}) apply_font(*l, design);
+        m_besch[r] = &place(add<Label>("BeschText", r), 30, top, 7530, 405, false);
+        m_wert1[r] = &place(add<Label>("Wert1", r), 7665, top, 1710, 405, false);
+        m_wert1[r]->set("Alignment", 2);
+        m_wert1_shape[r] = &place(add<Shape>("Wert1Shape", r), 0, 0, 0, 120, false);
+        m_wert2[r] = &place(add<Label>("Wert2", r), 9480, top, 1305, 405, false);
+        m_wert2[r]->set("Alignment", 2);
+        for (Label* l : {m_besch[r], m_wert1[r], m_wert2[r]}) apply_font(*l, design);
     }
     m_über_text = &place(add<Label>("ÜberText"), 525, 30, 7035, 405, true);
     m_über_text->set("Alignment", 2);
@@ -60,19 +59,6 @@ Window::Window(Module& module, std::string name, int index)
     m_prozent_taste->Click = [this] { ProzentTaste_Click(); };
     declare_window_members();
 }
-
-namespace {
-template <class T>
-T& row_child(const std::array<T*, Window::kRows + 1>& children, int r) {
-    if (r < 1 || r > Window::kRows) raise(err::Subscript);
-    return *children[static_cast<size_t>(r)];
-}
-}  // namespace
-
-Label& Window::BeschText(int r) const { return row_child(m_besch, r); }
-Label& Window::Wert1(int r) const { return row_child(m_wert1, r); }
-Shape& Window::Wert1Shape(int r) const { return row_child(m_wert1_shape, r); }
-Label& Window::Wert2(int r) const { return row_child(m_wert2, r); }
 
 std::string Window::title_key() const {
     return "QEL_MainPicture.Effi." + std::to_string(to_int16(static_cast<double>(daten_teil()) * 10 + 100));
@@ -201,8 +187,8 @@ void Window::let_none_anzeigen(Procedure& p, Member&, const Value&) {
             Wert2(r).change("Caption", "");
             Wert1Shape(r).change("Visible", false);
         });
-        m_shown1[static_cast<size_t>(r)] = {};
-        m_shown2[static_cast<size_t>(r)] = {};
+        m_shown1[r] = {};
+        m_shown2[r] = {};
     }
 }
 

@@ -10,13 +10,13 @@
 // failure rule. The typed Let_<name> / Get_<name> calls run the same members.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/indexed.h"
 #include "chart/prod_verlauf.h"
 #include "panel/control.h"
 #include "shared/member_control.h"
@@ -114,10 +114,11 @@ public:
 
     // ---- Children ----
     [[nodiscard]] Label& ÜberText() const { return *m_über_text; }
-    [[nodiscard]] Label& BeschText(int r) const;
-    [[nodiscard]] Label& Wert1(int r) const;
-    [[nodiscard]] Shape& Wert1Shape(int r) const;
-    [[nodiscard]] Label& Wert2(int r) const;
+    // Rows 1 to 10; 9 outside.
+    [[nodiscard]] Label& BeschText(int r) const { return *m_besch[r]; }
+    [[nodiscard]] Label& Wert1(int r) const { return *m_wert1[r]; }
+    [[nodiscard]] Shape& Wert1Shape(int r) const { return *m_wert1_shape[r]; }
+    [[nodiscard]] Label& Wert2(int r) const { return *m_wert2[r]; }
     [[nodiscard]] PictureBox& Wert2Pic() const { return *m_wert2_pic; }
     [[nodiscard]] Image& Wert2Sym() const { return *m_wert2_sym; }
     [[nodiscard]] Key& TasteKleinGross() const { return *m_taste_klein_gross; }
@@ -205,11 +206,12 @@ private:
         int kind = 0;  // the pattern the text came from
         double value = 0.0;
     };
-    std::array<Shown, kRows + 1> m_shown1{}, m_shown2{};
+    Indexed<Shown, 1, kRows> m_shown1, m_shown2;
 
     Label* m_über_text = nullptr;
-    std::array<Label*, kRows + 1> m_besch{}, m_wert1{}, m_wert2{};
-    std::array<Shape*, kRows + 1> m_wert1_shape{};
+    // The rows' children, rows 1 to 10 (9 outside).
+    Indexed<Label*, 1, kRows> m_besch, m_wert1, m_wert2;
+    Indexed<Shape*, 1, kRows> m_wert1_shape;
     PictureBox* m_wert2_pic = nullptr;
     Image* m_wert2_sym = nullptr;
     Key* m_taste_klein_gross = nullptr;

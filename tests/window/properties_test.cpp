@@ -192,6 +192,34 @@ TEST(WindowProperties, HeightsOfAWindowWithoutRows) {
     EXPECT_EQ(t.window.height(), 435) << "keeps its design height";
 }
 
+// The rows are numbered 1 to 10 as the window declares them; another number fails with 9.
+TEST(WindowProperties, RowsOutsideOneToTenFailWithNine) {
+    WindowPanel t;
+    Window& w = t.window;
+    const std::function<Control&(int)> rows[] = {
+        [&](int r) -> Control& { return w.BeschText(r); },
+        [&](int r) -> Control& { return w.Wert1(r); },
+        [&](int r) -> Control& { return w.Wert1Shape(r); },
+        [&](int r) -> Control& { return w.Wert2(r); },
+    };
+    for (const auto& row : rows) {
+        for (int r : {1, 10}) EXPECT_EQ(row(r).index(), r);
+        for (int r : {0, 11, -1, 32767}) {
+            SCOPED_TRACE(r);
+            try {
+                (void)row(r);
+                ADD_FAILURE() << "no failure";
+            } catch (const RuntimeError& e) { EXPECT_EQ(e.number, err::Subscript); }
+        }
+    }
+    // A row count beyond the rows: the layout reports and the window keeps its rows.
+    t.configure(3, 1, 1, false, 2, 11);
+    t.build();
+    EXPECT_FALSE(t.reported().empty());
+    EXPECT_EQ(t.window.Get_MaxHoehe(), 0);
+    EXPECT_EQ(t.reported().back(), "W Get MaxHoehe");
+}
+
 TEST(WindowProperties, TerminateEndsTheChartAndClosesTheErrorDisplay) {
     WindowPanel t;
     t.build();  // reports once (no rows), which opens the error display

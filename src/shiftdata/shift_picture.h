@@ -160,8 +160,8 @@ protected:
     virtual void footer_done(Procedure& p);
 
 private:
-    void LinkErneuern(std::unique_ptr<ShiftDataLink>& link, bool& offen, const std::string& item, const char* fault,
-                      const char* link_name, void (ShiftPicture::*handler)());
+    void LinkErneuern(const Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen, const std::string& item,
+                      const char* fault, const char* link_name, void (ShiftPicture::*handler)());
     void LinkBeenden(Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen);
 
     PictureVariant m_variant;

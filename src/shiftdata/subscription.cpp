@@ -20,18 +20,20 @@ void ShiftPicture::NeueSchicht() {
     after_none_shown(p);
     std::string topic;
     p.step([&] { topic = shift_topic(Topic, MaschinenName, ArchivDatum, GewaehlteSchicht, ArchivMaxTage); });
-    LinkErneuern(m_schicht_qel, SchichtLinkOffen, header_item(topic), "QEL Shift Fault 'new shift'", "SchichtQel",
+    LinkErneuern(p, m_schicht_qel, SchichtLinkOffen, header_item(topic), "QEL Shift Fault 'new shift'", "SchichtQel",
                  &ShiftPicture::SchichtQel_OnNewData);
-    LinkErneuern(m_daten_qel, DatenLinkOffen, data_item(topic), "QEL Data Fault 'new shift'", "DatenQel",
+    LinkErneuern(p, m_daten_qel, DatenLinkOffen, data_item(topic), "QEL Data Fault 'new shift'", "DatenQel",
                  &ShiftPicture::DatenQel_OnNewData);
 }
 
-void ShiftPicture::LinkErneuern(std::unique_ptr<ShiftDataLink>& link, bool& offen, const std::string& item,
-                                const char* fault, const char* link_name, void (ShiftPicture::*handler)()) {
+void ShiftPicture::LinkErneuern(const Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen,
+                                const std::string& item, const char* fault, const char* link_name,
+                                void (ShiftPicture::*handler)()) {
     Module& m = module();
-    // Each failing action is told to the operator; the next action still runs.
+    // Each failing action is told to the operator, not reported; the next action still
+    // runs. A fault of the code leaves its text in the log under the caller's name.
     auto action = [&](auto&& f) {
-        if (!attempt(f)) ignore_failures([&] { m.messages().MsgBox(fault); });
+        if (!attempt(p, f)) ignore_failures([&] { m.messages().MsgBox(fault); });
     };
     action([&] {
         if (offen) deref(link.get()).Disconnect();
@@ -58,7 +60,7 @@ std::string ShiftPicture::data_item(const std::string& topic) const { return sta
 
 void ShiftPicture::SchichtQel_OnNewData() {
     // Faulty parts set their flag and are not reported.
-    const Procedure p(module(), "SchichtQel_OnNewData");
+    const Procedure p(module(), procedure_name("SchichtQel_OnNewData"));
     DatumFehler = false;
     take_part(p, SchichtQel(), {0, 1, 1}, DatumFehler, [&](const Array2D& a) {
         SchichtDatum = a.at(0, 0);

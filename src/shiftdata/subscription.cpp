@@ -20,15 +20,15 @@ void ShiftPicture::NeueSchicht() {
     after_none_shown(p);
     std::string topic;
     p.step([&] { topic = shift_topic(Topic, MaschinenName, ArchivDatum, GewaehlteSchicht, ArchivMaxTage); });
-    LinkErneuern(p, m_schicht_qel, SchichtLinkOffen, header_item(topic), "QEL Shift Fault 'new shift'", "SchichtQel",
-                 &ShiftPicture::SchichtQel_OnNewData);
-    LinkErneuern(p, m_daten_qel, DatenLinkOffen, data_item(topic), "QEL Data Fault 'new shift'", "DatenQel",
-                 &ShiftPicture::DatenQel_OnNewData);
+    renew_link(p, m_schicht_qel, SchichtLinkOffen, header_item(topic), "QEL Shift Fault 'new shift'", "SchichtQel",
+               &ShiftPicture::SchichtQel_OnNewData);
+    renew_link(p, m_daten_qel, DatenLinkOffen, data_item(topic), "QEL Data Fault 'new shift'", "DatenQel",
+               &ShiftPicture::DatenQel_OnNewData);
 }
 
-void ShiftPicture::LinkErneuern(const Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen,
-                                const std::string& item, const char* fault, const char* link_name,
-                                void (ShiftPicture::*handler)()) {
+void ShiftPicture::renew_link(const Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen,
+                              const std::string& item, const char* fault, const char* link_name,
+                              void (ShiftPicture::*handler)()) {
     Module& m = module();
     // Each failing action is told to the operator, not reported; the next action still
     // runs. A fault of the code leaves its text in the log under the caller's name.
@@ -90,20 +90,20 @@ void ShiftPicture::SchichtQel_OnNewData() {
 void ShiftPicture::Terminate() {
     Procedure p(module(), procedure_name("UserControl_Terminate"));
     if (BildInitWert) {
-        LinkBeenden(p, m_schicht_qel, SchichtLinkOffen);
-        LinkBeenden(p, m_daten_qel, DatenLinkOffen);
+        end_link(p, m_schicht_qel, SchichtLinkOffen);
+        end_link(p, m_daten_qel, DatenLinkOffen);
     }
     FehlerAnzeigeSchliessen(module());
 }
 
-void ShiftPicture::LinkBeenden(Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen) {
+void ShiftPicture::end_link(Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen) {
     if (!link) return;
     p.step([&] { link->Disconnect(); });
     link.reset();
     offen = false;
 }
 
-void ShiftPicture::KopfFehlerAnzeigen(Procedure& p, bool alle) {
+void ShiftPicture::show_header_faults(Procedure& p, bool alle) {
     if (alle || DatumFehler) p.step([&] { DatumAnzeige().change("Caption", "none"); });
     if (alle || ZeitFehler) p.step([&] { ZeitAnzeige().change("Caption", "none"); });
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,12 +27,32 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Writes of c and its children; the window parts' notices (members they are given) apart.
-long picture_writes(const qel::Control& c, bool with_windows) {
-    if (!with_windows && c.kind() == "Window") return 0;
+// Writes of c and all its children.
+long writes_of(const qel::Control& c) {
     long n = c.writes();
-    for (const auto& child : c.children()) n += picture_writes(*child, with_windows);
+    for (const auto& child : c.children()) n += writes_of(*child);
     return n;
+}
+
+// Writes of each window part under c (the part's own stored members and its children),
+// by the part's index 1..5.
+std::array<long, 6> window_writes(const qel::Control& c) {
+    std::array<long, 6> n{};
+    std::function<void(const qel::Control&)> walk = [&](const qel::Control& k) {
+        if (k.kind() == "Window" && k.index() >= 1 && k.index() <= 5) {
+            n[static_cast<size_t>(k.index())] += writes_of(k);
+            return;
+        }
+        for (const auto& child : k.children()) walk(*child);
+    };
+    walk(c);
+    return n;
+}
+
+long sum(const std::array<long, 6>& n) {
+    long total = 0;
+    for (long v : n) total += v;
+    return total;
 }
 
 // The demo project in a temporary folder, showing the efficiency picture, and two
@@ -126,27 +147,31 @@ void BM_EffiNotification(benchmark::State& state) {
     const qel::Control& picture = demo.picture();
     auto& effi = dynamic_cast<qel::MainPictureEffi&>(demo.picture());
     double unchanged = 0, changed = 0, floor_time = 0, floor_unchanged = 0, handler_unchanged = 0, deliver_all = 0;
-    long unchanged_writes = 0, unchanged_notices = 0, changed_writes = 0;
+    long unchanged_writes = 0, changed_writes = 0, changed_window_writes = 0;
+    std::array<long, 6> unchanged_window_writes{};
     size_t next = 0;
     for (auto _ : state) {
         qel::write_sheet(demo.sheet_file, demo.sheets[next]);
         next = 1 - next;
-        long before = picture_writes(picture, false);
+        long before = writes_of(picture);
+        long windows_before = sum(window_writes(picture));
         changed += timed([&] { rt.refresh(); });
-        changed_writes += picture_writes(picture, false) - before;
+        changed_writes += writes_of(picture) - before;
+        changed_window_writes += sum(window_writes(picture)) - windows_before;
         floor_time += timed([&] { floor.refresh(); });
 
         // An unchanged notification as the running panel gets one: the data link tells
         // of the same cells again (the shift header's link is told only when its cells
         // change), and the runtime settles.
-        before = picture_writes(picture, false);
-        const long before_all = picture_writes(picture, true);
+        before = writes_of(picture);
+        const std::array<long, 6> parts_before = window_writes(picture);
         unchanged += timed([&] {
             effi.DatenQel()->OnNewData();
             rt.settle();
         });
-        unchanged_writes += picture_writes(picture, false) - before;
-        unchanged_notices += picture_writes(picture, true) - before_all;
+        unchanged_writes += writes_of(picture) - before;
+        const std::array<long, 6> parts_after = window_writes(picture);
+        for (size_t i = 1; i < parts_after.size(); ++i) unchanged_window_writes[i] += parts_after[i] - parts_before[i];
         // Every link told at once (the script's deliver): the header's notice rebuilds the
         // chart address on the next data notice.
         deliver_all += timed([&] { rt.deliver(); });
@@ -163,9 +188,14 @@ void BM_EffiNotification(benchmark::State& state) {
     state.counters["deliver_all_us"] = deliver_all / n * 1e6;
     state.counters["unchanged/changed"] = unchanged / changed;
     state.counters["changed/floor"] = changed / floor_time;
+    // Writes of the whole picture, window parts included, and the window parts' share.
     state.counters["writes_changed"] = static_cast<double>(changed_writes) / n;
+    state.counters["window_writes_changed"] = static_cast<double>(changed_window_writes) / n;
     state.counters["writes_unchanged"] = static_cast<double>(unchanged_writes) / n;
-    state.counters["window_notices_unchanged"] = static_cast<double>(unchanged_notices - unchanged_writes) / n;
+    state.counters["window_writes_unchanged"] = static_cast<double>(sum(unchanged_window_writes)) / n;
+    for (size_t i = 1; i < unchanged_window_writes.size(); ++i)
+        state.counters["window" + std::to_string(i) + "_writes_unchanged"] =
+            static_cast<double>(unchanged_window_writes[i]) / n;
     benchmark::DoNotOptimize(floor.sink);
 }
 BENCHMARK(BM_EffiNotification)->Unit(benchmark::kMicrosecond);
@@ -176,12 +206,14 @@ void BM_EffiUnchangedNotification(benchmark::State& state) {
     qel::PanelRuntime& rt = *demo.runtime;
     rt.deliver();
     auto& effi = dynamic_cast<qel::MainPictureEffi&>(demo.picture());
-    const long before = picture_writes(demo.picture(), false);
+    const long before = writes_of(demo.picture());
+    const long windows_before = sum(window_writes(demo.picture()));
     for (auto _ : state) {
         effi.DatenQel()->OnNewData();
         rt.settle();
     }
-    state.counters["writes"] = static_cast<double>(picture_writes(demo.picture(), false) - before);
+    state.counters["writes"] = static_cast<double>(writes_of(demo.picture()) - before);
+    state.counters["window_writes"] = static_cast<double>(sum(window_writes(demo.picture())) - windows_before);
 }
 BENCHMARK(BM_EffiUnchangedNotification)->Unit(benchmark::kMicrosecond);
 

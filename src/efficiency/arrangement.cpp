@@ -184,7 +184,7 @@ void MainPictureEffi::Rahmen(PictureBox& surface, int16_t x1, int16_t y1, int16_
     FrameEdges(p, surface, x1, y1, x2, y2, shadow, lit, thin != 0);
 }
 
-void MainPictureEffi::FensterBeenden() {
+void MainPictureEffi::end_windows() {
     // A step of the footer's departure: a window that cannot be ended does not keep the others.
     Procedure p(module(), procedure_name("Fußzeile_TasteClick"));
     for (int i = 1; i <= 5; ++i) p.step([&] { Window(i).let("Terminate", true); });

@@ -52,7 +52,7 @@ void MainPictureEffi::OnlineHilfe() {
         p.step([&] {
             if (!Window(i).visible() || InfoHinterPic().visible()) return;
             check_folder();
-            HilfeAnfordern(Window(i), position, file);
+            request_window_help(Window(i), position, file);
         });
     }
     p.step([&] { deref(m_hilfe.get()).Start(position, folder); });
@@ -61,7 +61,7 @@ void MainPictureEffi::OnlineHilfe() {
     p.step([&] { Fußzeile().set("KeyPressed", 21, false); });
 }
 
-void MainPictureEffi::HilfeAnfordern(MemberHost& window, int16_t& position, const std::string& file) {
+void MainPictureEffi::request_window_help(MemberHost& window, int16_t& position, const std::string& file) {
     // The running section number goes in and comes back through the window's member;
     // the window writes its sections at its own index, top and left.
     window.let("HilfePosition", position);

@@ -126,7 +126,7 @@ void MainPictureEffi::WerteAnzeigen() {
 
 void MainPictureEffi::FehlerAnzeigen(bool& alle) {
     Procedure p(module(), "E FehlerAnzeigen");
-    KopfFehlerAnzeigen(p, alle);
+    show_header_faults(p, alle);
     if (alle || DatenFehler) {
         for (int i = 10; i <= 50; ++i) {
             if (i == 10 || i == 20)

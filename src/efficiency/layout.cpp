@@ -35,7 +35,7 @@ int32_t row_colour(const ColourScheme& c, int row) {
 }  // namespace
 
 void MainPictureEffi::bild_init(Procedure& p, bool value) {
-    Konfiguration(p, value);
+    configure(p, value);
     Layout(p);
 }
 
@@ -47,15 +47,15 @@ void MainPictureEffi::Layout(Procedure& p) {
     auto top_of = [](const Control& c) { return as_float(c.top()); };
     auto set_left = [&](Control& c, double left) { p.step([&] { c.set("Left", left); }); };
 
-    KopfPlatzieren(p);
+    place_header(p);
 
     // Group 1: the first two rows from the design, the others at their pitch.
     for (Control* c : {&ÜberText(10), &BeschText(11), &BeschText(12), &Wert(11), &Wert(12)})
-        Platzieren(p, *c, 0, 0, 0, 0, true);
+        place(p, *c, 0, 0, 0, 0, true);
     for (int i = 13; i <= 15; ++i) {
         const double pitch = BeschText(12).top() - BeschText(11).top();
-        Platzieren(p, BeschText(i), 0, 0, as_float(BeschText(i - 1).top() + pitch), 0, true);
-        Platzieren(p, Wert(i), 0, 0, top_of(BeschText(i)), 0, true);
+        place(p, BeschText(i), 0, 0, as_float(BeschText(i - 1).top() + pitch), 0, true);
+        place(p, Wert(i), 0, 0, top_of(BeschText(i)), 0, true);
     }
 
     // Sizes that depend on the screen; the window parts read the shared ones.
@@ -73,9 +73,9 @@ void MainPictureEffi::Layout(Procedure& p) {
 
     // The group keys stand over the value column: the info key flush with its right
     // edge, the number key flush with its left, the percent key filling the gap.
-    Platzieren(p, InfoTaste(10), key_height, 0, 0, 0, false);
-    Platzieren(p, NummerTaste(10), key_height, 0, 0, 0, false);
-    Platzieren(p, ProzentTaste(10), key_height, 0, 0, 0, false);
+    place(p, InfoTaste(10), key_height, 0, 0, 0, false);
+    place(p, NummerTaste(10), key_height, 0, 0, 0, false);
+    place(p, ProzentTaste(10), key_height, 0, 0, 0, false);
     set_left(InfoTaste(10), Wert(11).left() + Wert(11).width() + frame - InfoTaste(10).width());
     set_left(NummerTaste(10), Wert(11).left() - frame);
     set_left(ProzentTaste(10), NummerTaste(10).left() + NummerTaste(10).width() + px);
@@ -85,8 +85,8 @@ void MainPictureEffi::Layout(Procedure& p) {
     const float bar_left = as_float(ÜberText(10).left());
     const float bar_width = as_float(Wert(11).left() + Wert(11).width() - ÜberText(10).left());
     auto place_bar = [&](int b, float top) {
-        Platzieren(p, Balken(b), 0, bar_left, top, bar_width, false);
-        Platzieren(p, BalkenPic(b), as_float(Balken(b).height()), 0, 0, as_float(Balken(b).width()), false);
+        place(p, Balken(b), 0, bar_left, top, bar_width, false);
+        place(p, BalkenPic(b), as_float(Balken(b).height()), 0, 0, as_float(Balken(b).width()), false);
     };
     place_bar(10, top_of(BeschText(15)) + 495.0f * s.FaktorY);
 
@@ -96,40 +96,40 @@ void MainPictureEffi::Layout(Procedure& p) {
     auto place_rows = [&](int group, int first, int last) {
         for (int i = first; i <= last; ++i) {
             const float top = as_float(ÜberText(group).top() + row_start + (i - first) * row_pitch);
-            Platzieren(p, BeschText(i), 0, 0, top, 0, true);
-            Platzieren(p, Wert(i), 0, 0, top_of(BeschText(i)), 0, true);
+            place(p, BeschText(i), 0, 0, top, 0, true);
+            place(p, Wert(i), 0, 0, top_of(BeschText(i)), 0, true);
         }
     };
-    Platzieren(p, ÜberText(20), 0, 0, 0, 0, true);
-    Platzieren(p, InfoTaste(20), key_height, as_float(InfoTaste(10).left()), 0, 0, false);
-    Platzieren(p, NummerTaste(20), key_height, as_float(NummerTaste(10).left()), 0, 0, false);
-    Platzieren(p, ProzentTaste(20), key_height, as_float(ProzentTaste(10).left()), 0,
-               as_float(ProzentTaste(10).width()), false);
+    place(p, ÜberText(20), 0, 0, 0, 0, true);
+    place(p, InfoTaste(20), key_height, as_float(InfoTaste(10).left()), 0, 0, false);
+    place(p, NummerTaste(20), key_height, as_float(NummerTaste(10).left()), 0, 0, false);
+    place(p, ProzentTaste(20), key_height, as_float(ProzentTaste(10).left()), 0, as_float(ProzentTaste(10).width()),
+          false);
     place_rows(20, 21, 29);
     place_bar(20, as_float(BeschText(29).top() + (Balken(10).top() - BeschText(15).top())));
 
-    Platzieren(p, ÜberText(40), 0, 0, 0, 0, true);
-    Platzieren(p, InfoTaste(40), key_height, as_float(InfoTaste(10).left()), 0, 0, false);
+    place(p, ÜberText(40), 0, 0, 0, 0, true);
+    place(p, InfoTaste(40), key_height, as_float(InfoTaste(10).left()), 0, 0, false);
     place_rows(40, 41, 43);
 
     // The info panel over the window column; each line at the height of its row.
     PictureBox& panel = InfoHinterPic();
-    Platzieren(p, panel, 0, 8175.0f * s.FaktorX, 0, 0, false);
+    place(p, panel, 0, 8175.0f * s.FaktorX, 0, 0, false);
     if (small) {
         p.step([&] { panel.set("Height", panel.height() + 2 * s.TwipsProPixelY); });
         p.step([&] { panel.set("Width", KorrekturTwipPix(m, 10860.0f * s.FaktorX, true, 0, 15, 15)); });
     }
     const int32_t heading = m.colours.UeberschriftFarbe;
-    Platzieren(p, InfoText(10), 0, 0, as_float(ÜberText(10).top() - panel.top()), 0, true);
+    place(p, InfoText(10), 0, 0, as_float(ÜberText(10).top() - panel.top()), 0, true);
     p.step([&] { InfoText(10).set("ForeColor", heading); });
-    for (int i : kFigureRows) Platzieren(p, InfoText(i), 0, 0, as_float(Wert(i).top() - panel.top()), 0, true);
+    for (int i : kFigureRows) place(p, InfoText(i), 0, 0, as_float(Wert(i).top() - panel.top()), 0, true);
 
     for (int w = 1; w <= 5; ++w) {
         set_left(Window(w), panel.left());
         p.step([&] { Window(w).set("Width", panel.width()); });
     }
 
-    AlarmUndAusschussZeilen(p);
+    alarm_and_reject_rows(p);
     const ColourScheme& c = m.colours;
     p.step([&] { set("BackColor", c.Hintergrund); });
     p.step([&] { Überschrift().set("BackColor", c.Hintergrund); });
@@ -145,7 +145,7 @@ void MainPictureEffi::Layout(Procedure& p) {
     for (int b : {10, 20}) p.step([&] { BalkenPic(b).set("BackColor", c.Hintergrund); });
     p.step([&] { panel.set("BackColor", c.Hintergrund); });
 
-    SchichtTastenFaerben(p, c.Hintergrund);
+    colour_shift_keys(p, c.Hintergrund);
     for (Key* key : {&NummerTaste(10), &NummerTaste(20), &ProzentTaste(10), &ProzentTaste(20), &InfoTaste(10),
                      &InfoTaste(20), &InfoTaste(40)}) {
         p.step([&] { key->set("BackgroundColour", c.Hintergrund); });
@@ -165,7 +165,7 @@ void MainPictureEffi::Layout(Procedure& p) {
     p.step([&] { RahmenAbstand = to_int16(RahmenBreite * s.TwipsProPixelY); });
     p.step([&] { FensterAbstand = to_int16(NummerTaste(20).top() - (Balken(10).top() + Balken(10).height())); });
 
-    ArchivTasteSymbol(p);
+    archive_key_symbol(p);
 }
 
 void MainPictureEffi::bild_show(Procedure& p, bool value) {
@@ -177,7 +177,7 @@ void MainPictureEffi::bild_show(Procedure& p, bool value) {
     // A picture that left for another screen keeps the module-wide flag set, so that it
     // subscribes no more while it is taken down; a picture shown anew does subscribe.
     m.BildBeendet = false;
-    FussTastenLesen(p);
+    read_footer_keys(p);
     p.step([&] { set("Picture", symbol_value(LadeBild(m, file(m.HinterBde ? "Effi_H_" : "Effi_F_", ".bmp")))); });
 
     EffiShared& e = m.effi;
@@ -199,7 +199,7 @@ void MainPictureEffi::bild_show(Procedure& p, bool value) {
         p.step([&] { k.set("Redraw", true); });
     }
 
-    GewaehlteSchichtLesen(p);
+    read_selected_shift(p);
 
     // The operator's presets; anything out of range takes the default, without a message.
     auto preset = [&](const std::string& key) {

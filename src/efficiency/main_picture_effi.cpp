@@ -15,12 +15,12 @@ void MainPictureEffi::Fußzeile_TasteClick(int16_t& Taste) {
         return;
     }
     m.BildBeendet = true;
-    p.step([&] { FensterBeenden(); });
+    p.step([&] { end_windows(); });
     p.step([&] { Terminate(); });
     p.step([&] { m.paths().OpenPicture(to_int16(1000.0 + 100.0 * MaschinenNummer + Taste)); });
 }
 
-void MainPictureEffi::AlarmUndAusschussZeilen(Procedure& p) {
+void MainPictureEffi::alarm_and_reject_rows(Procedure& p) {
     Module& m = module();
     auto rows = [&](const char* key, int16_t minimum) {
         int v = LoadIniInteger(m, "Project", key, "Parameter\\Program.ini", true, false);

@@ -118,11 +118,11 @@ protected:
     bool ChartErneuern = false;    // the next good data notification rebuilds the chart address
 
     // The alarm and reject row counts (read within the layout).
-    void AlarmUndAusschussZeilen(Procedure& p);
+    void alarm_and_reject_rows(Procedure& p);
     // Footer key 21.
     virtual void OnlineHilfe();
     // Ends the window parts before the picture leaves for another screen.
-    virtual void FensterBeenden();
+    virtual void end_windows();
 
     void configure_variant(Procedure& p) override;
     bool& background_flag() override;
@@ -198,7 +198,7 @@ private:
 
     // ---- chart_help.cpp ----
     // Window part's help request: its sections go to file from position on.
-    void HilfeAnfordern(MemberHost& window, int16_t& position, const std::string& file);
+    void request_window_help(MemberHost& window, int16_t& position, const std::string& file);
     std::unique_ptr<OnlineHelp> m_hilfe;  // from the help's creation to its release
 
     // ---- controls.cpp ----

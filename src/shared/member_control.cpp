@@ -39,20 +39,36 @@ void MemberHost::let(std::string_view member, const Value& value) {
     Member* m = find_member(member);
     if (!m || !m->let_procedure) raise(err::NoSuchMember);
     ++m->lets;
-    Procedure& p = *m->let_procedure;
+    run_let(*m, value);
+}
+
+void MemberHost::run_let(Member& m, const Value& value) {
+    if (!m.let_procedure) raise(err::NoSuchMember);
+    Procedure& p = *m.let_procedure;
     p.step([&] {
-        if (m->let) m->let(p, *m, value);
-        else store(*m, value);
+        if (m.let) m.let(p, m, value);
+        else store(m, value);
     });
 }
 
 Value MemberHost::get_member(std::string_view member) {
     const Member* m = find_member(member);
-    if (!m || !m->get_procedure) raise(err::NoSuchMember);
+    if (!m) raise(err::NoSuchMember);
+    return run_get(*m);
+}
+
+Value MemberHost::run_get(const Member& m) {
+    if (!m.get_procedure) raise(err::NoSuchMember);
     Value result;
-    Procedure& p = *m->get_procedure;
-    p.step([&] { result = m->get ? m->get(p, *m) : m->value; });
+    Procedure& p = *m.get_procedure;
+    p.step([&] { result = m.get ? m.get(p, m) : m.value; });
     return result;
+}
+
+Member& MemberHost::member_named(std::string_view name) {
+    Member* m = find_member(name);
+    if (!m) raise(err::NoSuchMember);
+    return *m;
 }
 
 long MemberHost::lets(std::string_view member) const {
@@ -70,6 +86,11 @@ const Value& MemberHost::stored(std::string_view member) const {
 void MemberHost::store(Member& member, Value value) {
     member.value = std::move(value);
     count_member_write();
+}
+
+void MemberHost::keep(Member& member, Value value) {
+    if (member.value == value) return;
+    store(member, std::move(value));
 }
 
 }  // namespace qel

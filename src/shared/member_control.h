@@ -91,6 +91,15 @@ protected:
     }
     // A stored member's new value, counted as a write like any property write.
     void store(Member& member, Value value);
+    // Stores a value that differs from the stored one; an equal value writes nothing.
+    void keep(Member& member, Value value);
+    // The control's own typed calls: a member's Let or Get run under its report name
+    // as by name, but not counted as a Let by name. 438 when the member cannot be set
+    // or read.
+    void run_let(Member& member, const Value& value);
+    [[nodiscard]] Value run_get(const Member& member);
+    // A declared member; 438 when there is none.
+    [[nodiscard]] Member& member_named(std::string_view name);
     // Counts one write on the control's own counter.
     virtual void count_member_write() = 0;
 

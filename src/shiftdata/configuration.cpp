@@ -17,7 +17,7 @@ const Value& read_value(Module& m, const std::string& name, Variant& holder) {
 }
 }  // namespace
 
-void ShiftPicture::GewaehlteSchichtLesen(Procedure& p) {
+void ShiftPicture::read_selected_shift(Procedure& p) {
     Variant holder;
     p.step([&] { GewaehlteSchicht = to_int16(read_value(module(), "Ch-1.intern<.angewaehlteschicht>", holder)); });
     if (GewaehlteSchicht < 1 || GewaehlteSchicht > 8) GewaehlteSchicht = 1;
@@ -86,7 +86,7 @@ Footer& ShiftPicture::Fußzeile() const { return deref(m_fusszeile); }
 ShiftSelect& ShiftPicture::QELShiftSelect() const { return deref(m_select); }
 LanguageSelect& ShiftPicture::VWLanguage() const { return deref(m_language); }
 
-void ShiftPicture::Konfiguration(Procedure& p, bool value) {
+void ShiftPicture::configure(Procedure& p, bool value) {
     Module& m = module();
     Variant holder;
     auto section = [&] { return "M0" + std::to_string(MaschinenNummer); };
@@ -140,30 +140,29 @@ void ShiftPicture::share_colours() {
     shared.TastenFarbe = Farben.TastenFarbe;
 }
 
-void ShiftPicture::Platzieren(Procedure& p, Control& control, float height, float left, float top, float width,
-                              bool font) {
+void ShiftPicture::place(Procedure& p, Control& control, float height, float left, float top, float width, bool font) {
     p.step([&] { PosObjekt(module(), control, height, left, top, width, font, 8, 1280, 15, 15, false); });
 }
 
-void ShiftPicture::KopfPlatzieren(Procedure& p) {
+void ShiftPicture::place_header(Procedure& p) {
     const ScreenValues& s = module().screen;
-    Platzieren(p, Fußzeile(), 1620.0f * s.FaktorY, 0, 13740.0f * s.FaktorY, 19200.0f * s.FaktorX, false);
-    Platzieren(p, Überschrift(), 0, 0, 0, 0, true);
-    Platzieren(p, DatumAnzeige(), 0, 0, 0, 0, true);
-    Platzieren(p, ZeitAnzeige(), 0, 0, 0, 0, true);
+    place(p, Fußzeile(), 1620.0f * s.FaktorY, 0, 13740.0f * s.FaktorY, 19200.0f * s.FaktorX, false);
+    place(p, Überschrift(), 0, 0, 0, 0, true);
+    place(p, DatumAnzeige(), 0, 0, 0, 0, true);
+    place(p, ZeitAnzeige(), 0, 0, 0, 0, true);
     // Key 1 stands at a fixed pixel place; the others follow it to the left, one pixel apart.
     const bool small = s.Aufloesung == 800;
     const float x = s.TwipsProPixelX, y = s.TwipsProPixelY;
-    Platzieren(p, SchichtTaste(1), (small ? 27 : 44) * y, (small ? 409 : 649) * x, (small ? 94 : 163) * y,
-               (small ? 26 : 43) * x, true);
+    place(p, SchichtTaste(1), (small ? 27 : 44) * y, (small ? 409 : 649) * x, (small ? 94 : 163) * y,
+          (small ? 26 : 43) * x, true);
     for (int i = 2; i <= 8; ++i) {
         const Key& prev = SchichtTaste(i - 1);
         auto f = [](double v) { return static_cast<float>(v); };
-        Platzieren(p, SchichtTaste(i), f(prev.height()), f(prev.left() - prev.width() - x), f(prev.top()), 0, true);
+        place(p, SchichtTaste(i), f(prev.height()), f(prev.left() - prev.width() - x), f(prev.top()), 0, true);
     }
 }
 
-void ShiftPicture::SchichtTastenFaerben(Procedure& p, int32_t background) {
+void ShiftPicture::colour_shift_keys(Procedure& p, int32_t background) {
     for (int i = 1; i <= 8; ++i) {
         p.step([&] { SchichtTaste(i).set("BackgroundColour", background); });
         p.step([&] { SchichtTaste(i).set("FaceColour", Farben.TastenFarbe); });
@@ -173,7 +172,7 @@ void ShiftPicture::SchichtTastenFaerben(Procedure& p, int32_t background) {
     }
 }
 
-void ShiftPicture::ArchivTasteSymbol(Procedure& p) {
+void ShiftPicture::archive_key_symbol(Procedure& p) {
     if (ArchivMaxTage == 0) return;
     p.step([&] { SchichtTaste(8).set("Caption", ""); });
     p.step([&] {
@@ -184,7 +183,7 @@ void ShiftPicture::ArchivTasteSymbol(Procedure& p) {
     p.step([&] { SchichtTaste(8).set("Redraw", true); });
 }
 
-void ShiftPicture::FussTastenLesen(Procedure& p) {
+void ShiftPicture::read_footer_keys(Procedure& p) {
     Module& m = module();
     // The file-open result is not needed: a missing file simply finds no entries.
     p.step([&] { (void)OpenIni(m, OcxName + "\\" + OcxName + ".ini", true, false); });

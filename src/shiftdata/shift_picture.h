@@ -104,21 +104,21 @@ protected:
     std::array<FussTaste, 10> FussTasten{};
 
     // Steps 1 to 17 of BildInit's configuration, reported under p's name.
-    void Konfiguration(Procedure& p, bool value);
+    void configure(Procedure& p, bool value);
     // GewaehlteSchicht from "Ch-1.intern<.angewaehlteschicht>"; outside 1..8 it is 1.
-    void GewaehlteSchichtLesen(Procedure& p);
+    void read_selected_shift(Procedure& p);
     // PosObjekt with the pictures' design values (1280 pixels, 15 twips, minimum font 8).
-    void Platzieren(Procedure& p, Control& control, float height, float left, float top, float width, bool font);
+    void place(Procedure& p, Control& control, float height, float left, float top, float width, bool font);
     // Footer, title, date, time and the eight shift keys, as both layouts place them.
-    void KopfPlatzieren(Procedure& p);
+    void place_header(Procedure& p);
     // The shift keys' colours from the scheme (background given), then Redraw.
-    void SchichtTastenFaerben(Procedure& p, int32_t background);
+    void colour_shift_keys(Procedure& p, int32_t background);
     // With the archive enabled, shift key 8 shows the archive symbol instead of its caption.
-    void ArchivTasteSymbol(Procedure& p);
+    void archive_key_symbol(Procedure& p);
     // Footer keys from the library's settings file (BildShow).
-    void FussTastenLesen(Procedure& p);
+    void read_footer_keys(Procedure& p);
     // The date and time labels show "none" (alle, or their flags).
-    void KopfFehlerAnzeigen(Procedure& p, bool alle);
+    void show_header_faults(Procedure& p, bool alle);
 
     void add_footer_and_selector();
 
@@ -137,7 +137,7 @@ protected:
     virtual void share_colours();
     // Configuration, after the colours: reads the selected shift (the
     // efficiency picture reads it in its show instead).
-    virtual void configure_shift(Procedure& p) { GewaehlteSchichtLesen(p); }
+    virtual void configure_shift(Procedure& p) { read_selected_shift(p); }
 
     // Footer keys (BildShow), after key k's Bild of an active key was read.
     virtual void footer_key_read(Procedure& /*p*/, int /*k*/) {}
@@ -160,9 +160,9 @@ protected:
     virtual void footer_done(Procedure& p);
 
 private:
-    void LinkErneuern(std::unique_ptr<ShiftDataLink>& link, bool& offen, const std::string& item, const char* fault,
-                      const char* link_name, void (ShiftPicture::*handler)());
-    void LinkBeenden(Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen);
+    void renew_link(const Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen, const std::string& item,
+                    const char* fault, const char* link_name, void (ShiftPicture::*handler)());
+    void end_link(Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen);
 
     PictureVariant m_variant;
     LanguageLabel* m_ueberschrift = nullptr;

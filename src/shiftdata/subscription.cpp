@@ -20,18 +20,20 @@ void ShiftPicture::NeueSchicht() {
     after_none_shown(p);
     std::string topic;
     p.step([&] { topic = shift_topic(Topic, MaschinenName, ArchivDatum, GewaehlteSchicht, ArchivMaxTage); });
-    LinkErneuern(m_schicht_qel, SchichtLinkOffen, header_item(topic), "QEL Shift Fault 'new shift'", "SchichtQel",
-                 &ShiftPicture::SchichtQel_OnNewData);
-    LinkErneuern(m_daten_qel, DatenLinkOffen, data_item(topic), "QEL Data Fault 'new shift'", "DatenQel",
-                 &ShiftPicture::DatenQel_OnNewData);
+    renew_link(p, m_schicht_qel, SchichtLinkOffen, header_item(topic), "QEL Shift Fault 'new shift'", "SchichtQel",
+               &ShiftPicture::SchichtQel_OnNewData);
+    renew_link(p, m_daten_qel, DatenLinkOffen, data_item(topic), "QEL Data Fault 'new shift'", "DatenQel",
+               &ShiftPicture::DatenQel_OnNewData);
 }
 
-void ShiftPicture::LinkErneuern(std::unique_ptr<ShiftDataLink>& link, bool& offen, const std::string& item,
-                                const char* fault, const char* link_name, void (ShiftPicture::*handler)()) {
+void ShiftPicture::renew_link(const Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen,
+                              const std::string& item, const char* fault, const char* link_name,
+                              void (ShiftPicture::*handler)()) {
     Module& m = module();
-    // Each failing action is told to the operator; the next action still runs.
+    // Each failing action is told to the operator, not reported; the next action still
+    // runs. A fault of the code leaves its text in the log under the caller's name.
     auto action = [&](auto&& f) {
-        if (!attempt(f)) ignore_failures([&] { m.messages().MsgBox(fault); });
+        if (!attempt(p, f)) ignore_failures([&] { m.messages().MsgBox(fault); });
     };
     action([&] {
         if (offen) deref(link.get()).Disconnect();
@@ -58,7 +60,7 @@ std::string ShiftPicture::data_item(const std::string& topic) const { return sta
 
 void ShiftPicture::SchichtQel_OnNewData() {
     // Faulty parts set their flag and are not reported.
-    const Procedure p(module(), "SchichtQel_OnNewData");
+    const Procedure p(module(), procedure_name("SchichtQel_OnNewData"));
     DatumFehler = false;
     take_part(p, SchichtQel(), {0, 1, 1}, DatumFehler, [&](const Array2D& a) {
         SchichtDatum = a.at(0, 0);
@@ -88,20 +90,20 @@ void ShiftPicture::SchichtQel_OnNewData() {
 void ShiftPicture::Terminate() {
     Procedure p(module(), procedure_name("UserControl_Terminate"));
     if (BildInitWert) {
-        LinkBeenden(p, m_schicht_qel, SchichtLinkOffen);
-        LinkBeenden(p, m_daten_qel, DatenLinkOffen);
+        end_link(p, m_schicht_qel, SchichtLinkOffen);
+        end_link(p, m_daten_qel, DatenLinkOffen);
     }
     FehlerAnzeigeSchliessen(module());
 }
 
-void ShiftPicture::LinkBeenden(Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen) {
+void ShiftPicture::end_link(Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen) {
     if (!link) return;
     p.step([&] { link->Disconnect(); });
     link.reset();
     offen = false;
 }
 
-void ShiftPicture::KopfFehlerAnzeigen(Procedure& p, bool alle) {
+void ShiftPicture::show_header_faults(Procedure& p, bool alle) {
     if (alle || DatumFehler) p.step([&] { DatumAnzeige().change("Caption", "none"); });
     if (alle || ZeitFehler) p.step([&] { ZeitAnzeige().change("Caption", "none"); });
 }

@@ -50,19 +50,19 @@ Label& MainPictureNorm::ZeitZähler(int i) const { return *m_zeit[i].counter; }
 Shape& MainPictureNorm::ZeitBalken(int i) const { return *m_zeit[i].bar; }
 
 void MainPictureNorm::bild_init(Procedure& p, bool value) {
-    Konfiguration(p, value);
+    configure(p, value);
     Layout(p);
 }
 
 void MainPictureNorm::Layout(Procedure& p) {
     const ScreenValues& s = module().screen;
-    KopfPlatzieren(p);
+    place_header(p);
 
     // Row 1 from the design; the rows below keep the design pitch, snapped to whole pixels.
     auto place_row = [&](const Row& row, float top_text, float top_counter, float top_bar) {
-        Platzieren(p, *row.text, 0, 0, top_text, 0, true);
-        Platzieren(p, *row.counter, 0, 0, top_counter, 0, true);
-        Platzieren(p, *row.bar, 0, 0, top_bar, 0, false);
+        place(p, *row.text, 0, 0, top_text, 0, true);
+        place(p, *row.counter, 0, 0, top_counter, 0, true);
+        place(p, *row.bar, 0, 0, top_bar, 0, false);
     };
     place_row(m_prod[1], 0, 0, 0);
     place_row(m_zeit[1], 0, 0, 0);
@@ -73,11 +73,11 @@ void MainPictureNorm::Layout(Procedure& p) {
     auto place_below = [&](const Row& row, const Row& above) {
         float t1 = 0, t2 = 0, t3 = 0;
         p.step([&] { t1 = below(*above.text); });
-        Platzieren(p, *row.text, 0, 0, t1, 0, true);
+        place(p, *row.text, 0, 0, t1, 0, true);
         p.step([&] { t2 = below(*above.counter); });
-        Platzieren(p, *row.counter, 0, 0, t2, 0, true);
+        place(p, *row.counter, 0, 0, t2, 0, true);
         p.step([&] { t3 = below(*above.bar); });
-        Platzieren(p, *row.bar, 0, 0, t3, 0, false);
+        place(p, *row.bar, 0, 0, t3, 0, false);
     };
     for (int i = 2; i <= kProdRows; ++i) place_below(m_prod[i], m_prod[i - 1]);
     for (int i = 2; i <= kZeitRows; ++i) place_below(m_zeit[i], m_zeit[i - 1]);
@@ -105,14 +105,14 @@ void MainPictureNorm::Layout(Procedure& p) {
     for (int i = 4; i <= kProdRows; ++i) p.step([&] { m_prod[i].text->set("BackColor", bg); });
     for (int i = 5; i <= kZeitRows; ++i) p.step([&] { m_zeit[i].text->set("BackColor", bg); });
 
-    SchichtTastenFaerben(p, bg);
-    ArchivTasteSymbol(p);
+    colour_shift_keys(p, bg);
+    archive_key_symbol(p);
 }
 
 void MainPictureNorm::bild_show(Procedure& p, bool value) {
     Module& m = module();
     BildShowWert = value;
-    FussTastenLesen(p);
+    read_footer_keys(p);
     p.step([&] {
         const char* kind = BildHinterBde ? "Norm_H_" : "Norm_F_";
         Picture picture = LadeBild(m, OcxName + "\\" + OcxName + kind + m.screen.AufloesungText + ".bmp");

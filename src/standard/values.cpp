@@ -145,7 +145,7 @@ void MainPictureNorm::FehlerAnzeigen(bool& alle) {
             }
         }
     }
-    KopfFehlerAnzeigen(p, alle);
+    show_header_faults(p, alle);
 }
 
 void MainPictureNorm::AlteWerteLoeschen() {

@@ -34,7 +34,7 @@ void Window::NummerTaste_Click() {
     Procedure p(m_module, "W NummerTaste_Click");
     p.step([&] {
         // Without percentages the number key is only a column header.
-        if (!m_mit_prozent) return;
+        if (!mit_prozent()) return;
         int16_t modus = 0;
         if (AnzeigeModus) AnzeigeModus(modus);
     });
@@ -64,7 +64,11 @@ std::string int16_text(double v) { return std::to_string(to_int16(v)); }
 
 void Window::Let_HilfeAngefordert(int16_t Index, int16_t Top, int16_t Left, int16_t& HilfePosition,
                                   const std::string& DateiName, bool) {
-    Procedure p(m_module, "Let HilfeAngefordert");
+    help_sections(*member_named("HilfeAngefordert").let_procedure, Index, Top, Left, HilfePosition, DateiName);
+}
+
+void Window::help_sections(Procedure& p, int16_t Index, int16_t Top, int16_t Left, int16_t& HilfePosition,
+                           const std::string& DateiName) {
     std::unique_ptr<LineWriter> file;
     p.step([&] { file = m_module.files().OpenAppend(DateiName); });
     // Each line is its own step: an unopened file reports every line and writes none.

@@ -33,7 +33,7 @@ double Window::ProzentBerechnung(int32_t Wert, int32_t Basis) {
 
 // Writes a value label only when its value or pattern changed since it was last shown.
 void Window::fill_column(int r, int column, int pattern, double value) {
-    Shown& shown = (column == 1 ? m_shown1 : m_shown2)[static_cast<size_t>(r)];
+    Shown& shown = (column == 1 ? m_shown1 : m_shown2)[r];
     if (shown.valid && shown.kind == pattern && shown.value == value) return;
     Label& label = column == 1 ? Wert1(r) : Wert2(r);
     label.change("Caption", format(pattern, value));
@@ -42,31 +42,31 @@ void Window::fill_column(int r, int column, int pattern, double value) {
 
 void Window::WerteAnzeigen() {
     Module& m = m_module;
-    std::array<std::array<bool, 3>, kRows + 1> HatWert{};
+    Indexed<Indexed<bool, 1, 2>, 1, kRows> HatWert;  // per row, per column
 
     {
         Procedure p(m, "W WerteAnzeigen a");
         p.step([&] { m_über_text->change("Caption", m_language->LanguageText(title_key())); });
-        if (m_spalten_status1 == 3) return;
+        if (spalten_status1() == 3) return;
         for (int r = 1; r <= kRows; ++r) {
             std::string text;
-            p.step([&] { text = m_language->LanguageText(fenster_zeile(m, m_daten_teil, r).Text); });
+            p.step([&] { text = m_language->LanguageText(fenster_zeile(m, daten_teil(), r).Text); });
             p.step([&] { BeschText(r).change("Caption", text); });
         }
     }
     {
         Procedure p(m, "W WerteAnzeigen b");
-        const bool percent = m.ProzentModus == 1 && m_mit_prozent;
+        const bool percent = m.ProzentModus == 1 && mit_prozent();
         for (int r = 1; r <= kRows; ++r) {
             p.step([&] {
-                const DatenZeile& z = fenster_zeile(m, m_daten_teil, r);
-                if (m_spalten_status1 == 1) {
-                    HatWert[static_cast<size_t>(r)][1] = z.Zahl != 0;
-                    if (percent) fill_column(r, 1, kPercent, ProzentBerechnung(to_int32(z.Zahl), m_max_wert_nummer));
+                const DatenZeile& z = fenster_zeile(m, daten_teil(), r);
+                if (spalten_status1() == 1) {
+                    HatWert[r][1] = z.Zahl != 0;
+                    if (percent) fill_column(r, 1, kPercent, ProzentBerechnung(to_int32(z.Zahl), max_wert_nummer()));
                     else fill_column(r, 1, kCount, z.Zahl);
-                } else if (m_spalten_status1 == 2) {
-                    HatWert[static_cast<size_t>(r)][1] = z.Zeit != 0;
-                    if (percent) fill_column(r, 1, kPercent, ProzentBerechnung(z.Zeit, m_max_wert_zeit));
+                } else if (spalten_status1() == 2) {
+                    HatWert[r][1] = z.Zeit != 0;
+                    if (percent) fill_column(r, 1, kPercent, ProzentBerechnung(z.Zeit, max_wert_zeit()));
                     else fill_column(r, 1, kTime, z.Zeit);
                 }
             });
@@ -76,12 +76,12 @@ void Window::WerteAnzeigen() {
         Procedure p(m, "W WerteAnzeigen c");
         for (int r = 1; r <= kRows; ++r) {
             p.step([&] {
-                const DatenZeile& z = fenster_zeile(m, m_daten_teil, r);
-                if (m_spalten_status2 == 1) {
-                    HatWert[static_cast<size_t>(r)][2] = z.Zahl != 0;
+                const DatenZeile& z = fenster_zeile(m, daten_teil(), r);
+                if (spalten_status2() == 1) {
+                    HatWert[r][2] = z.Zahl != 0;
                     fill_column(r, 2, kCount, z.Zahl);
-                } else if (m_spalten_status2 == 2) {
-                    HatWert[static_cast<size_t>(r)][2] = z.Zeit != 0;
+                } else if (spalten_status2() == 2) {
+                    HatWert[r][2] = z.Zeit != 0;
                     fill_column(r, 2, kTime, z.Zeit);
                 }
             });
@@ -90,16 +90,16 @@ void Window::WerteAnzeigen() {
     {
         Procedure p(m, "W WerteAnzeigen d");
         for (int r = 1; r <= kRows; ++r) {
-            const bool shown = HatWert[static_cast<size_t>(r)][1] || HatWert[static_cast<size_t>(r)][2];
+            const bool shown = HatWert[r][1] || HatWert[r][2];
             p.step([&] { BeschText(r).change("Visible", shown); });
             p.step([&] { Wert1(r).change("Visible", shown); });
-            if (m_spalten_status2 > 0) p.step([&] { Wert2(r).change("Visible", shown); });
+            if (spalten_status2() > 0) p.step([&] { Wert2(r).change("Visible", shown); });
         }
     }
     {
         Procedure p(m, "W WerteAnzeigen e");
         for (int r = 1; r <= kRows; ++r) {
-            if (!m_mit_prozent) {
+            if (!mit_prozent()) {
                 p.step([&] { Wert1Shape(r).change("Visible", false); });
                 continue;
             }
@@ -109,21 +109,21 @@ void Window::WerteAnzeigen() {
             if (!p.step([&] {
                     bar = &Wert1Shape(r);
                     W = Wert1(r).width();
-                    z = &fenster_zeile(m, m_daten_teil, r);
+                    z = &fenster_zeile(m, daten_teil(), r);
                 }))
                 continue;
             bool visible = false;
             p.step([&] {
-                if (m_spalten_status1 == 1) {
-                    if (m_max_wert_nummer < 1) return;
-                    int32_t w = to_int32(W * z->Zahl / m_max_wert_nummer);
+                if (spalten_status1() == 1) {
+                    if (max_wert_nummer() < 1) return;
+                    int32_t w = to_int32(W * z->Zahl / max_wert_nummer());
                     if (W < w) w = to_int32(W);
                     // A bar has no negative width: it keeps the width it had.
                     if (w < 0) raise(err::InvalidCall);
                     bar->change("Width", w);
                 } else {
-                    if (m_max_wert_zeit < 1) return;
-                    int32_t w = to_int32(W * z->Zeit / m_max_wert_zeit);
+                    if (max_wert_zeit() < 1) return;
+                    int32_t w = to_int32(W * z->Zeit / max_wert_zeit());
                     if (w <= 1) return;  // one twip or less is no bar worth showing
                     visible = true;
                     if (W < w) w = to_int32(W);
@@ -131,7 +131,7 @@ void Window::WerteAnzeigen() {
                 }
             });
             // A count bar is shown whenever there is a reference, also when its width was refused.
-            if (m_spalten_status1 == 1 && m_max_wert_nummer >= 1) visible = true;
+            if (spalten_status1() == 1 && max_wert_nummer() >= 1) visible = true;
             p.step([&] { bar->change("Visible", visible); });
         }
     }

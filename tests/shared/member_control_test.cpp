@@ -8,6 +8,7 @@
 #include "runtime/dump.h"
 #include "shared/procedure.h"
 #include "support/panel.h"
+#include "window/window.h"
 
 namespace qel {
 namespace {
@@ -186,6 +187,103 @@ TEST(MemberControl, StoredMembersShowInTheDumpActionOnlyMembersDoNot) {
     EXPECT_EQ(json_text(*j.member("Writes")), "1");
     EXPECT_EQ(j.member("NeueDaten"), nullptr);
     EXPECT_EQ(j.member("MaxHoehe"), nullptr) << "a computed read keeps nothing";
+}
+
+// The same model on the real window part: the members that keep a value are in
+// its table, show in the dump with their design values (no writes), and a changed
+// value counts one write on the window itself.
+TEST(MemberControl, TheWindowPartKeepsItsValuesInTheTable) {
+    struct Case {
+        const char* member;
+        Value set;
+        const char* design;  // as the dump shows it
+        const char* shown;   // after the Let
+        size_t reports = 0;  // failures of the Let's own steps
+    };
+    const Case cases[] = {
+        {"NeueSchicht", "http://chart/1", "\"\"", "\"http://chart/1\""},
+        {"TasteEnabled", true, "false", "true"},
+        {"PlusEnabled", 1, "false", "true"},
+        {"MinusEnabled", "1", "false", "true"},
+        {"AnzeigeStatus", 1, "0", "1"},
+        {"MaxZeilen", "7", "0", "7"},
+        {"DatenTeil", 3.4, "0", "3"},
+        {"MitProzent", true, "false", "true"},
+        {"MaxWertNummer", 70000, "0", "70000"},
+        {"MaxWertZeit", 7450, "0", "7450"},
+        {"SpaltenStatus1", 2, "0", "2"},
+        {"SpaltenStatus2", 1, "0", "1"},
+        {"AnzahlZeilen", 4, "0", "4"},
+        {"Init", false, "false", "false"},
+        {"ÜberFont", "Arial|12|1", "\"Lucida Sans Unicode|15.75|1\"", "\"Arial|12|1\""},
+        // Data part 0 has no rows: each row's description fails, in both Lets.
+        {"TextFont", "Tahoma|9|0", "\"Lucida Sans Unicode|15.75|1\"", "\"Tahoma|9|0\"", 2 * Window::kRows},
+        {"HilfePosition", 12, "0", "12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        Panel panel;
+        Window w(panel.module, "Window", 1);
+        const long design_writes = w.writes();
+        const Json before = control_json(w, nullptr);
+        const Json* design = before.member(c.member);
+        ASSERT_NE(design, nullptr);
+        EXPECT_EQ(json_text(*design), c.design);
+
+        w.let(c.member, c.set);
+        const bool changed = std::string(c.design) != c.shown;
+        EXPECT_EQ(w.writes() - design_writes, changed ? 1 : 0) << "only the window's own stored value";
+        const Json j = control_json(w, nullptr);
+        EXPECT_EQ(json_text(*j.member(c.member)), c.shown);
+        EXPECT_EQ(json_text(*j.member("Writes")), std::to_string(w.writes()));
+        w.let(c.member, c.set);
+        EXPECT_EQ(w.writes() - design_writes, changed ? 1 : 0) << "an equal value writes nothing";
+        EXPECT_EQ(w.lets(c.member), 2);
+        EXPECT_EQ(panel.reports().size(), c.reports);
+    }
+}
+
+TEST(MemberControl, TheWindowPartsActionsAndComputedReadsKeepNothing) {
+    Panel panel;
+    Window w(panel.module, "Window", 1);
+    const Json j = control_json(w, nullptr);
+    for (const char* name : {"MaxHoehe", "ZeilenHöhe", "NeueDaten", "ModusGeändert", "NoneAnzeigen", "WebHeight",
+                             "WebWidth", "HilfeAngefordert", "Terminate"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(w.has_member(name));
+        EXPECT_EQ(j.member(name), nullptr);
+        EXPECT_EQ(error_of([&] { (void)w.stored(name); }), err::NoSuchMember);
+    }
+    // Typed calls run the same members, not counted as Lets by name.
+    w.Let_MaxZeilen(5);
+    EXPECT_EQ(to_int32(w.stored("MaxZeilen")), 5);
+    EXPECT_EQ(w.lets("MaxZeilen"), 0);
+    w.let("MaxZeilen", 6);
+    EXPECT_EQ(w.Get_MaxZeilen(), 6);
+}
+
+TEST(MemberControl, AWindowPartLetThatFailsIsReportedAndKeepsTheValue) {
+    struct Case {
+        const char* member;
+        Value bad;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"MaxZeilen", "many", "W Let MaxZeilen"},      {"MaxWertNummer", 3e9, "W Let MaxWertNummer"},
+        {"AnzahlZeilen", 40000, "W Let AnzahlZeilen"}, {"TextFont", 12, "W Let TextFont"},
+        {"MitProzent", "yes", "W Let MitProzent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        Panel panel;
+        Window w(panel.module, "Window", 1);
+        const Value before = w.stored(c.member);
+        const long writes = w.writes();
+        w.let(c.member, c.bad);
+        EXPECT_EQ(w.stored(c.member), before);
+        EXPECT_EQ(w.writes(), writes);
+        EXPECT_EQ(procedures(panel), std::vector<std::string>{c.report});
+    }
 }
 
 }  // namespace

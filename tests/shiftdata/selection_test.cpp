@@ -278,7 +278,7 @@ TEST(Footer, EfficiencyLeavesForTheMachineScreen) {
     key = 3;
     picture.Fußzeile().TasteClick(key);
     EXPECT_TRUE(panel.module.BildBeendet);
-    EXPECT_EQ(picture.fenster_beendet, 1);
+    EXPECT_EQ(picture.windows_ended, 1);
     EXPECT_FALSE(picture.SchichtLinkOffen);
     ASSERT_EQ(panel.log.of_kind("open-picture").size(), 1u);
     EXPECT_EQ(to_int32(*panel.log.of_kind("open-picture")[0]->field("screen")), 1203);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <type_traits>
 
 #include "shiftdata/items.h"
@@ -153,6 +154,80 @@ TEST(NeueSchicht, FailingLinksAreToldToTheOperatorAndTheRestRuns) {
     EXPECT_FALSE(picture.DatenLinkOffen);
     EXPECT_TRUE(panel.reported().empty());
     EXPECT_EQ(caption(picture.DatumAnzeige()), "none");
+}
+
+// Links whose own code fails with a standard exception, where the chosen call is made.
+struct FaultyLinks : ShiftDataLinkFactory {
+    struct Link : testing::FakeLink {
+        using FakeLink::FakeLink;
+        bool connect_fails = false;
+        void Connect(const std::string& i, int32_t a, int32_t b) override {
+            if (connect_fails) throw std::logic_error("connect mixed up");
+            FakeLink::Connect(i, a, b);
+        }
+        Variant ReadPart(int32_t, int32_t, int32_t, int32_t) override { throw std::logic_error("part mixed up"); }
+    };
+    std::vector<std::string> journal;
+    std::vector<Link*> made;
+    bool connect_fails = false;
+    std::unique_ptr<ShiftDataLink> CreateLink() override {
+        auto link = std::make_unique<Link>(journal);
+        link->connect_fails = connect_fails;
+        made.push_back(link.get());
+        return link;
+    }
+};
+
+std::vector<std::string> exceptions_logged(const PicturePanel& panel) {
+    std::vector<std::string> out;
+    for (const LogEntry* e : panel.log.of_kind("exception"))
+        out.push_back(to_text(*e->field("procedure")) + ": " + to_text(*e->field("what")));
+    return out;
+}
+
+// A fault of the code while a link is renewed is told to the operator like any
+// failing action, and its text is left in the log under the picture's NeueSchicht.
+template <class P>
+void renewal_logs_the_fault(const std::string& prefix) {
+    PicturePanel panel;
+    FaultyLinks links;
+    links.connect_fails = true;
+    panel.module.services.links = &links;
+    P picture(panel.module);
+    picture.BildInit(true);
+    picture.NeueSchicht();
+    EXPECT_EQ(panel.message_texts(),
+              (std::vector<std::string>{"QEL Shift Fault 'new shift'", "QEL Data Fault 'new shift'"}));
+    EXPECT_EQ(exceptions_logged(panel), (std::vector<std::string>{prefix + "NeueSchicht: connect mixed up",
+                                                                  prefix + "NeueSchicht: connect mixed up"}));
+    EXPECT_TRUE(panel.reported().empty());
+}
+
+TEST(NeueSchicht, AFaultOfTheCodeWhileRenewingALinkLeavesItsText) {
+    renewal_logs_the_fault<TestPicture>("D ");
+    renewal_logs_the_fault<EffiTestPicture>("E ");
+}
+
+// The header handler runs under the picture's own name: a fault of the code is logged there.
+template <class P>
+void header_fault_is_logged(const std::string& prefix) {
+    PicturePanel panel;
+    FaultyLinks links;
+    panel.module.services.links = &links;
+    P picture(panel.module);
+    picture.BildInit(true);
+    picture.NeueSchicht();
+    picture.SchichtQel()->OnNewData();
+    EXPECT_TRUE(picture.DatumFehler);
+    EXPECT_TRUE(picture.ZeitFehler);
+    EXPECT_EQ(exceptions_logged(panel), (std::vector<std::string>{prefix + "SchichtQel_OnNewData: part mixed up",
+                                                                  prefix + "SchichtQel_OnNewData: part mixed up"}));
+    EXPECT_TRUE(panel.reported().empty());
+}
+
+TEST(SchichtQelOnNewData, AFaultOfTheCodeIsLoggedUnderThePicturesName) {
+    header_fault_is_logged<TestPicture>("D ");
+    header_fault_is_logged<EffiTestPicture>("E ");
 }
 
 template <class P>

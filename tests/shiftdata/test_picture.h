@@ -28,7 +28,7 @@ public:
 
     void bild_show(Procedure& p, bool value) override {
         this->BildShowWert = value;
-        this->FussTastenLesen(p);
+        this->read_footer_keys(p);
         this->NeueSchicht();
     }
     void DatenQel_OnNewData() override { ++data_notifications; }
@@ -44,11 +44,11 @@ public:
     explicit TestPicture(Module& module) : Recording("MainPictureNorm", "Picture", module, kStandardVariant) {
         add_footer_and_selector();
     }
-    void bild_init(Procedure& p, bool value) override { Konfiguration(p, value); }
+    void bild_init(Procedure& p, bool value) override { configure(p, value); }
     void FehlerAnzeigen(bool& alle) override {
         fehler_anzeigen.push_back(alle);
         Procedure p(module(), procedure_name("FehlerAnzeigen"));
-        KopfFehlerAnzeigen(p, alle);
+        show_header_faults(p, alle);
     }
 };
 
@@ -60,18 +60,18 @@ public:
 
     explicit EffiTestPicture(Module& module) : Recording(module, "Picture") {}
     void bild_init(Procedure& p, bool value) override {
-        Konfiguration(p, value);
-        AlarmUndAusschussZeilen(p);
+        configure(p, value);
+        alarm_and_reject_rows(p);
     }
     void FehlerAnzeigen(bool& alle) override {
         fehler_anzeigen.push_back(alle);
         MainPictureEffi::FehlerAnzeigen(alle);
     }
     void OnlineHilfe() override { ++online_hilfe; }
-    void FensterBeenden() override { ++fenster_beendet; }
+    void end_windows() override { ++windows_ended; }
 
     int online_hilfe = 0;
-    int fenster_beendet = 0;
+    int windows_ended = 0;
 };
 
 // The test picture of a variant.

@@ -33,7 +33,7 @@ TEST(WindowProperties, EffectBeforeAndAfterInit) {
          [](WindowPanel&, long writes) { EXPECT_EQ(writes, 0); }},
         {"AnzahlZeilen before Init is only stored", false, [](Window& w) { w.Let_AnzahlZeilen(5); },
          [](WindowPanel& t, long writes) {
-             EXPECT_EQ(writes, 0);
+             EXPECT_EQ(writes, 1) << "the stored value alone";
              EXPECT_EQ(t.window.Get_AnzahlZeilen(), 5);
          }},
         {"AnzahlZeilen after Init lays the window out", true, [](Window& w) { w.Let_AnzahlZeilen(5); },
@@ -42,19 +42,19 @@ TEST(WindowProperties, EffectBeforeAndAfterInit) {
          [](WindowPanel&, long writes) { EXPECT_EQ(writes, 0); }},
         {"TasteEnabled changed redraws the arrow key", true, [](Window& w) { w.Let_TasteEnabled(true); },
          [](WindowPanel& t, long writes) {
-             EXPECT_EQ(writes, 2) << "the arrow key's Symbol and Redraw";
+             EXPECT_EQ(writes, 3) << "the stored flag, the arrow key's Symbol and Redraw";
              EXPECT_TRUE(t.window.Get_TasteEnabled());
          }},
         {"PlusEnabled changed makes the plus key operable", true, [](Window& w) { w.Let_PlusEnabled(true); },
          [](WindowPanel& t, long writes) {
-             EXPECT_EQ(writes, 2) << "Operable and Redraw";
+             EXPECT_EQ(writes, 3) << "the stored flag, Operable and Redraw";
              EXPECT_TRUE(flag(t.window.TastePlus(), "Operable"));
          }},
         {"MinusEnabled unchanged does nothing", true, [](Window& w) { w.Let_MinusEnabled(false); },
          [](WindowPanel&, long writes) { EXPECT_EQ(writes, 0); }},
         {"AnzeigeStatus before Init is only stored", false, [](Window& w) { w.Let_AnzeigeStatus(1); },
          [](WindowPanel& t, long writes) {
-             EXPECT_EQ(writes, 0);
+             EXPECT_EQ(writes, 1) << "the stored value alone";
              EXPECT_EQ(t.window.Get_AnzeigeStatus(), 1);
          }},
         {"AnzeigeStatus after Init unchanged does nothing", true, [](Window& w) { w.Let_AnzeigeStatus(2); },
@@ -112,12 +112,12 @@ TEST(WindowProperties, EffectBeforeAndAfterInit) {
          }},
         {"MaxZeilen is only stored", true, [](Window& w) { w.Let_MaxZeilen(7); },
          [](WindowPanel& t, long writes) {
-             EXPECT_EQ(writes, 0);
+             EXPECT_EQ(writes, 1) << "the stored value alone";
              EXPECT_EQ(t.window.Get_MaxZeilen(), 7);
          }},
         {"Init false after building only stores", true, [](Window& w) { w.Let_Init(false); },
          [](WindowPanel& t, long writes) {
-             EXPECT_EQ(writes, 0);
+             EXPECT_EQ(writes, 1) << "the stored flag alone";
              EXPECT_FALSE(t.window.Get_Init());
              t.window.Let_AnzahlZeilen(2);
              EXPECT_EQ(t.window.height(), 480 + 405 + 405 + 45) << "still built";
@@ -190,6 +190,34 @@ TEST(WindowProperties, HeightsOfAWindowWithoutRows) {
     EXPECT_EQ(t.window.Get_MaxHoehe(), 0);
     EXPECT_EQ(t.reported().back(), "W Get MaxHoehe");
     EXPECT_EQ(t.window.height(), 435) << "keeps its design height";
+}
+
+// The rows are numbered 1 to 10 as the window declares them; another number fails with 9.
+TEST(WindowProperties, RowsOutsideOneToTenFailWithNine) {
+    WindowPanel t;
+    Window& w = t.window;
+    const std::function<Control&(int)> rows[] = {
+        [&](int r) -> Control& { return w.BeschText(r); },
+        [&](int r) -> Control& { return w.Wert1(r); },
+        [&](int r) -> Control& { return w.Wert1Shape(r); },
+        [&](int r) -> Control& { return w.Wert2(r); },
+    };
+    for (const auto& row : rows) {
+        for (int r : {1, 10}) EXPECT_EQ(row(r).index(), r);
+        for (int r : {0, 11, -1, 32767}) {
+            SCOPED_TRACE(r);
+            try {
+                (void)row(r);
+                ADD_FAILURE() << "no failure";
+            } catch (const RuntimeError& e) { EXPECT_EQ(e.number, err::Subscript); }
+        }
+    }
+    // A row count beyond the rows: the layout reports and the window keeps its rows.
+    t.configure(3, 1, 1, false, 2, 11);
+    t.build();
+    EXPECT_FALSE(t.reported().empty());
+    EXPECT_EQ(t.window.Get_MaxHoehe(), 0);
+    EXPECT_EQ(t.reported().back(), "W Get MaxHoehe");
 }
 
 TEST(WindowProperties, TerminateEndsTheChartAndClosesTheErrorDisplay) {

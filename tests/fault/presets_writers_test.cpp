@@ -1,10 +1,10 @@
 // Writers of one presets file that die in the middle or run at the same time: the file
 // stays whole and no write that was reported done is lost.
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <chrono>
 #include <filesystem>
@@ -69,8 +69,9 @@ TEST_F(PresetsWriters, AWriterKilledAtAnyMomentLeavesAWholeFile) {
     for (int warm = 0; warm < 4; ++warm) {
         const auto start = std::chrono::steady_clock::now();
         write_all("round-1");
-        round_time = std::min(round_time, std::chrono::duration_cast<std::chrono::microseconds>(
-                                              std::chrono::steady_clock::now() - start));
+        round_time =
+            std::min(round_time,
+                     std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
     }
     std::mt19937 random(12345);
     std::vector<std::string> last(kKeys, "round-1");

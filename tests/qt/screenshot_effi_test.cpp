@@ -1,6 +1,8 @@
 // The demo's efficiency picture painted at the three picture widths and once right to
 // left, on the simulator's sheets: the groups, the window column and the keys where an
 // operator looks for them. Set QEL_SNAPSHOT_DIR to keep the pictures for a look.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -27,7 +29,7 @@ namespace fs = std::filesystem;
 fs::path effi_demo_copy(const std::string& name) {
     const char* source = std::getenv("QEL_SOURCE_DIR");
     const fs::path from = fs::path(source ? source : ".") / "examples" / "demo-project";
-    const fs::path to = fs::temp_directory_path() / ("qel-qt-effi-" + name);
+    const fs::path to = fs::temp_directory_path() / ("qel-qt-effi-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(to);
     fs::copy(from, to, fs::copy_options::recursive);
     return to;

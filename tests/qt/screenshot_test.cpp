@@ -1,6 +1,8 @@
 // The demo project rendered at the three screen sizes: the things an operator looks
 // at are where the layout puts them and drawn in their colours. Set QEL_SNAPSHOT_DIR
 // to keep the pictures for a look.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -29,7 +31,7 @@ namespace fs = std::filesystem;
 fs::path demo_copy(const std::string& name) {
     const char* source = std::getenv("QEL_SOURCE_DIR");
     const fs::path from = fs::path(source ? source : ".") / "examples" / "demo-project";
-    const fs::path to = fs::temp_directory_path() / ("qel-qt-" + name);
+    const fs::path to = fs::temp_directory_path() / ("qel-qt-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(to);
     fs::copy(from, to, fs::copy_options::recursive);
     for (const char* folder : {"D/Sheets", "D/Archiv/QEL"})

@@ -1,6 +1,8 @@
 // The panel window driven by presses, as an operator drives it: a shift key, a
 // footer key that leaves for another screen, and the key that comes back; keys act
 // when let go over them, and unused footer keys do nothing.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -70,7 +72,8 @@ int16_t selected_shift(PanelRuntime& rt) {
 // standard picture, else the efficiency picture as the demo does.
 fs::path demo_copy(const std::string& name, bool standard = true) {
     const char* source = std::getenv("QEL_SOURCE_DIR");
-    const fs::path project = fs::temp_directory_path() / name;
+    // One folder per test process: test runs of other trees may run beside this one.
+    const fs::path project = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
     fs::remove_all(project);
     fs::copy(fs::path(source ? source : ".") / "examples" / "demo-project", project, fs::copy_options::recursive);
     if (!standard) return project;

@@ -1,5 +1,7 @@
 // The demo's production chart page in the real web engine: it must carry the title the
 // chart view checks and draw the shift from the data file the runtime writes.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
@@ -59,7 +61,8 @@ Loaded load(QWebEngineView& view, const QUrl& url) {
 TEST(ChartPage, LoadsWithItsTitleAndDrawsTheWrittenShift) {
     const char* source = std::getenv("QEL_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    const fs::path folder = fs::temp_directory_path() / "qel-qt-chart" / "QEL_ProductionChart";
+    const fs::path folder =
+        fs::temp_directory_path() / ("qel-qt-chart-" + std::to_string(getpid())) / "QEL_ProductionChart";
     fs::remove_all(folder);
     fs::create_directories(folder);
     fs::copy_file(fs::path(source) / "examples/demo-project/QEL_ProductionChart/chart.html", folder / "chart.html");
@@ -121,7 +124,8 @@ QString read_until_changed(QWebEngineView& view, const QString& expression, cons
 TEST(ChartPage, FollowsTheRunningShiftsDataFile) {
     const char* source = std::getenv("QEL_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    const fs::path folder = fs::temp_directory_path() / "qel-qt-chart-follow" / "QEL_ProductionChart";
+    const fs::path folder =
+        fs::temp_directory_path() / ("qel-qt-chart-follow-" + std::to_string(getpid())) / "QEL_ProductionChart";
     fs::remove_all(folder);
     fs::create_directories(folder);
     fs::copy_file(fs::path(source) / "examples/demo-project/QEL_ProductionChart/chart.html", folder / "chart.html");

@@ -2,6 +2,8 @@
 // the demo page, completes under the address the view asked for (so its containment test
 // holds, also for an address the engine percent-encodes) and passes the title check;
 // a view held back until the panel's first frame loads the page asked for meanwhile.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -41,7 +43,7 @@ bool wait_for(EventQueue& events, F done, int ms = 30000) {
 TEST(WebView, TheDemoPageLoadsFromTheProjectAndPassesTheTitleCheck) {
     const char* source = std::getenv("QEL_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    const fs::path project = fs::temp_directory_path() / "qel-qt-webview";
+    const fs::path project = fs::temp_directory_path() / ("qel-qt-webview-" + std::to_string(getpid()));
     fs::remove_all(project);
     fs::create_directories(project / "QEL_ProductionChart");
     fs::create_directories(project / "sheets");

@@ -1,6 +1,7 @@
 #include "base/value.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,12 @@ bool operator==(const Value& a, const Value& b) {
     if (a.m_kind != b.m_kind) return false;
     if (a.m_kind == Value::Kind::Text) return a.m_text == b.m_text;
     return a.m_kind == Value::Kind::Empty || a.m_number == b.m_number;
+}
+
+bool Value::identical(const Value& other) const {
+    if (m_kind != other.m_kind) return false;
+    if (m_kind == Kind::Text) return m_text == other.m_text;
+    return std::bit_cast<uint64_t>(m_number) == std::bit_cast<uint64_t>(other.m_number);
 }
 
 Array2D::Array2D(int columns, int rows) : m_columns(columns), m_rows(rows) {

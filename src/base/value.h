@@ -91,6 +91,9 @@ public:
 
     // Same kind and same payload.
     friend bool operator==(const Value& a, const Value& b);
+    // Same kind and the very same payload: numbers to the bit (0 and -0 differ, a NaN
+    // equals itself), so that a text made of one stands for the other.
+    [[nodiscard]] bool identical(const Value& other) const;
 
 private:
     Value(Kind k, double n) : m_kind(k), m_number(n) {}

@@ -219,6 +219,34 @@ private:
     LanguageTexts* m_texts;
 };
 
+// A caption made of values, formatted only when they differ (Value::identical) from the
+// values it was last made of or the caption no longer shows the text made then: an
+// unchanged notification compares and formats nothing.
+class ShownCaption {
+public:
+    // Writes label's Caption = make() (a std::string) unless it shows what make gave for
+    // these values already; true when written. When make or the write fails, nothing is kept.
+    template <class Make>
+    bool show(Control& label, const Value& a, const Value& b, Make&& make) {
+        const Value& caption = label.get("Caption");
+        if (m_has && a.identical(m_a) && b.identical(m_b) && caption.is_text() && caption.raw_text() == m_text)
+            return false;
+        m_has = false;
+        std::string text = make();
+        const bool written = label.change("Caption", Value(text));
+        m_a = a;
+        m_b = b;
+        m_text = std::move(text);
+        m_has = true;
+        return written;
+    }
+
+private:
+    bool m_has = false;
+    Value m_a, m_b;
+    std::string m_text;
+};
+
 // A font as one control hands it to another (the label properties it sets).
 struct Font {
     std::string name = "Lucida Sans Unicode";

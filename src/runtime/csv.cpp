@@ -329,7 +329,10 @@ bool read_sheet_text(const std::filesystem::path& file, std::string& text, bool&
         while (scanned < end) {
             const std::string_view rest(text.data() + scanned, end - scanned);
             const size_t line = std::min(rest.find('\n'), rest.size());
-            if (std::count(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(line), '"') % 2) quoted = !quoted;
+            // Most lines hold no quote at all.
+            if (std::memchr(rest.data(), '"', line) &&
+                std::count(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(line), '"') % 2)
+                quoted = !quoted;
             scanned += line + 1;
             if (line < rest.size() && !quoted && ++records == last_row) {
                 text.resize(scanned);

@@ -86,6 +86,14 @@ void Sheet::set(int column, int row, Value value) {
 Value cell_value(std::string_view field) {
     std::string_view t = trim(field);
     if (t.empty() || t == "empty") return Value();
+    // Most cells are whole numbers: digits alone are no date or time, and up to 15 of
+    // them read exactly as the general parse reads them.
+    if (const size_t sign = t.front() == '-' ? 1 : 0; t.size() > sign && t.size() - sign <= 15) {
+        double whole = 0;
+        size_t i = sign;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) whole = whole * 10 + (t[i] - '0');
+        if (i == t.size()) return Value::number(sign ? -whole : whole);
+    }
     double v = 0;
     if (parse_date_time(t, v)) return Value::date(v);
     if (parse_decimal(t, v)) return Value::number(v);
@@ -117,21 +125,24 @@ constexpr auto kEndsUnquoted = [] {
     return ends;
 }();
 
+constexpr bool is_special(unsigned char c) { return c < 0x20 || c == '"' || c == 0x7F; }
+
 // Where the first byte below 0x20, a quote or DEL lies in [p, p + n), n when none: the
-// bytes that may end a record early or make it faulty. Eight bytes at a time.
+// bytes that may end a record early or make it faulty. Blocks of 64 bytes are tested
+// whole first, which the compiler turns into vector compares.
 size_t first_special(const char* p, size_t n) {
-    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-    auto zero_byte = [](uint64_t x) { return (x - ones) & ~x & highs; };
+    constexpr size_t kBlock = 64;
     size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t x = 0;
-        std::memcpy(&x, p + i, 8);
-        if (((x - ones * 0x20) & ~x & highs) | zero_byte(x ^ (ones * '"')) | zero_byte(x ^ (ones * 0x7F))) break;
+    for (; i + kBlock <= n; i += kBlock) {
+        unsigned any = 0;
+        for (size_t k = 0; k < kBlock; ++k) {
+            const auto c = static_cast<unsigned char>(p[i + k]);
+            any |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == '"') | static_cast<unsigned>(c == 0x7F);
+        }
+        if (any) break;
     }
-    for (; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(p[i]);
-        if (c < 0x20 || c == '"' || c == 0x7F) return i;
-    }
+    for (; i < n; ++i)
+        if (is_special(static_cast<unsigned char>(p[i]))) return i;
     return n;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -197,6 +198,12 @@ std::string format_plain(double v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v < 0 ? "-Inf" : "Inf";
     if (v == 0.0) return "0";
+    // A whole number of at most 15 digits is its own 15-digit form; counts mostly are.
+    if (std::fabs(v) < 1e15 && v == std::trunc(v)) {
+        char buf[24];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
+        return std::string(buf, end);
+    }
     Decimal d = decimal_of(v);
     std::string out = v < 0 ? "-" : "";
     int n = static_cast<int>(d.digits.size());

@@ -1,5 +1,7 @@
 #include "panel/control.h"
 
+#include <utility>
+
 #include "panel/language_texts.h"
 
 #include "base/text.h"
@@ -76,14 +78,15 @@ void Control::declare(std::string property, Value initial) {
 }
 
 Property* Control::lookup(std::string_view property) {
-    for (auto& p : m_properties)
-        if (p.name == property) return &p;
-    return nullptr;
+    return const_cast<Property*>(std::as_const(*this).lookup(property));
 }
 
 const Property* Control::lookup(std::string_view property) const {
+    // Names of one length mostly differ in their first letter ("Caption", "Visible").
     for (const auto& p : m_properties)
-        if (p.name == property) return &p;
+        if (p.name.size() == property.size() && (property.empty() || p.name.front() == property.front()) &&
+            std::string_view(p.name) == property)
+            return &p;
     return nullptr;
 }
 

@@ -52,15 +52,19 @@ bool Value::identical(const Value& other) const {
 
 Array2D::Array2D(int columns, int rows) : m_columns(columns), m_rows(rows) {
     if (columns < 0 || rows < 0) raise(err::Subscript);
-    m_cells.resize(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+    if (columns > 0 && rows > 0)
+        m_cells = std::make_shared<std::vector<Value>>(static_cast<size_t>(columns) * static_cast<size_t>(rows));
 }
 
 const Value& Array2D::at(int column, int row) const {
     if (column < 0 || row < 0 || column >= m_columns || row >= m_rows) raise(err::Subscript);
-    return m_cells[static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(column)];
+    return (*m_cells)[static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(column)];
 }
 
 Value& Array2D::at(int column, int row) {
+    const Value& cell = static_cast<const Array2D&>(*this).at(column, row);
+    if (m_cells.use_count() == 1) return const_cast<Value&>(cell);
+    m_cells = std::make_shared<std::vector<Value>>(*m_cells);  // the others keep the cells as they were
     return const_cast<Value&>(static_cast<const Array2D&>(*this).at(column, row));
 }
 

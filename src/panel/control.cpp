@@ -82,9 +82,11 @@ Property* Control::lookup(std::string_view property) {
 }
 
 const Property* Control::lookup(std::string_view property) const {
-    // Names of one length mostly differ in their first letter ("Caption", "Visible").
+    // Names of one length mostly differ in their first letter ("Caption", "Visible") or,
+    // when indexed, their last ("Wert(3)", "Wert(4)").
     for (const auto& p : m_properties)
-        if (p.name.size() == property.size() && (property.empty() || p.name.front() == property.front()) &&
+        if (p.name.size() == property.size() &&
+            (property.empty() || (p.name.front() == property.front() && p.name.back() == property.back())) &&
             std::string_view(p.name) == property)
             return &p;
     return nullptr;

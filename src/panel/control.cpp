@@ -82,13 +82,14 @@ Property* Control::lookup(std::string_view property) {
 }
 
 const Property* Control::lookup(std::string_view property) const {
-    // Names of one length mostly differ in their first letter ("Caption", "Visible") or,
-    // when indexed, their last ("Wert(3)", "Wert(4)").
-    for (const auto& p : m_properties)
-        if (p.name.size() == property.size() &&
-            (property.empty() || (p.name.front() == property.front() && p.name.back() == property.back())) &&
-            std::string_view(p.name) == property)
-            return &p;
+    // Names are short: compared in place, a name of another length not at all.
+    const size_t n = property.size();
+    for (const auto& p : m_properties) {
+        if (p.name.size() != n) continue;
+        size_t i = 0;
+        while (i < n && p.name[i] == property[i]) ++i;
+        if (i == n) return &p;
+    }
     return nullptr;
 }
 

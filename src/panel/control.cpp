@@ -286,6 +286,8 @@ LanguageSelect::LanguageSelect(LanguageTexts* texts, std::string name)
 
 std::string LanguageSelect::LanguageText(const std::string& key) const { return deref(m_texts).Text(key); }
 
+unsigned long LanguageSelect::texts_version() const { return m_texts ? m_texts->version() : 0; }
+
 Value font_value(const Font& font) { return font.name + "|" + format_plain(font.size) + "|" + (font.bold ? "1" : "0"); }
 
 Font font_of(const Control& control) {

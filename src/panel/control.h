@@ -214,6 +214,8 @@ public:
     LanguageSelect(LanguageTexts* texts, std::string name = "VWLanguage");
     // Fails with 91 when no language texts are there.
     [[nodiscard]] std::string LanguageText(const std::string& key) const;
+    // LanguageTexts::version of its texts (0 without texts).
+    [[nodiscard]] unsigned long texts_version() const;
 
 private:
     LanguageTexts* m_texts;
@@ -228,18 +230,27 @@ public:
     // these values already; true when written. When make or the write fails, nothing is kept.
     template <class Make>
     bool show(Control& label, const Value& a, const Value& b, Make&& make) {
-        const Value& caption = label.get("Caption");
-        if (m_has && a.identical(m_a) && b.identical(m_b) && caption.is_text() && caption.raw_text() == m_text)
-            return false;
-        m_has = false;
+        if (shows(label, a, b)) return false;
+        forget();
         std::string text = make();
         const bool written = label.change("Caption", Value(text));
+        remember(a, b, std::move(text));
+        return written;
+    }
+    // For a caller that makes and writes the text itself: whether label shows the text
+    // last made of these values; what it made and wrote; that it starts again.
+    [[nodiscard]] bool shows(const Control& label, const Value& a, const Value& b) const {
+        if (!m_has || !a.identical(m_a) || !b.identical(m_b)) return false;
+        const Value& caption = label.get("Caption");
+        return caption.is_text() && caption.raw_text() == m_text;
+    }
+    void remember(const Value& a, const Value& b, std::string text) {
         m_a = a;
         m_b = b;
         m_text = std::move(text);
         m_has = true;
-        return written;
     }
+    void forget() { m_has = false; }
 
 private:
     bool m_has = false;

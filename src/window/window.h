@@ -165,6 +165,9 @@ private:
         double value = 0.0;
     };
     std::array<Shown, kRows + 1> m_shown1{}, m_shown2{};
+    // The title and the row descriptions as last looked up: by text key and texts version.
+    ShownCaption m_title_shown;
+    std::array<ShownCaption, kRows + 1> m_text_shown{};
 
     Label* m_über_text = nullptr;
     std::array<Label*, kRows + 1> m_besch{}, m_wert1{}, m_wert2{};

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Sheet some = parse_sheet_cells(text, needs);
     for (int r = 1; r <= row; ++r)
         for (int c = 1; c <= column + 1; ++c)
-            if ((c >= column || c == 1) && !(some.cell(c, r) == sheet.cell(c, r)))
+            if (needs.needed(c, r) && !(some.cell(c, r) == sheet.cell(c, r)))
                 fuzz::fail("needed cell " + std::to_string(c) + "," + std::to_string(r) + " reads as '" +
                            cell_field(some.cell(c, r)) + "', whole '" + cell_field(sheet.cell(c, r)) + "'");
     Sheet changed = sheet;

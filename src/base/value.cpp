@@ -1,6 +1,8 @@
 #include "base/value.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,17 +44,27 @@ bool operator==(const Value& a, const Value& b) {
     return a.m_kind == Value::Kind::Empty || a.m_number == b.m_number;
 }
 
+bool Value::identical(const Value& other) const {
+    if (m_kind != other.m_kind) return false;
+    if (m_kind == Kind::Text) return m_text == other.m_text;
+    return std::bit_cast<uint64_t>(m_number) == std::bit_cast<uint64_t>(other.m_number);
+}
+
 Array2D::Array2D(int columns, int rows) : m_columns(columns), m_rows(rows) {
     if (columns < 0 || rows < 0) raise(err::Subscript);
-    m_cells.resize(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+    if (columns > 0 && rows > 0)
+        m_cells = std::make_shared<std::vector<Value>>(static_cast<size_t>(columns) * static_cast<size_t>(rows));
 }
 
 const Value& Array2D::at(int column, int row) const {
     if (column < 0 || row < 0 || column >= m_columns || row >= m_rows) raise(err::Subscript);
-    return m_cells[static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(column)];
+    return (*m_cells)[static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(column)];
 }
 
 Value& Array2D::at(int column, int row) {
+    const Value& cell = static_cast<const Array2D&>(*this).at(column, row);
+    if (m_cells.use_count() == 1) return const_cast<Value&>(cell);
+    m_cells = std::make_shared<std::vector<Value>>(*m_cells);  // the others keep the cells as they were
     return const_cast<Value&>(static_cast<const Array2D&>(*this).at(column, row));
 }
 
@@ -190,6 +202,12 @@ std::string format_plain(double v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v < 0 ? "-Inf" : "Inf";
     if (v == 0.0) return "0";
+    // A whole number of at most 15 digits is its own 15-digit form; counts mostly are.
+    if (std::fabs(v) < 1e15 && v == std::trunc(v)) {
+        char buf[24];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
+        return std::string(buf, end);
+    }
     Decimal d = decimal_of(v);
     std::string out = v < 0 ? "-" : "";
     int n = static_cast<int>(d.digits.size());

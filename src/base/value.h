@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -91,6 +92,9 @@ public:
 
     // Same kind and same payload.
     friend bool operator==(const Value& a, const Value& b);
+    // Same kind and the very same payload: numbers to the bit (0 and -0 differ, a NaN
+    // equals itself), so that a text made of one stands for the other.
+    [[nodiscard]] bool identical(const Value& other) const;
 
 private:
     Value(Kind k, double n) : m_kind(k), m_number(n) {}
@@ -99,7 +103,10 @@ private:
     std::string m_text;
 };
 
-// A two-dimensional array indexed (column, row), both from 0.
+// A two-dimensional array indexed (column, row), both from 0. Copies share their cells
+// until one of them is written through at(): a data link hands out the same parts on
+// every notification, and copying them is then free. (A reference from the writing at()
+// is the array's own only until the array is copied again.)
 class Array2D {
 public:
     Array2D() = default;
@@ -116,7 +123,7 @@ public:
 private:
     int m_columns = 0;
     int m_rows = 0;
-    std::vector<Value> m_cells;  // row-major
+    std::shared_ptr<std::vector<Value>> m_cells;  // row-major; null when empty
 };
 
 // What a data link hands out for one part: a plain value or an array.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "panel/language_texts.h"
 
@@ -87,14 +88,27 @@ void Control::declare(std::string property, Value initial) {
 }
 
 Property* Control::lookup(std::string_view property) {
-    for (auto& p : m_properties)
-        if (p.name == property) return &p;
-    return nullptr;
+    return const_cast<Property*>(std::as_const(*this).lookup(property));
 }
 
 const Property* Control::lookup(std::string_view property) const {
-    for (const auto& p : m_properties)
-        if (p.name == property) return &p;
+    // Names are short: compared in place, a name of another length not at all.
+    const size_t n = property.size();
+    auto same = [&](const Property& p) {
+        if (p.name.size() != n) return false;
+        size_t i = 0;
+        while (i < n && p.name[i] == property[i]) ++i;
+        return i == n;
+    };
+    // A control is asked for the same few properties again and again: where each was
+    // found last is tried first.
+    uint8_t& hint = m_hints[(n + (n ? static_cast<unsigned char>(property[0]) : 0U)) % m_hints.size()];
+    if (hint > 0 && hint <= m_properties.size() && same(m_properties[hint - 1])) return &m_properties[hint - 1];
+    for (size_t k = 0; k < m_properties.size(); ++k)
+        if (same(m_properties[k])) {
+            if (k < 255) hint = static_cast<uint8_t>(k + 1);
+            return &m_properties[k];
+        }
     return nullptr;
 }
 
@@ -306,6 +320,8 @@ LanguageSelect::LanguageSelect(LanguageTexts* texts, std::string name)
     : Control("LanguageSelect", std::move(name)), m_texts(texts) {}
 
 std::string LanguageSelect::LanguageText(const std::string& key) const { return deref(m_texts).Text(key); }
+
+unsigned long LanguageSelect::texts_version() const { return m_texts ? m_texts->version() : 0; }
 
 Value font_value(const Font& font) { return font.name + "|" + format_plain(font.size) + "|" + (font.bold ? "1" : "0"); }
 

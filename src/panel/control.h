@@ -115,6 +115,7 @@ private:
     Control* m_parent = nullptr;
     std::vector<std::unique_ptr<Control>> m_children;
     std::vector<Property> m_properties;
+    mutable std::array<uint8_t, 8> m_hints{};  // where names were found last (index + 1), by length and first letter
     long m_writes = 0;
     mutable bool m_dirty = true;
     mutable bool m_marked_below = false;
@@ -235,9 +236,48 @@ public:
     LanguageSelect(LanguageTexts* texts, std::string name = "VWLanguage");
     // Fails with 91 when no language texts are there.
     [[nodiscard]] std::string LanguageText(const std::string& key) const;
+    // LanguageTexts::version of its texts (0 without texts).
+    [[nodiscard]] unsigned long texts_version() const;
 
 private:
     LanguageTexts* m_texts;
+};
+
+// A caption made of values, formatted only when they differ (Value::identical) from the
+// values it was last made of or the caption no longer shows the text made then: an
+// unchanged notification compares and formats nothing.
+class ShownCaption {
+public:
+    // Writes label's Caption = make() (a std::string) unless it shows what make gave for
+    // these values already; true when written. When make or the write fails, nothing is kept.
+    template <class Make>
+    bool show(Control& label, const Value& a, const Value& b, Make&& make) {
+        if (shows(label, a, b)) return false;
+        forget();
+        std::string text = make();
+        const bool written = label.change("Caption", Value(text));
+        remember(a, b, std::move(text));
+        return written;
+    }
+    // For a caller that makes and writes the text itself: whether label shows the text
+    // last made of these values; what it made and wrote; that it starts again.
+    [[nodiscard]] bool shows(const Control& label, const Value& a, const Value& b) const {
+        if (!m_has || !a.identical(m_a) || !b.identical(m_b)) return false;
+        const Value& caption = label.get("Caption");
+        return caption.is_text() && caption.raw_text() == m_text;
+    }
+    void remember(const Value& a, const Value& b, std::string text) {
+        m_a = a;
+        m_b = b;
+        m_text = std::move(text);
+        m_has = true;
+    }
+    void forget() { m_has = false; }
+
+private:
+    bool m_has = false;
+    Value m_a, m_b;
+    std::string m_text;
 };
 
 // A font as one control hands it to another (the label properties it sets).

@@ -11,6 +11,9 @@ public:
     virtual ~LanguageTexts() = default;
     // The text of a key (a leading "@" is dropped); the key itself when it has no text.
     virtual std::string Text(const std::string& key) = 0;
+    // A number that changes whenever Text may give another text for a key than before
+    // (another language, texts read again); texts that never change keep 0.
+    [[nodiscard]] virtual unsigned long version() const { return 0; }
 };
 
 }  // namespace qel

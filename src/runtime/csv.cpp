@@ -7,6 +7,8 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 
 #include "base/text.h"
@@ -41,8 +43,6 @@ bool valid_utf8(std::string_view s) {
     }
     return true;
 }
-
-std::string as_utf8(std::string field) { return valid_utf8(field) ? field : cp1252_to_utf8(field); }
 
 bool has_control(std::string_view s) {
     for (char c : s)
@@ -86,6 +86,14 @@ void Sheet::set(int column, int row, Value value) {
 Value cell_value(std::string_view field) {
     std::string_view t = trim(field);
     if (t.empty() || t == "empty") return Value();
+    // Most cells are whole numbers: digits alone are no date or time, and up to 15 of
+    // them read exactly as the general parse reads them.
+    if (const size_t sign = t.front() == '-' ? 1 : 0; t.size() > sign && t.size() - sign <= 15) {
+        double whole = 0;
+        size_t i = sign;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) whole = whole * 10 + (t[i] - '0');
+        if (i == t.size()) return Value::number(sign ? -whole : whole);
+    }
     double v = 0;
     if (parse_date_time(t, v)) return Value::date(v);
     if (parse_decimal(t, v)) return Value::number(v);
@@ -117,6 +125,49 @@ constexpr auto kEndsUnquoted = [] {
     return ends;
 }();
 
+constexpr bool is_special(unsigned char c) { return c < 0x20 || c == '"' || c == 0x7F; }
+
+// Where the first byte below 0x20, a quote or DEL lies in [p, p + n), n when none: the
+// bytes that may end a record early or make it faulty. Blocks of 64 bytes are tested
+// whole first, which the compiler turns into vector compares.
+size_t first_special(const char* p, size_t n) {
+    constexpr size_t kBlock = 64;
+    size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        unsigned any = 0;
+        for (size_t k = 0; k < kBlock; ++k) {
+            const auto c = static_cast<unsigned char>(p[i + k]);
+            any |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == '"') | static_cast<unsigned>(c == 0x7F);
+        }
+        if (any) break;
+    }
+    for (; i < n; ++i)
+        if (is_special(static_cast<unsigned char>(p[i]))) return i;
+    return n;
+}
+
+// Skips the rest of a record none of whose fields are kept, when it holds nothing but
+// plain fields: then pos goes past its line end and fields counts them. False, with
+// nothing changed, when the rest needs reading field by field (a quote, a control byte,
+// a lone CR, or more fields than a row may have).
+bool skip_plain_record(std::string_view text, size_t& pos, size_t& fields) {
+    const size_t n = text.size();
+    const void* nl = std::memchr(text.data() + pos, '\n', n - pos);
+    const size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text.data()) : n;
+    const size_t stop = end > pos && nl && text[end - 1] == '\r' ? end - 1 : end;
+    if (first_special(text.data() + pos, stop - pos) != stop - pos) return false;
+    // The commas matter only for the limit, which a short rest cannot reach.
+    size_t more = 1;
+    if (fields + (stop - pos) + 1 > static_cast<size_t>(kMaxSheetColumns)) {
+        more += static_cast<size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(pos),
+                                               text.begin() + static_cast<std::ptrdiff_t>(stop), ','));
+        if (fields + more > static_cast<size_t>(kMaxSheetColumns)) return false;
+    }
+    fields += more;
+    pos = nl ? end + 1 : n;
+    return true;
+}
+
 // The one parser: everything when needs is null, else only the needed cells.
 Sheet parse(std::string_view text, const SheetNeeds* needs) {
     Sheet sheet;
@@ -124,28 +175,42 @@ Sheet parse(std::string_view text, const SheetNeeds* needs) {
     size_t pos = 0;
     const size_t n = text.size();
     auto stop = [&](std::string why) { sheet.fault = "row " + std::to_string(sheet.row_count() + 1) + ": " + why; };
-    const size_t kept_columns = needs ? needs->columns.size() : static_cast<size_t>(kMaxSheetColumns);
+    if (needs) sheet.rows.reserve(static_cast<size_t>(needs->last_row()));
+    auto band = needs ? needs->bands.begin() : std::vector<SheetNeeds::Band>::const_iterator();
+    std::string quoted;  // a quoted field's text, reused
     while (pos < n) {
         if (sheet.row_count() >= kMaxSheetRows) {
             stop("more than " + std::to_string(kMaxSheetRows) + " rows");
             return sheet;
         }
         if (needs && sheet.row_count() >= needs->last_row()) return sheet;
-        const bool row_needed = !needs || needs->rows[static_cast<size_t>(sheet.row_count())];
+        if (needs && band->last_row <= sheet.row_count()) ++band;
+        // The columns this row needs: all of them for a whole parse.
+        const std::vector<bool>* columns = needs ? &band->columns : nullptr;
+        const size_t kept_columns = columns ? columns->size() : static_cast<size_t>(kMaxSheetColumns);
+        const bool row_needed = kept_columns > 0;
         std::vector<Value> cells;
+        if (columns && row_needed) cells.reserve(kept_columns);
         size_t fields = 0;
         bool record_done = false;
+        // Once no later field of the record is kept, plain fields are skipped a line at a time.
+        bool try_skip = needs != nullptr;
         while (!record_done) {
-            const bool keep = row_needed && (!needs || (fields < kept_columns && needs->columns[fields]));
-            std::string field;
+            if (try_skip && (!row_needed || fields >= kept_columns)) {
+                if (skip_plain_record(text, pos, fields)) break;
+                try_skip = false;  // read field by field from here
+            }
+            const bool keep = fields < kept_columns && (!columns || (*columns)[fields]);
+            std::string_view field;
             if (pos < n && text[pos] == '"') {
                 ++pos;
                 bool closed = false;
+                quoted.clear();
                 while (pos < n) {
                     char c = text[pos];
                     if (c == '"') {
                         if (pos + 1 < n && text[pos + 1] == '"') {
-                            if (keep) field += '"';
+                            if (keep) quoted += '"';
                             pos += 2;
                             continue;
                         }
@@ -157,7 +222,7 @@ Sheet parse(std::string_view text, const SheetNeeds* needs) {
                         stop("control byte in a field");
                         return sheet;
                     }
-                    if (keep) field += c;
+                    if (keep) quoted += c;
                     ++pos;
                 }
                 if (!closed) {
@@ -168,6 +233,7 @@ Sheet parse(std::string_view text, const SheetNeeds* needs) {
                     stop("text after a closing quote");
                     return sheet;
                 }
+                field = quoted;
             } else {
                 const size_t start = pos;
                 while (pos < n && !kEndsUnquoted[static_cast<unsigned char>(text[pos])]) ++pos;
@@ -179,15 +245,18 @@ Sheet parse(std::string_view text, const SheetNeeds* needs) {
                     stop("control byte in a field");
                     return sheet;
                 }
-                if (keep) field.assign(text.substr(start, pos - start));
+                field = text.substr(start, pos - start);
             }
             if (fields >= static_cast<size_t>(kMaxSheetColumns)) {
                 stop("more than " + std::to_string(kMaxSheetColumns) + " columns");
                 return sheet;
             }
             ++fields;
-            if (keep) cells.push_back(cell_value(as_utf8(std::move(field))));
-            else if (row_needed && fields <= kept_columns) cells.emplace_back();
+            if (keep) {
+                cells.push_back(valid_utf8(field) ? cell_value(field) : cell_value(cp1252_to_utf8(field)));
+            } else if (row_needed && fields <= kept_columns) {
+                cells.emplace_back();
+            }
             if (pos >= n) {
                 record_done = true;
             } else if (text[pos] == ',') {
@@ -205,12 +274,38 @@ Sheet parse(std::string_view text, const SheetNeeds* needs) {
 
 }  // namespace
 
+void SheetNeeds::split_after(int row) {
+    if (row <= 0) return;
+    if (row > last_row()) {
+        bands.push_back({row, {}});
+        return;
+    }
+    auto band = std::lower_bound(bands.begin(), bands.end(), row, [](const Band& b, int r) { return b.last_row < r; });
+    if (band->last_row == row) return;
+    Band before = *band;
+    before.last_row = row;
+    bands.insert(band, std::move(before));
+}
+
 void SheetNeeds::add(int first_column, int first_row, int last_column, int last_row) {
     if (first_column < 1 || first_row < 1 || first_column > last_column || first_row > last_row) return;
-    if (static_cast<int>(rows.size()) < last_row) rows.resize(static_cast<size_t>(last_row));
-    if (static_cast<int>(columns.size()) < last_column) columns.resize(static_cast<size_t>(last_column));
-    for (int r = first_row; r <= last_row; ++r) rows[static_cast<size_t>(r - 1)] = true;
-    for (int c = first_column; c <= last_column; ++c) columns[static_cast<size_t>(c - 1)] = true;
+    split_after(first_row - 1);
+    split_after(last_row);
+    int band_first = 1;
+    for (Band& band : bands) {
+        if (band_first >= first_row && band.last_row <= last_row) {
+            if (static_cast<int>(band.columns.size()) < last_column)
+                band.columns.resize(static_cast<size_t>(last_column));
+            for (int c = first_column; c <= last_column; ++c) band.columns[static_cast<size_t>(c - 1)] = true;
+        }
+        band_first = band.last_row + 1;
+    }
+}
+
+bool SheetNeeds::needed(int column, int row) const {
+    if (column < 1 || row < 1 || row > last_row()) return false;
+    auto band = std::lower_bound(bands.begin(), bands.end(), row, [](const Band& b, int r) { return b.last_row < r; });
+    return column <= static_cast<int>(band->columns.size()) && band->columns[static_cast<size_t>(column - 1)];
 }
 
 Sheet parse_sheet(std::string_view text) { return parse(text, nullptr); }
@@ -245,7 +340,10 @@ bool read_sheet_text(const std::filesystem::path& file, std::string& text, bool&
         while (scanned < end) {
             const std::string_view rest(text.data() + scanned, end - scanned);
             const size_t line = std::min(rest.find('\n'), rest.size());
-            if (std::count(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(line), '"') % 2) quoted = !quoted;
+            // Most lines hold no quote at all.
+            if (std::memchr(rest.data(), '"', line) &&
+                std::count(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(line), '"') % 2)
+                quoted = !quoted;
             scanned += line + 1;
             if (line < rest.size() && !quoted && ++records == last_row) {
                 text.resize(scanned);

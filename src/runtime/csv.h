@@ -45,14 +45,24 @@ struct Sheet {
 // says why). Rows may have different lengths. Fields that are not UTF-8 are taken as
 // Windows-1252 text. Never throws for bad content.
 [[nodiscard]] Sheet parse_sheet(std::string_view text);
-// The cells a reader needs: every cell of a needed row in a needed column. Index 0 is
-// row or column 1; anything beyond the ends is not needed.
+// The cells a reader needs: those of the rectangles added, nothing else. Rows run in
+// bands that need the same columns, so a reader finds a row's columns at once.
 struct SheetNeeds {
-    std::vector<bool> rows, columns;
+    struct Band {
+        int last_row = 0;           // the band holds the rows after the previous band's, up to this one
+        std::vector<bool> columns;  // needed in each of its rows (index 0 is column A); empty: none
+        bool operator==(const Band&) const = default;
+    };
+    std::vector<Band> bands;  // in row order
     // Adds the rectangle between two cells (columns and rows from 1, first <= last).
     void add(int first_column, int first_row, int last_column, int last_row);
-    [[nodiscard]] int last_row() const { return static_cast<int>(rows.size()); }
+    [[nodiscard]] bool needed(int column, int row) const;
+    [[nodiscard]] int last_row() const { return bands.empty() ? 0 : bands.back().last_row; }
     bool operator==(const SheetNeeds&) const = default;
+
+private:
+    // Makes row the last of a band.
+    void split_after(int row);
 };
 // Parses only the needed cells: each equals its cell in parse_sheet(text), every other
 // cell is Empty. Fields and rows that are not needed are still scanned for what ends the

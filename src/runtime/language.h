@@ -19,7 +19,10 @@ public:
     // names: the languages of Runtime.ini [Languages] (number, name).
     LanguageStore(std::filesystem::path texts_dir, int current, std::vector<std::pair<int, std::string>> names = {});
 
-    void set_current(int language) { m_current = language; }
+    void set_current(int language) {
+        m_current = language;
+        ++m_version;
+    }
     [[nodiscard]] int current() const { return m_current; }
     // The name [Languages] gives the current language ("" when it gives none).
     [[nodiscard]] std::string name() const;
@@ -34,13 +37,18 @@ public:
     [[nodiscard]] bool right_to_left() const;
 
     // Forgets the texts read so far (the files changed).
-    void reload() { m_loaded.clear(); }
+    void reload() {
+        m_loaded.clear();
+        ++m_version;
+    }
+    [[nodiscard]] unsigned long version() const override { return m_version; }
 
 private:
     const std::map<std::string, std::string>& texts(int language) const;
 
     std::filesystem::path m_dir;
     int m_current;
+    unsigned long m_version = 0;
     std::vector<std::pair<int, std::string>> m_names;
     mutable std::map<int, std::map<std::string, std::string>> m_loaded;  // read on first use
 };

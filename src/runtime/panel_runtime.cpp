@@ -149,8 +149,8 @@ bool PanelRuntime::follow_direction() {
 void PanelRuntime::watch_data() {
     std::string topic;
     if (m_host) {
-        const std::vector<std::string> items = sheets().connected_items();
-        if (!items.empty()) topic = items.front().substr(0, items.front().find('!'));
+        const std::string_view item = sheets().first_item();
+        topic = item.substr(0, item.find('!'));
     }
     if (topic.empty()) {
         m_freshness = {};

@@ -19,11 +19,11 @@ struct SheetLinkState {
     std::string item;
     ParsedItem parsed;
     bool delivered = false;
-    std::vector<Variant> parts;  // of the last delivery
-    bool seen = false;           // the parts as last delivered or noticed
-    std::vector<Variant> seen_parts;
+    // Shared, as they change only with the sheet: a delivery of an unchanged sheet keeps them.
+    std::shared_ptr<const std::vector<Variant>> parts;  // of the last delivery
+    bool seen = false;                                  // the parts as last delivered or noticed
+    std::shared_ptr<const std::vector<Variant>> seen_parts;
     unsigned long seen_version = 0;  // of the reading they were taken from
-    std::filesystem::path file;      // the sheet file it reads now
 };
 
 namespace {
@@ -33,16 +33,32 @@ namespace {
                        "ShiftDataLink");
 }
 
+FileStamp stamp_from(const struct stat& st) {
+    FileStamp stamp;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = static_cast<unsigned long long>(st.st_size);
+    stamp.modified_ns = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
+    stamp.changed_ns = st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+// A plain file of that very name, with its stamp: it cannot lead outside its folder (a
+// topic holds no separator), so only other entries need resolving.
+bool plain_file(const std::filesystem::path& file, FileStamp& stamp) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    stamp = stamp_from(st);
+    return true;
+}
+
 // The sheet file name in dir (matched as the drive map matches entries), empty when dir
 // has none. An entry leading outside dir, such as a symbolic link, fails with 52.
 std::filesystem::path find_entry(const std::filesystem::path& dir, const std::string& name) {
     if (dir.empty()) return {};
+    FileStamp stamp;
+    if (std::filesystem::path p = dir / name; plain_file(p, stamp)) return p;
     std::error_code ec;
-    // The common case in one system call: a plain file of that very name cannot lead
-    // outside dir (a topic holds no separator), so only other entries need resolving.
-    if (std::filesystem::path p = dir / name;
-        std::filesystem::symlink_status(p, ec).type() == std::filesystem::file_type::regular)
-        return p;
     std::filesystem::path p = DriveMap().resolve_in(dir, name);
     return std::filesystem::is_regular_file(p, ec) ? p : std::filesystem::path();
 }
@@ -59,11 +75,7 @@ constexpr long long kSettledNs = 100'000'000;
 bool stamp_of(const std::filesystem::path& file, FileStamp& stamp) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) return false;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = static_cast<unsigned long long>(st.st_size);
-    stamp.modified_ns = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
-    stamp.changed_ns = st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec;
+    stamp = stamp_from(st);
     return true;
 }
 
@@ -74,10 +86,18 @@ bool settled(const FileStamp& stamp) {
     return now - std::max(stamp.modified_ns, stamp.changed_ns) > kSettledNs;
 }
 
-std::vector<Variant> parts_of(const Sheet& sheet, const ParsedItem& item) {
-    std::vector<Variant> parts;
-    for (const auto& range : item.ranges) parts.emplace_back(sheet_part(sheet, range));
+std::shared_ptr<const std::vector<Variant>> parts_of(const Sheet& sheet, const ParsedItem& item) {
+    auto parts = std::make_shared<std::vector<Variant>>();
+    parts->reserve(item.ranges.size());
+    for (const auto& range : item.ranges) parts->emplace_back(sheet_part(sheet, range));
     return parts;
+}
+
+// Runs f on every connected link, in connect order.
+template <class F>
+void each_connected(const std::vector<std::weak_ptr<SheetLinkState>>& states, F&& f) {
+    for (const auto& weak : states)
+        if (auto s = weak.lock(); s && s->connected && s->link) f(s);
 }
 
 bool same_parts(const std::vector<Variant>& a, const std::vector<Variant>& b) {
@@ -159,6 +179,7 @@ public:
         m_state->link = nullptr;
         m_state->connected = false;
         ++m_state->generation;
+        if (m_state->store) m_state->store->links_changed();
     }
     SheetLink(const SheetLink&) = delete;
     SheetLink& operator=(const SheetLink&) = delete;
@@ -174,7 +195,7 @@ public:
         if (!m_state->connected) return Value();
         if (part < 0 || part >= static_cast<int32_t>(m_state->parsed.ranges.size())) raise(err::Subscript);
         if (!m_state->delivered) return Value();
-        return m_state->parts[static_cast<size_t>(part)];
+        return (*m_state->parts)[static_cast<size_t>(part)];
     }
 
     const std::shared_ptr<SheetLinkState>& state() const { return m_state; }
@@ -212,12 +233,13 @@ void SheetStore::connect(const std::shared_ptr<SheetLinkState>& state, const std
     state->connected = true;
     ++state->generation;
     state->delivered = false;
-    state->parts.clear();
+    state->parts.reset();
     state->seen = false;
-    state->seen_parts.clear();
+    state->seen_parts.reset();
     // Connect order: this link goes last.
     std::erase_if(m_states, [&](const std::weak_ptr<SheetLinkState>& w) { return w.expired() || w.lock() == state; });
     m_states.push_back(state);
+    links_changed();
     m_log.add("connect", {{"link", Value::text(state->link ? state->link->Name : "")}, {"item", Value::text(item)}});
     next_check();
     if (const Reading* r = reading(*state)) {
@@ -232,6 +254,7 @@ void SheetStore::disconnect(const std::shared_ptr<SheetLinkState>& state) {
     if (!state->connected) return;
     state->connected = false;
     ++state->generation;
+    links_changed();
     m_log.add("disconnect",
               {{"link", Value::text(state->link ? state->link->Name : "")}, {"item", Value::text(state->item)}});
 }
@@ -252,99 +275,128 @@ void SheetStore::post_delivery(const std::shared_ptr<SheetLinkState>& state) {
 bool SheetStore::take_delivery(SheetLinkState& state) const {
     const Reading* r = reading(state);
     if (!r) return false;
-    // Only the sheets that connected links read now are kept.
-    const auto links = connected();
-    std::erase_if(m_parsed, [&](const auto& entry) {
-        return entry.first != state.file &&
-               std::none_of(links.begin(), links.end(), [&](const auto& s) { return s->file == entry.first; });
-    });
-    state.parts = parts_of(*r->sheet, state.parsed);
+    // Parts taken from this very reading already are the parts of it.
+    if (!state.seen || state.seen_version != r->version) {
+        state.seen_parts = parts_of(*r->sheet, state.parsed);
+        state.seen_version = r->version;
+    }
     state.seen = true;
-    state.seen_parts = state.parts;
-    state.seen_version = r->version;
+    state.parts = state.seen_parts;
     state.delivered = true;
     return true;
 }
 
-void SheetStore::next_check() const {
-    ++m_check;
-    m_located.clear();
+bool SheetStore::find_topic(const std::string& name, Topic& topic) const {
+    std::filesystem::path file;
+    if (plain_file(topic.plain, topic.stamp)) {
+        if (topic.file.native() == topic.plain.native()) return false;
+        file = topic.plain;
+    } else {
+        file = locate(name);
+        if (!file.empty() && !stamp_of(file, topic.stamp)) file.clear();
+    }
+    const bool moved = file.native() != topic.file.native();
+    topic.file = std::move(file);
+    return moved;
 }
 
-const SheetStore::Reading* SheetStore::reading(SheetLinkState& state) const {
-    auto find = [&](const std::string& topic) -> const std::filesystem::path& {
-        auto it = m_located.find(topic);
-        if (it == m_located.end()) it = m_located.emplace(topic, locate(topic)).first;
-        return it->second;
-    };
-    state.file = find(state.parsed.topic);
-    if (state.file.empty()) return nullptr;
-    // The cells this link and every other connected link of this file name.
-    SheetNeeds needs;
-    auto add = [&](const SheetLinkState& s) {
-        for (const auto& range : s.parsed.ranges)
-            needs.add(range.first_column, range.first_row, range.last_column, range.last_row);
-    };
-    add(state);
-    for (const auto& s : connected())
-        if (s.get() != &state && find(s->parsed.topic) == state.file) add(*s);
-    auto it = m_parsed.find(state.file);
-    const bool same_needs = it != m_parsed.end() && it->second.needs == needs;
-    if (same_needs && it->second.check == m_check) return &it->second;
-    FileStamp stamp;
-    std::string text;
-    const bool found = stamp_of(state.file, stamp);
-    if (found && same_needs && it->second.settled && it->second.stamp == stamp) {
-        it->second.check = m_check;
-        return &it->second;
+void SheetStore::arrange() const {
+    if (m_arranged == m_check) return;
+    m_arranged = m_check;
+    bool moved = m_layout != m_arranged_layout;
+    if (moved) {
+        // Only the topics that connected links read now.
+        std::map<std::string, Topic> topics;
+        each_connected(m_states, [&](const auto& s) {
+            const std::string& name = s->parsed.topic;
+            if (topics.count(name)) return;
+            auto old = m_topics.find(name);
+            if (old != m_topics.end()) {
+                topics.emplace(name, std::move(old->second));
+            } else {
+                Topic& t = topics[name];
+                t.plain = m_folder / (name + ".csv");
+            }
+        });
+        m_topics = std::move(topics);
     }
-    if (!found || !read_text(state.file, text, needs.last_row())) {
-        if (it != m_parsed.end()) m_parsed.erase(it);
-        state.file.clear();
+    for (auto& [name, topic] : m_topics) moved = find_topic(name, topic) || moved;
+    if (!moved) return;
+    m_arranged_layout = m_layout;
+    // The cells every connected link of each file names.
+    std::map<std::string, SheetNeeds> needs;
+    each_connected(m_states, [&](const auto& s) {
+        const Topic& t = m_topics.at(s->parsed.topic);
+        if (t.file.empty()) return;
+        SheetNeeds& n = needs[t.file.native()];
+        for (const auto& range : s->parsed.ranges)
+            n.add(range.first_column, range.first_row, range.last_column, range.last_row);
+    });
+    std::erase_if(m_parsed, [&](const auto& entry) { return !needs.count(entry.first); });
+    for (auto& [file, n] : needs) {
+        Reading& r = m_parsed[file];
+        if (r.needs == n) continue;
+        r.needs = std::move(n);
+        r.sheet.reset();  // read again for the new cells
+        r.text.clear();
+    }
+    for (auto& [name, topic] : m_topics)
+        topic.reading = topic.file.empty() ? nullptr : &m_parsed.at(topic.file.native());
+}
+
+const SheetStore::Reading* SheetStore::reading(const SheetLinkState& state) const {
+    arrange();
+    auto topic = m_topics.find(state.parsed.topic);
+    if (topic == m_topics.end() || !topic->second.reading) return nullptr;
+    Reading& r = *topic->second.reading;
+    if (r.check == m_check) return r.sheet ? &r : nullptr;
+    r.check = m_check;
+    const FileStamp& stamp = topic->second.stamp;
+    if (r.sheet && r.settled && r.stamp == stamp) return &r;
+    std::string text;
+    if (!read_text(topic->second.file, text, r.needs.last_row())) {
+        r.sheet.reset();
+        r.text.clear();
         return nullptr;
     }
-    Reading& r = m_parsed[state.file];
-    r.check = m_check;
     r.stamp = stamp;
     r.settled = settled(stamp);
-    if (r.sheet && r.needs == needs && r.text == text) return &r;
-    r.sheet = std::make_shared<const Sheet>(parse_sheet_cells(text, needs));
+    if (r.sheet && r.text == text) return &r;
+    r.sheet = std::make_shared<const Sheet>(parse_sheet_cells(text, r.needs));
     r.text = std::move(text);
-    r.needs = std::move(needs);
     r.version = ++m_versions;
     return &r;
 }
 
-std::vector<std::shared_ptr<SheetLinkState>> SheetStore::connected() const {
-    std::vector<std::shared_ptr<SheetLinkState>> out;
-    for (const auto& weak : m_states)
-        if (auto s = weak.lock(); s && s->connected && s->link) out.push_back(std::move(s));
-    return out;
+size_t SheetStore::kept_sheets() const {
+    return static_cast<size_t>(std::count_if(m_parsed.begin(), m_parsed.end(),
+                                             [](const auto& entry) { return entry.second.sheet != nullptr; }));
 }
 
 void SheetStore::deliver() {
     next_check();
-    for (const auto& s : connected())
+    each_connected(m_states, [&](const auto& s) {
         if (reading(*s)) post_delivery(s);
+    });
 }
 
 void SheetStore::refresh() {
     next_check();
-    for (const auto& s : connected()) {
+    each_connected(m_states, [&](const auto& s) {
         const Reading* r = reading(*s);
         if (!r) {
             s->seen = false;  // gone: its return is a change
-            continue;
+            return;
         }
-        if (s->seen && s->seen_version == r->version) continue;
-        std::vector<Variant> parts = parts_of(*r->sheet, s->parsed);
+        if (s->seen && s->seen_version == r->version) return;
+        auto parts = parts_of(*r->sheet, s->parsed);
         s->seen_version = r->version;
         // A change of other cells of the sheet is none of this link's business.
-        if (s->seen && same_parts(parts, s->seen_parts)) continue;
+        if (s->seen && same_parts(*parts, *s->seen_parts)) return;
         s->seen = true;
         s->seen_parts = std::move(parts);
         post_delivery(s);
-    }
+    });
 }
 
 std::filesystem::path SheetStore::sheet_path(const std::string& topic) const {
@@ -362,10 +414,8 @@ std::filesystem::path SheetStore::locate(const std::string& topic) const {
 }
 
 unsigned long SheetStore::data_version(const std::string& topic) const {
-    auto located = m_located.find(topic);
-    const std::filesystem::path file = located != m_located.end() ? located->second : locate(topic);
-    auto it = m_parsed.find(file);
-    return it == m_parsed.end() ? 0 : it->second.version;
+    auto it = m_topics.find(topic);
+    return it == m_topics.end() || !it->second.reading ? 0 : it->second.reading->version;
 }
 
 Sheet SheetStore::sheet(const std::string& topic) const {
@@ -394,13 +444,19 @@ void SheetStore::set_cell(const std::string& topic, const std::string& cell, con
     write_sheet(target, sheet);
     next_check();
     // The links read the new cell at their next delivery; the data has changed already.
-    if (auto it = m_parsed.find(locate(topic)); it != m_parsed.end()) it->second.version = ++m_versions;
+    if (auto it = m_parsed.find(locate(topic).native()); it != m_parsed.end()) it->second.version = ++m_versions;
 }
 
 std::vector<std::string> SheetStore::connected_items() const {
     std::vector<std::string> out;
-    for (const auto& s : connected()) out.push_back(s->item);
+    each_connected(m_states, [&](const auto& s) { out.push_back(s->item); });
     return out;
+}
+
+std::string_view SheetStore::first_item() const {
+    for (const auto& weak : m_states)
+        if (auto s = weak.lock(); s && s->connected && s->link) return s->item;
+    return {};
 }
 
 }  // namespace qel

@@ -92,28 +92,38 @@ public:
     [[nodiscard]] const std::filesystem::path& folder() const { return m_folder; }
     [[nodiscard]] const std::filesystem::path& archive_folder() const { return m_archive; }
     // How many parsed sheets the store keeps: only those its connected links read last.
-    [[nodiscard]] size_t kept_sheets() const { return m_parsed.size(); }
+    [[nodiscard]] size_t kept_sheets() const;
     // A number that changes whenever the cells the links read of the topic's sheet
     // changed (0 while no link reads it); costs no file access.
     [[nodiscard]] unsigned long data_version(const std::string& topic) const;
     // Items of the connected links, in connect order.
     [[nodiscard]] std::vector<std::string> connected_items() const;
+    // The item of the first connected link ("" when none); valid until a link changes.
+    [[nodiscard]] std::string_view first_item() const;
 
 private:
     friend class SheetLink;
     void connect(const std::shared_ptr<SheetLinkState>& state, const std::string& item);
     void disconnect(const std::shared_ptr<SheetLinkState>& state);
+    // A link connected, disconnected or went: the needs are found again at the next check.
+    void links_changed() { ++m_layout; }
     void post_delivery(const std::shared_ptr<SheetLinkState>& state);
     bool take_delivery(SheetLinkState& state) const;
     // The sheet file of a topic now; empty when the topic or its entry may not be read.
     std::filesystem::path locate(const std::string& topic) const;
     struct Reading;
+    struct Topic;
     // The sheet a link reads now, read once per check for all links of its file; null
     // when the topic has no sheet now, or its entry may not be read.
-    const Reading* reading(SheetLinkState& state) const;
+    const Reading* reading(const SheetLinkState& state) const;
+    // Once per check: locates the topics of the connected links (one system call each
+    // in the common case) and, when the links or the files they lead to changed, finds
+    // the cells each file's links name and drops the readings no link needs.
+    void arrange() const;
+    // Locates a topic now; true when it leads to another file than before.
+    bool find_topic(const std::string& name, Topic& topic) const;
     // Starts a check: files are located and read again on their next use.
-    void next_check() const;
-    std::vector<std::shared_ptr<SheetLinkState>> connected() const;
+    void next_check() const { ++m_check; }
 
     std::filesystem::path m_folder;
     std::filesystem::path m_archive;
@@ -124,17 +134,28 @@ private:
     // name, with the text it came from: both links of a picture read the same sheet, and
     // most deliveries find it unchanged.
     struct Reading {
+        SheetNeeds needs;      // of every connected link that reads the file
         FileStamp stamp;       // taken before the text was read
         bool settled = false;  // modified long enough before the read that a later write shows in the stamp
         std::string text;      // the file up to the last needed row
-        SheetNeeds needs;
-        std::shared_ptr<const Sheet> sheet;
-        unsigned long version = 0;  // new for every parse
-        unsigned long check = 0;    // the check it was read in
+        std::shared_ptr<const Sheet> sheet;  // null until read, and while the file cannot be read
+        unsigned long version = 0;           // new for every parse
+        unsigned long check = 0;             // the check it was read in
     };
-    mutable std::map<std::filesystem::path, Reading> m_parsed;
-    mutable std::map<std::string, std::filesystem::path> m_located;  // topics located in this check
+    mutable std::map<std::string, Reading> m_parsed;  // by the file's path
+    // Where each topic of a connected link leads, as located in check `check`.
+    struct Topic {
+        std::filesystem::path plain;  // <folder>/<topic>.csv, what it leads to in the common case
+        std::filesystem::path file;   // empty when there is no sheet
+        FileStamp stamp;
+        Reading* reading = nullptr;  // of file
+        unsigned long check = 0;
+    };
+    mutable std::map<std::string, Topic> m_topics;
     mutable unsigned long m_check = 1;
+    mutable unsigned long m_arranged = 0;  // the check the topics were located in
+    unsigned long m_layout = 1;            // counts link changes
+    mutable unsigned long m_arranged_layout = 0;
     mutable unsigned long m_versions = 0;
 };
 

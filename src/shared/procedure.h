@@ -5,6 +5,7 @@
 // the code is not taken for bad data.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,20 +31,21 @@ inline Failure library_failure(int number, const std::exception& e) {
 
 // Runs f; returns false and fills failure when it threw. Programming errors of
 // the standard library (out_of_range, bad_alloc, ...) count as runtime failures
-// too, so that no fault in one step can take the panel down.
+// too, so that no fault in one step can take the panel down. The failure is made only
+// when there is one: most steps succeed.
 template <class F>
-bool run_guarded(F&& f, Failure* failure) {
+bool run_guarded(F&& f, std::optional<Failure>* failure) {
     try {
         std::forward<F>(f)();
         return true;
     } catch (const RuntimeError& e) {
-        if (failure) *failure = {e.number, e.description, e.source, {}};
+        if (failure) failure->emplace(Failure{e.number, e.description, e.source, {}});
     } catch (const std::bad_alloc& e) {
-        if (failure) *failure = library_failure(err::OutOfMemory, e);
+        if (failure) failure->emplace(library_failure(err::OutOfMemory, e));
     } catch (const std::out_of_range& e) {
-        if (failure) *failure = library_failure(err::Subscript, e);
+        if (failure) failure->emplace(library_failure(err::Subscript, e));
     } catch (const std::exception& e) {
-        if (failure) *failure = library_failure(err::InvalidCall, e);
+        if (failure) failure->emplace(library_failure(err::InvalidCall, e));
     }
     return false;
 }
@@ -63,9 +65,9 @@ public:
     // standard-library exception's text recorded).
     template <class F>
     bool step(F&& f) {
-        Failure failure;
+        std::optional<Failure> failure;
         if (detail::run_guarded(std::forward<F>(f), &failure)) return true;
-        report(failure);
+        report(*failure);
         return false;
     }
     // Reports a failure that was caught elsewhere (a reader that passes its
@@ -87,9 +89,9 @@ private:
 // by a standard-library exception still leaves its text in the log under p's name.
 template <class F>
 [[nodiscard]] bool attempt(const Procedure& p, F&& f) {
-    Failure failure;
+    std::optional<Failure> failure;
     if (detail::run_guarded(std::forward<F>(f), &failure)) return true;
-    p.note(failure);
+    p.note(*failure);
     return false;
 }
 // Outside any procedure (the runtime's own look-ups).

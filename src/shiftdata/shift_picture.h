@@ -168,6 +168,7 @@ private:
     LanguageLabel* m_ueberschrift = nullptr;
     Label* m_datum = nullptr;
     Label* m_zeit = nullptr;
+    ShownCaption m_datum_shown, m_zeit_shown;  // the shift header's date and times
     Indexed<Key*, 1, 8> m_tasten;
     Footer* m_fusszeile = nullptr;
     ShiftSelect* m_select = nullptr;

@@ -64,11 +64,12 @@ void ShiftPicture::SchichtQel_OnNewData() {
     DatumFehler = false;
     take_part(p, SchichtQel(), {0, 1, 1}, DatumFehler, [&](const Array2D& a) {
         SchichtDatum = a.at(0, 0);
-        std::string dd = format_dd(SchichtDatum), mm = format_mm(SchichtDatum), yyyy = format_yyyy(SchichtDatum);
-        std::string text = DatumFormat == 1   ? dd + "." + mm + "." + yyyy
-                           : DatumFormat == 2 ? yyyy + "/" + mm + "/" + dd
-                                              : mm + "-" + dd + "-" + yyyy;
-        DatumAnzeige().change("Caption", text);
+        m_datum_shown.show(DatumAnzeige(), SchichtDatum, Value(DatumFormat), [&] {
+            std::string dd = format_dd(SchichtDatum), mm = format_mm(SchichtDatum), yyyy = format_yyyy(SchichtDatum);
+            return DatumFormat == 1   ? dd + "." + mm + "." + yyyy
+                   : DatumFormat == 2 ? yyyy + "/" + mm + "/" + dd
+                                      : mm + "-" + dd + "-" + yyyy;
+        });
         shift_date_taken();
     });
 
@@ -76,8 +77,9 @@ void ShiftPicture::SchichtQel_OnNewData() {
     take_part(p, SchichtQel(), {1, 2, 1}, ZeitFehler, [&](const Array2D& a) {
         SchichtBeginn = a.at(0, 0);
         SchichtEnde = a.at(1, 0);
-        ZeitAnzeige().change("Caption",
-                             format_hms(to_double(SchichtBeginn)) + "-" + format_hms(to_double(SchichtEnde)));
+        m_zeit_shown.show(ZeitAnzeige(), SchichtBeginn, SchichtEnde, [&] {
+            return format_hms(to_double(SchichtBeginn)) + "-" + format_hms(to_double(SchichtEnde));
+        });
     });
     shift_header_read();
     if (!attempt(p, [&] {

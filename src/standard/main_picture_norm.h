@@ -52,10 +52,7 @@ private:
         LanguageLabel* text = nullptr;
         Label* counter = nullptr;
         Shape* bar = nullptr;
-        // A production counter's value last shown and its text.
-        bool has_shown = false;
-        Value shown_value;
-        std::string shown_text;
+        ShownCaption shown;  // of a production counter
     };
     // Shows a production count in its counter unless it shows it already; true when written.
     bool show_count(Row& row, const Value& v);

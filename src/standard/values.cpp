@@ -1,7 +1,4 @@
 // The standard picture's values: data intake, counters and bars, "none" display.
-#include <bit>
-#include <cstdint>
-
 #include "shared/procedure.h"
 #include "shiftdata/take_part.h"
 #include "standard/main_picture_norm.h"
@@ -17,13 +14,6 @@ constexpr const char* kNone = "none   ";
 constexpr int kZeitZeile[] = {0, 0, 2, 3, 4, 1, 5};
 
 bool nonzero(const Value& v) { return to_double(v) != 0.0; }
-
-// Equal down to the bits, so that a value and its text always go together (0 and -0 differ).
-bool same_payload(const Value& a, const Value& b) {
-    if (a.kind() != b.kind()) return false;
-    if (a.is_text()) return a.raw_text() == b.raw_text();
-    return std::bit_cast<uint64_t>(a.raw_number()) == std::bit_cast<uint64_t>(b.raw_number());
-}
 }  // namespace
 
 void MainPictureNorm::DatenQel_OnNewData() {
@@ -107,15 +97,8 @@ void MainPictureNorm::WerteAnzeigen() {
 }
 
 bool MainPictureNorm::show_count(Row& row, const Value& v) {
-    // Formatting is most of an unchanged notification's cost: the value last shown is
-    // compared first, and its text stands for it while the caption still shows that text.
-    const Value& caption = row.counter->get("Caption");
-    if (row.has_shown && same_payload(v, row.shown_value) && caption.is_text() && caption.raw_text() == row.shown_text)
-        return false;
-    row.shown_text = to_text(v);
-    row.shown_value = v;
-    row.has_shown = true;
-    return row.counter->change("Caption", Value(row.shown_text));
+    // Formatting is most of an unchanged notification's cost: the value last shown is compared first.
+    return row.shown.show(*row.counter, v, Value(), [&] { return to_text(v); });
 }
 
 void MainPictureNorm::FehlerAnzeigen(bool& alle) {

@@ -46,12 +46,25 @@ void Window::WerteAnzeigen() {
 
     {
         Procedure p(m, "W WerteAnzeigen a");
-        p.step([&] { m_über_text->change("Caption", m_language->LanguageText(title_key())); });
+        // A text is looked up only when its key or the language changed since it was shown.
+        const Value version(static_cast<double>(m_language ? m_language->texts_version() : 0));
+        p.step([&] {
+            const Value key(title_key());
+            m_title_shown.show(*m_über_text, key, version, [&] { return m_language->LanguageText(title_key()); });
+        });
         if (spalten_status1() == 3) return;
         for (int r = 1; r <= kRows; ++r) {
+            ShownCaption& shown = m_text_shown[r];
+            Value key;
+            const bool keyed = attempt([&] { key = Value(fenster_zeile(m, daten_teil(), r).Text); });
+            bool same = false;
+            if (keyed) (void)attempt([&] { same = shown.shows(BeschText(r), key, version); });
+            if (same) continue;
+            shown.forget();
             std::string text;
-            p.step([&] { text = m_language->LanguageText(fenster_zeile(m, daten_teil(), r).Text); });
-            p.step([&] { BeschText(r).change("Caption", text); });
+            const bool found = p.step([&] { text = m_language->LanguageText(fenster_zeile(m, daten_teil(), r).Text); });
+            if (p.step([&] { BeschText(r).change("Caption", text); }) && found && keyed)
+                shown.remember(key, version, text);
         }
     }
     {

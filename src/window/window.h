@@ -207,6 +207,9 @@ private:
         double value = 0.0;
     };
     Indexed<Shown, 1, kRows> m_shown1, m_shown2;
+    // The title and the row descriptions as last looked up: by text key and texts version.
+    ShownCaption m_title_shown;
+    Indexed<ShownCaption, 1, kRows> m_text_shown;
 
     Label* m_über_text = nullptr;
     // The rows' children, rows 1 to 10 (9 outside).

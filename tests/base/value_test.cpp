@@ -66,6 +66,12 @@ TEST(ValueFormat, PlainTextForm) {
     } cases[] = {
         {0, "0"},
         {1000, "1000"},
+        {-5, "-5"},
+        {-0.0, "0"},
+        {999999999999999.0, "999999999999999"},  // the largest whole number without an exponent
+        {1e15, "1E+15"},
+        {-1e15, "-1E+15"},
+        {4503599627370497.0, "4.5035996273705E+15"},
         {-12.5, "-12.5"},
         {0.1 + 0.2, "0.3"},
         {1e20, "1E+20"},
@@ -121,6 +127,25 @@ TEST(Text, Windows1252RoundTripKeepsEveryByte) {
     std::string bytes;
     for (int c = 1; c < 256; ++c) bytes += static_cast<char>(c);
     EXPECT_EQ(utf8_to_cp1252(cp1252_to_utf8(bytes)), bytes);
+}
+
+// Copies share their cells until written: a write through either copy is its own.
+TEST(Array2D, CopiesAreWrittenApart) {
+    Array2D a(2, 1);
+    a.at(0, 0) = Value(1);
+    Array2D b = a;
+    b.at(1, 0) = Value("b");
+    a.at(0, 0) = Value(2);
+    const Array2D c = a;
+    a.at(1, 0) = Value(3);
+    EXPECT_EQ(a.at(0, 0), Value(2));
+    EXPECT_EQ(a.at(1, 0), Value(3));
+    EXPECT_EQ(b.at(0, 0), Value(1));
+    EXPECT_EQ(b.at(1, 0), Value("b"));
+    EXPECT_EQ(c.at(0, 0), Value(2));
+    EXPECT_EQ(c.at(1, 0), Value());
+    EXPECT_TRUE(Array2D(0, 3).is_empty());
+    EXPECT_THROW((void)Array2D(0, 3).at(0, 0), RuntimeError);
 }
 
 }  // namespace

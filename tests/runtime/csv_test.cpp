@@ -128,6 +128,9 @@ TEST(ParseSheetCells, NeededCellsReadAsTheWholeParseReadsThem) {
         {"lone CR and CRLF line ends", "1,2\r3,4\r\n\"5\r\n6\",7\r8\r\n", {{1, 2, 2, 4}}},
         {"a byte order mark and Windows-1252", "\xEF\xBB\xBF\xe4,1\nx,\"\xe4\"\n", {{1, 1, 1, 1}, {2, 2, 2, 2}}},
         {"needs beyond the file", "1,2\n", {{3, 1, 5, 9}}},
+        {"overlapping rectangles need their own cells only",
+         "1,2,3\n4,5,6\n7,8,9\n10,11,12\n13\n",
+         {{2, 3, 3, 4}, {1, 1, 2, 3}, {1, 2, 1, 2}, {3, 5, 3, 5}}},
         {"no line end at the end", "1,2\n3,\"4\n5\"", {{2, 2, 2, 2}}},
         {"a quoted line break in the next piece the reader takes",
          std::string(65533, 'x') + ",\"1\n2\"\n3\n",
@@ -145,10 +148,15 @@ TEST(ParseSheetCells, NeededCellsReadAsTheWholeParseReadsThem) {
         EXPECT_FALSE(cut);
         const Sheet whole = parse_sheet(row.text);
         const Sheet some = parse_sheet_cells(head, needs);
+        int last_column = 0;
+        for (const Range& r : row.needs) last_column = std::max(last_column, r.last_column);
         for (int r = 1; r <= needs.last_row() + 1; ++r)
-            for (int c = 1; c <= static_cast<int>(needs.columns.size()) + 1; ++c) {
-                const bool needed = r <= needs.last_row() && c <= static_cast<int>(needs.columns.size()) &&
-                                    needs.rows[static_cast<size_t>(r - 1)] && needs.columns[static_cast<size_t>(c - 1)];
+            for (int c = 1; c <= last_column + 1; ++c) {
+                bool needed = false;
+                for (const Range& n : row.needs)
+                    needed =
+                        needed || (c >= n.first_column && c <= n.last_column && r >= n.first_row && r <= n.last_row);
+                EXPECT_EQ(needs.needed(c, r), needed) << "column " << c << ", row " << r;
                 EXPECT_EQ(some.cell(c, r), needed ? whole.cell(c, r) : Value()) << "column " << c << ", row " << r;
             }
     }

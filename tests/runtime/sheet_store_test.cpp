@@ -368,6 +368,42 @@ TEST_F(SheetStoreTest, KeepsOnlyTheSheetsItsLinksRead) {
     EXPECT_EQ(store.kept_sheets(), 1u);
 }
 
+// The cells read of a file are those its connected links name now, of the file its topic
+// leads to now: a link that names more, a link that goes and a copy that appears in
+// Sheets are each seen at the next delivery, though the file itself stayed as it was.
+TEST_F(SheetStoreTest, TheCellsReadFollowTheLinksAndTheirFiles) {
+    write_file(dir.path() / "Archive" / "T.csv", "1\n2\n3\n");
+    int n = 0;
+    auto near = link("SchichtQel", &n);
+    near->Connect("T!A1", 0, 5000);
+    events.settle();
+    EXPECT_EQ(as_array(near->ReadPart(0, -1, 1, 0)).at(0, 0), Value::number(1));
+
+    auto far = link("DatenQel", &n);
+    far->Connect("T!A3", 0, 5000);  // beyond the rows read so far
+    events.settle();
+    EXPECT_EQ(as_array(far->ReadPart(0, -1, 1, 0)).at(0, 0), Value::number(3));
+
+    far.reset();
+    sheet("T", "4\n5\n6\n");  // Sheets now has the topic's sheet
+    store.deliver();
+    events.settle();
+    EXPECT_EQ(as_array(near->ReadPart(0, -1, 1, 0)).at(0, 0), Value::number(4));
+
+    auto again = link("DatenQel", &n);
+    again->Connect("T!A2-A3", 0, 5000);
+    events.settle();
+    const Array2D part = as_array(again->ReadPart(0, -1, 1, 0));
+    EXPECT_EQ(part.at(0, 0), Value::number(5));
+    EXPECT_EQ(part.at(0, 1), Value::number(6));
+
+    again->Disconnect();
+    store.deliver();
+    events.settle();
+    EXPECT_EQ(as_array(near->ReadPart(0, -1, 1, 0)).at(0, 0), Value::number(4));
+    EXPECT_EQ(store.kept_sheets(), 1u);
+}
+
 TEST_F(SheetStoreTest, AMalformedSheetDeliversItsSoundPart) {
     sheet("Bad", std::string("1,2\n3,4\n\"open\n", 14));
     int n = 0;

@@ -302,6 +302,7 @@ TEST(SchichtQel, FaultyPartsShowNoneWithoutAReport) {
         s.header_parts(good_date, good_times);
         EXPECT_FALSE(s.picture.DatumFehler);
         EXPECT_FALSE(s.picture.ZeitFehler);
+        EXPECT_EQ(caption(s.picture.DatumAnzeige()), "14.06.2024") << "the same date as before \"none\"";
         EXPECT_EQ(caption(s.picture.ZeitAnzeige()), "06:00:00-12:00:00");
     }
 }
@@ -326,6 +327,10 @@ TEST(SchichtQel, RepeatedHeaderWritesNothing) {
     ASSERT_GT(writes, before) << "the first header shows date and times";
     s.header_parts(date, times);
     EXPECT_EQ(header_writes(), writes);
+    s.picture.DatumFormat = 2;  // the same date in another format is written again
+    s.header_parts(date, times);
+    EXPECT_EQ(header_writes(), writes + 1);
+    EXPECT_EQ(caption(s.picture.DatumAnzeige()), "2024/06/14");
 }
 
 TEST(Terminate, EndsEachLinkOnceHoweverOftenItRuns) {

@@ -188,6 +188,28 @@ TEST(WindowValues, AnUnchangedNotificationWritesNothing) {
     EXPECT_EQ(caption(t.window.Wert1(2)), "00:02:10");
 }
 
+// A description is looked up again when the language changed, or the texts were read
+// again, though the data stayed as it was; the same key in the same language is not.
+TEST(WindowValues, DescriptionsFollowTheLanguage) {
+    AlarmWindow t;
+    t.panel.project_file("Texts/1.txt", "Alarms.A=Jam\n");
+    t.panel.project_file("Texts/2.txt", "Alarms.A=Stau\n");
+    for (int r = 1; r <= 10; ++r) t.row(3, r) = {"Alarms.A", 60 * r, double(r)};
+    t.window.Let_NeueDaten(true);
+    ASSERT_EQ(caption(t.window.BeschText(1)), "Jam");
+    t.panel.stand_ins.texts.set_current(2);
+    t.window.Let_NeueDaten(true);
+    EXPECT_EQ(caption(t.window.BeschText(1)), "Stau");
+    EXPECT_EQ(caption(t.window.BeschText(10)), "Stau");
+    t.panel.project_file("Texts/2.txt", "Alarms.A=Staus\n");
+    t.panel.stand_ins.texts.reload();
+    t.window.Let_NeueDaten(true);
+    EXPECT_EQ(caption(t.window.BeschText(1)), "Staus");
+    const long writes = t.writes();
+    t.window.Let_NeueDaten(true);
+    EXPECT_EQ(t.writes(), writes);
+}
+
 TEST(WindowValues, ProzentBerechnung) {
     WindowPanel t;
     EXPECT_NEAR(t.window.ProzentBerechnung(1, 3), 33.3333333, 1e-6);

@@ -2,11 +2,16 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace qel {
 
@@ -99,13 +104,80 @@ void paint_pressed(QPainter& p, const QRectF& r) {
 
 namespace {
 
+bool is_ascii_digit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The clock's text as drawText() draws it, without laying it out each second: its shape
+// (the text with every digit a nought) is laid out once, and the glyphs of the digits
+// take the noughts' places. That holds where the font's digits are equally wide and
+// each character is one glyph; elsewhere drawText() draws it.
+class ClockGlyphs {
+public:
+    void draw(QPainter& p, const QRectF& r, int flags, const QString& text) {
+        QString shape = text;
+        for (QChar& c : shape)
+            if (is_ascii_digit(c)) c = u'0';
+        if (!m_laid_out || m_shape != shape || m_font != p.font() || m_rect != r || m_flags != flags ||
+            m_direction != p.layoutDirection())
+            lay_out(p, r, flags, shape);
+        if (!m_run) {
+            p.drawText(r, flags, text);
+            return;
+        }
+        QList<quint32> glyphs = m_run->glyphIndexes();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (is_ascii_digit(text[i])) glyphs[i] = m_digits[static_cast<size_t>(text[i].unicode() - u'0')];
+        QGlyphRun run = *m_run;
+        run.setGlyphIndexes(glyphs);
+        p.drawGlyphRun(m_origin, run);
+    }
+
+private:
+    void lay_out(const QPainter& p, const QRectF& r, int flags, const QString& shape) {
+        m_laid_out = true;
+        m_shape = shape;
+        m_font = p.font();
+        m_rect = r;
+        m_flags = flags;
+        m_direction = p.layoutDirection();
+        m_run.reset();
+        if (m_direction != Qt::LeftToRight) return;
+        QTextLayout layout(shape, m_font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.size() != 1 || runs.front().glyphIndexes().size() != shape.size()) return;
+        const QRawFont raw = runs.front().rawFont();
+        const QList<quint32> digits = raw.glyphIndexesForString(QStringLiteral("0123456789"));
+        if (digits.size() != 10) return;
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(digits);
+        for (size_t i = 0; i < 10; ++i) {
+            if (advances[static_cast<qsizetype>(i)] != advances.front()) return;
+            m_digits[i] = digits[static_cast<qsizetype>(i)];
+        }
+        // Where drawText() puts the line: the text's bounding rectangle in r.
+        m_origin = QFontMetricsF(m_font).boundingRect(r, flags, shape).topLeft();
+        m_run = runs.front();
+    }
+
+    bool m_laid_out = false;
+    QString m_shape;
+    QFont m_font;
+    QRectF m_rect;
+    int m_flags = 0;
+    Qt::LayoutDirection m_direction = Qt::LeftToRight;
+    std::optional<QGlyphRun> m_run;  // the shape's glyphs; none: drawText() draws
+    std::array<quint32, 10> m_digits{};
+    QPointF m_origin;
+};
+
 void paint_header_extras(QPainter& p, const PanelView& view, const Overlay& o, const OverlayGeometry& g) {
     if (g.header.isEmpty()) return;
     const Qt::Alignment side = (view.right_to_left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
     if (!o.clock.isEmpty()) {
         p.setFont(panel_font(g.clock.height() * 0.72, true));
         p.setPen(Qt::white);
-        p.drawText(g.clock, side | Qt::TextSingleLine, o.clock);
+        draw_clock_text(p, g.clock, static_cast<int>(side | Qt::TextSingleLine), o.clock);
     }
     QString mark;
     QColor fill, ink;
@@ -198,9 +270,18 @@ void paint_error_box(QPainter& p, const PanelView& view, const Overlay& o, const
 
 }  // namespace
 
+void draw_clock_text(QPainter& p, const QRectF& r, int flags, const QString& text) {
+    static ClockGlyphs clock;  // painting happens in the GUI thread only
+    clock.draw(p, r, flags, text);
+}
+
 void paint_overlay(QPainter& p, const PanelRenderer& renderer, const PanelView& view, const Overlay& overlay) {
     if (!view.root) return;
-    const OverlayGeometry g = overlay_geometry(renderer, view, static_cast<int>(overlay.errors.size()));
+    paint_overlay(p, view, overlay, overlay_geometry(renderer, view, static_cast<int>(overlay.errors.size())));
+}
+
+void paint_overlay(QPainter& p, const PanelView& view, const Overlay& overlay, const OverlayGeometry& g) {
+    if (!view.root) return;
     p.save();
     paint_header_extras(p, view, overlay, g);
     if (overlay.errors_shown && !overlay.errors.empty()) paint_error_box(p, view, overlay, g);

@@ -17,7 +17,7 @@ namespace qel {
 struct Overlay {
     QString clock;                 // the date and time of day shown in the header; empty: none
     Freshness freshness;           // marks the header stale or archived
-    QString stale_since;           // the time of the last change, as the mark shows it
+    QString stale_since;           // the time of the last change, as the mark shows it (while stale)
     bool errors_shown = false;     // the error list box is open
     std::vector<ErrorRow> errors;  // its rows, newest first
     QRectF pressed;                // the key held down; empty: none
@@ -36,12 +36,18 @@ struct OverlayGeometry {
 [[nodiscard]] OverlayGeometry overlay_geometry(const PanelRenderer& renderer, const PanelView& view, int errors);
 // Draws the overlay after the renderer painted the tree.
 void paint_overlay(QPainter& painter, const PanelRenderer& renderer, const PanelView& view, const Overlay& overlay);
+// The same where the geometry is known (overlay_geometry of the same view and rows).
+void paint_overlay(QPainter& painter, const PanelView& view, const Overlay& overlay, const OverlayGeometry& geometry);
 
 // A key held down: sunk in, its bevel turned.
 void paint_pressed(QPainter& painter, const QRectF& key);
 
 // The key that leads from a placeholder screen back to the main picture, on a panel of this size.
 [[nodiscard]] QRectF back_key_rect(const QSizeF& panel);
+
+// Draws a clock text (clock_text()) as painter.drawText(r, flags, text) does; while only
+// its digits change it is not laid out again.
+void draw_clock_text(QPainter& painter, const QRectF& r, int flags, const QString& text);
 
 // The date and time a date-time value stands for, as the header shows it for the
 // date format of Ch-1.param_client<.formatdatum> (see archive_date_text).

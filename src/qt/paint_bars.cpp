@@ -114,8 +114,15 @@ void PanelRenderer::paint_header(QPainter& p, const PanelView& view, const Contr
     const QRectF title_rect =
         rtl ? QRectF(errors.right() + pad, r.top(), r.right() - errors.right() - 2 * pad, r.height())
             : QRectF(r.left() + pad, r.top(), errors.left() - r.left() - 2 * pad, r.height());
-    // Texts outside what is painted now are not laid out (each is clipped to its rectangle).
-    if (!outside_region(title_rect)) p.drawText(title_rect, qstr(title), title_option);
+    // Texts outside what is painted now are not laid out (each is clipped to its rectangle);
+    // nor is the title when its glyphs, as wide as last measured, stop short of it.
+    if (!outside_region(title_rect)) {
+        const QString text = qstr(title);
+        const double width = title_width(font, text) + r.height();  // and room for overhangs
+        const QRectF glyphs(rtl ? title_rect.right() - width : title_rect.left() - r.height(), r.top(),
+                            width + r.height(), r.height());
+        if (!outside_region(glyphs)) p.drawText(title_rect, text, title_option);
+    }
 
     const QRectF lang = header_language_rect(r, rtl);
     if (outside_region(lang) && (view.error_count <= 0 || outside_region(errors))) {

@@ -19,8 +19,10 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "host/main_picture.h"
 #include "qt/gui_messages.h"
 #include "qt/help_overlay.h"
 #include "qt/overlay_painter.h"
@@ -65,10 +67,7 @@ public:
         connect(&m_poll, &QTimer::timeout, this, [this] { refresh(); });
         m_poll.start(10000);
         // The header's clock and the freshness mark move with the time.
-        connect(&m_clock, &QTimer::timeout, this, [this] {
-            if (m_busy) show_changes(view());  // a message box is up: no call into the runtime
-            else if (!m_screen) run([&] { m_runtime.settle(); });
-        });
+        connect(&m_clock, &QTimer::timeout, this, [this] { tick(); });
         m_clock.start(1000);
         if (m_simulator) {
             connect(&m_tick, &QTimer::timeout, this, [this] {
@@ -106,16 +105,34 @@ protected:
             paint_other_screen(p);
             return;
         }
+        const QRegion region = event->region().translated(-at.toPoint());
+        // The clock's second: nothing but the time moved since the last paint, and only
+        // the header shows where it is painted.
+        if (m_view_current && m_shown_overlay && !(m_pressed && m_pressed_inside) && unwritten(m_view) &&
+            m_renderer.paint_header_part(p, m_view, region)) {
+            const Overlay time = m_time ? *std::exchange(m_time, std::nullopt) : panel_time_overlay(m_runtime);
+            const ShownOverlay shown = shown_overlay_of(time);
+            m_shown_overlay->clock = shown.clock;
+            m_shown_overlay->mark = shown.mark;
+            paint_overlay(p, m_view, time, m_geometry);
+            return;
+        }
+        m_time.reset();
         m_view = view();
-        m_renderer.paint(p, m_view, event->region().translated(-at.toPoint()));
+        m_renderer.paint(p, m_view, region);
         Overlay overlay = panel_overlay(m_runtime, m_errors_shown);
         m_shown_overlay = shown_overlay_of(overlay);
         if (m_pressed && m_pressed_inside) overlay.pressed = m_pressed_rect;
-        paint_overlay(p, m_renderer, m_view, overlay);
+        m_geometry = overlay_geometry(m_renderer, m_view, static_cast<int>(overlay.errors.size()));
+        paint_overlay(p, m_view, overlay, m_geometry);
+        m_view_current = true;
         place_chart_views();
         if (m_view.root && !m_first_frame) {
             m_first_frame = true;
-            QTimer::singleShot(0, this, [this] { m_web_views.make_views(); });
+            QTimer::singleShot(0, this, [this] {
+                m_web_views.make_views();
+                place_chart_views();  // now, not at a later whole paint: the clock's paints skip it
+            });
         }
     }
 
@@ -299,6 +316,38 @@ private:
         after_runtime();
     }
 
+    // Once a second the header's clock and freshness mark move with the time. When no
+    // event waits and nothing was written, that is all that moves: the runtime settles
+    // (it judges the freshness) and only those two are compared and repainted.
+    void tick() {
+        if (m_busy) return show_changes(view());  // a message box is up: no call into the runtime
+        if (m_screen) return;
+        if (!quiet()) return run([&] { m_runtime.settle(); });
+        m_busy = true;
+        try {
+            m_runtime.settle();
+        } catch (const std::exception& e) { qWarning("panel: %s", e.what()); }
+        m_busy = false;
+        if (!quiet()) return after_runtime();
+        m_time = panel_time_overlay(m_runtime);  // what the next paint shows
+        const ShownOverlay now = shown_overlay_of(*m_time);
+        const QPoint at = origin().toPoint();
+        if (now.clock != m_shown_overlay->clock) update(m_geometry.clock.toAlignedRect().translated(at));
+        if (now.mark != m_shown_overlay->mark) update(m_geometry.mark.toAlignedRect().translated(at));
+    }
+
+    // No control of the tree was written since the screen last took note of it.
+    static bool unwritten(const PanelView& v) { return v.root && !v.root->is_dirty() && !v.root->marked_below(); }
+
+    // Nothing but the time can have moved since the last paint: the same host, no event
+    // waits, no control was written, the error display holds the same reports.
+    bool quiet() const {
+        if (!m_view_current || !m_shown_overlay || m_requested_screen || !m_runtime.events().empty()) return false;
+        if (m_view.root != m_runtime.host() || !unwritten(m_view)) return false;
+        const ErrorList& errors = m_runtime.errors();
+        return (errors.open() ? errors.reports().size() : 0) == m_reports_seen;
+    }
+
     void after_runtime() {
         if (m_requested_screen) {
             const int16_t screen = *m_requested_screen;
@@ -345,16 +394,26 @@ private:
 
     // Repaints what changed since the last paint: the controls written meanwhile, the
     // header's clock and mark, everything for another screen or a changed error list.
+    // Anything but the clock and the mark makes the next paint read the view afresh.
     void show_changes(const PanelView& v) {
-        if (m_screen) return update();
+        if (m_screen) return repaint_all();
         const QPoint at = origin().toPoint();
-        if (const QRegion r = m_renderer.dirty_region(v); !r.isEmpty()) update(r.translated(at));
+        if (const QRegion r = m_renderer.dirty_region(v); !r.isEmpty()) {
+            m_view_current = false;
+            update(r.translated(at));
+        }
         if (!m_shown_overlay) return;
         const ShownOverlay now = shown_overlay_of(panel_overlay(m_runtime, m_errors_shown));
-        if (now.errors != m_shown_overlay->errors || now.errors_shown != m_shown_overlay->errors_shown) return update();
+        if (now.errors != m_shown_overlay->errors || now.errors_shown != m_shown_overlay->errors_shown)
+            return repaint_all();
         const OverlayGeometry g = overlay_geometry(m_renderer, v, static_cast<int>(now.errors.size()));
         if (now.clock != m_shown_overlay->clock) update(g.clock.toAlignedRect().translated(at));
         if (now.mark != m_shown_overlay->mark) update(g.mark.toAlignedRect().translated(at));
+    }
+
+    void repaint_all() {
+        m_view_current = false;
+        update();
     }
 
     void refresh() {
@@ -450,6 +509,9 @@ private:
     bool m_busy = false;
     bool m_first_frame = false;                   // the picture has been painted once
     std::optional<ShownOverlay> m_shown_overlay;  // as last painted
+    OverlayGeometry m_geometry;                   // as the tree was last painted
+    bool m_view_current = false;                  // m_view and m_geometry hold since the tree was painted
+    std::optional<Overlay> m_time;                // the clock's second as the last tick read it
     std::optional<Hit> m_pressed;                 // held down; acts when let go over m_pressed_rect
     Own m_pressed_own = Own::None;
     QRectF m_pressed_rect;

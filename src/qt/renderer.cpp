@@ -1,6 +1,7 @@
 #include "qt/renderer.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,12 @@ QSize PanelRenderer::size(const PanelView& view) const {
 
 double PanelRenderer::pt_to_px(const PanelView& view, double points) const {
     return points * 20.0 / view.twips_y;  // a point is 20 twips
+}
+
+double PanelRenderer::title_width(const QFont& font, const QString& title) {
+    if (!m_title_width || m_title_width->title != title || m_title_width->font != font)
+        m_title_width = TitleWidth{title, font, QFontMetricsF(font).horizontalAdvance(title)};
+    return m_title_width->width;
 }
 
 QFont PanelRenderer::font_of(const PanelView& view, const Control& c) const {
@@ -149,6 +156,7 @@ void PanelRenderer::paint(QPainter& p, const PanelView& view) {
 }
 
 void PanelRenderer::paint(QPainter& p, const PanelView& view, const QRegion& region) {
+    m_top = {};
     if (region.isEmpty()) return;
     const QSize panel = size(view);
     p.save();
@@ -178,8 +186,40 @@ void PanelRenderer::paint(QPainter& p, const PanelView& view, const QRegion& reg
         for (const auto& child : c.children()) collect(*child);
     };
     collect(*view.root);
-    for (const Control* h : headers) paint_header(p, view, *h, rect_of(view, *h));
+    m_top.root = view.root;
+    m_top.selector = !selectors.empty();
+    for (const Control* h : headers) {
+        const QRectF r = rect_of(view, *h);
+        m_top.headers.emplace_back(h, r);
+        paint_header(p, view, *h, r);
+    }
     for (const Control* s : selectors) paint_selector(p, view, *s);
+}
+
+bool PanelRenderer::paint_header_part(QPainter& p, const PanelView& view, const QRegion& region) {
+    if (!view.root || view.root != m_top.root || m_top.selector || m_top.headers.size() != 1) return false;
+    const auto& [header, r] = m_top.headers.front();
+    // The pixels the header's opaque background covers whole.
+    const QPoint top_left(static_cast<int>(std::ceil(r.left())), static_cast<int>(std::ceil(r.top())));
+    const QPoint bottom_right(static_cast<int>(std::floor(r.right())) - 1,
+                              static_cast<int>(std::floor(r.bottom())) - 1);
+    if (region.isEmpty() || !QRect(top_left, bottom_right).contains(region.boundingRect())) return false;
+    p.save();
+    p.setClipRegion(region, Qt::IntersectClip);
+    m_region = &region;
+    struct Done {
+        PanelRenderer* r;
+        QPainter& p;
+        ~Done() {
+            r->m_region = nullptr;
+            p.restore();
+        }
+    } done{this, p};
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    paint_header(p, view, *header, r);
+    return true;
 }
 
 void PanelRenderer::paint_control(QPainter& p, const PanelView& view, const Control& c, QPointF origin) {

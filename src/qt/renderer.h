@@ -76,6 +76,11 @@ public:
     // as it is; with the region from dirty_region() the device then shows what a whole
     // paint would.
     void paint(QPainter& painter, const PanelView& view, const QRegion& region);
+    // Paints `region` (panel pixels) when it lies inside the one header of the last
+    // paint() of the same tree and nothing stood above the header (no active selector):
+    // the header is all that shows there. False, and nothing painted, otherwise. For a
+    // tree not written since that paint it shows what paint() would.
+    bool paint_header_part(QPainter& painter, const PanelView& view, const QRegion& region);
     // What must be painted again since the last call, in panel pixels: the rectangles
     // before and after of every control written since then (is_dirty) or moved with its
     // containers; the whole panel the first time, for another host, a dirty header or
@@ -135,6 +140,8 @@ private:
         return m_region && !m_region->intersects(r.toAlignedRect().adjusted(-1, -1, 1, 1));
     }
     [[nodiscard]] double pt_to_px(const PanelView& view, double points) const;
+    // The header title's advance in its font, measured once for each title.
+    [[nodiscard]] double title_width(const QFont& font, const QString& title);
 
     // The view as last handed out by dirty_region(): a change of any of these repaints all.
     struct ShownView {
@@ -149,6 +156,21 @@ private:
         bool operator==(const ShownView&) const = default;
     };
     [[nodiscard]] static ShownView shown_view_of(const PanelView& view, QSize size);
+
+    // What paint() last put above the tree: the headers (and their rectangles) and
+    // whether an active selector covered them.
+    struct TopLayer {
+        const Control* root = nullptr;
+        std::vector<std::pair<const Control*, QRectF>> headers;
+        bool selector = false;
+    };
+    TopLayer m_top;
+    struct TitleWidth {
+        QString title;
+        QFont font;
+        double width = 0;
+    };
+    std::optional<TitleWidth> m_title_width;
 
     QHash<QString, QImage> m_pictures;
     // Key symbols at the size they are shown: (picture's cacheKey, width, height).

@@ -54,7 +54,7 @@ PanelView panel_view(PanelRuntime& runtime) {
     return view;
 }
 
-Overlay panel_overlay(PanelRuntime& runtime, bool errors_shown) {
+Overlay panel_time_overlay(PanelRuntime& runtime) {
     Overlay overlay;
     int format = 1;
     try {
@@ -63,11 +63,17 @@ Overlay panel_overlay(PanelRuntime& runtime, bool errors_shown) {
     } catch (const RuntimeError&) {}
     if (runtime.host()) overlay.clock = clock_text(runtime.now(), format);
     overlay.freshness = runtime.freshness();
+    if (overlay.freshness.state != Freshness::State::Stale) return overlay;
     // The time of day says enough on the day itself.
     const QString since = clock_text(overlay.freshness.last_change, format);
     overlay.stale_since = std::floor(overlay.freshness.last_change) == std::floor(runtime.now())
                               ? since.section(QStringLiteral("  "), 1)
                               : since;
+    return overlay;
+}
+
+Overlay panel_overlay(PanelRuntime& runtime, bool errors_shown) {
+    Overlay overlay = panel_time_overlay(runtime);
     overlay.errors = error_rows(runtime.errors());
     overlay.errors_shown = errors_shown && !overlay.errors.empty();
     return overlay;

@@ -15,6 +15,9 @@ class PanelRuntime;
 
 // What the window draws over the tree now; errors_shown: the error list box is open.
 [[nodiscard]] Overlay panel_overlay(PanelRuntime& runtime, bool errors_shown);
+// Only the parts that move with the time: the header's clock and freshness mark (no
+// error rows, the box closed).
+[[nodiscard]] Overlay panel_time_overlay(PanelRuntime& runtime);
 
 // The panel painted into an image of its own size, with the overlay and an open error
 // display's list (needs a QGuiApplication).

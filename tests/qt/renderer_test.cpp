@@ -1,6 +1,7 @@
 // The renderer on small hand-built control trees: what it paints where.
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -12,6 +13,7 @@
 
 #include "panel/control.h"
 #include "pixels.h"
+#include "qt/overlay_painter.h"
 #include "qt/renderer.h"
 
 namespace qel {
@@ -365,9 +367,55 @@ TEST(Renderer, APartOfTheHeaderPaintedAloneShowsWhatAWholePaintShows) {
             panel.renderer.paint(painter, panel.view, QRegion(c.part.toAlignedRect()));
         }
         EXPECT_EQ(screen, panel.render());
+        // The header alone, as the clock's second paints it, after that whole paint.
+        {
+            QPainter painter(&screen);
+            painter.fillRect(c.part, Qt::magenta);
+            EXPECT_TRUE(panel.renderer.paint_header_part(painter, panel.view, QRegion(c.part.toAlignedRect())));
+        }
+        EXPECT_EQ(screen, panel.render());
     }
     panel.view.error_count = 0;
     EXPECT_EQ(panel.render(), whole);
+    // A part reaching beyond the header is not the header's alone: nothing is painted.
+    QImage screen = whole;
+    {
+        QPainter painter(&screen);
+        EXPECT_FALSE(panel.renderer.paint_header_part(painter, panel.view, QRegion(QRect(10, 10, 20, 30))));
+    }
+    EXPECT_EQ(screen, whole);
+}
+
+// The clock's text drawn from its shape's glyphs is drawText()'s, pixel for pixel: every
+// digit in every place, the three date formats, the sizes the header takes.
+TEST(Renderer, TheClockTextIsDrawnAsDrawTextDrawsIt) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    const double days[] = {45291, 45658.5, 46387.99};  // 2023-12-31, 2025-01-01 midday, 2026-12-31 late
+    for (const int pixels : {9, 12, 19}) {
+        font.setPixelSize(pixels);
+        for (const Qt::Alignment side : {Qt::AlignRight, Qt::AlignLeft}) {
+            const QRectF r(13.5, 4.25, pixels * 11.0, pixels * 1.4);
+            const int flags = static_cast<int>(side | Qt::AlignVCenter | Qt::TextSingleLine);
+            for (const int format : {0, 1, 2})
+                for (const double day : days)
+                    // Every digit in each place of the time of day.
+                    for (int second = 0; second < 86400; second += 3600 + 7 * 60 + 7) {
+                        const QString text = clock_text(day + (second + 0.2) / 86400, format);
+                        SCOPED_TRACE(text.toStdString());
+                        QImage expected(200, 40, QImage::Format_RGB32), drawn(200, 40, QImage::Format_RGB32);
+                        for (QImage* image : {&expected, &drawn}) {
+                            image->fill(QColor(24, 44, 84));
+                            QPainter p(image);
+                            p.setFont(font);
+                            p.setPen(Qt::white);
+                            if (image == &expected) p.drawText(r, flags, text);
+                            else draw_clock_text(p, r, flags, text);
+                        }
+                        ASSERT_EQ(drawn, expected);
+                    }
+        }
+    }
 }
 
 TEST(Renderer, AChangedViewRepaintsTheWholePanel) {

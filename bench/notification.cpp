@@ -193,11 +193,17 @@ void changed(benchmark::State& state, const std::pair<std::string, std::string>&
     state.counters["writes"] = benchmark::Counter(static_cast<double>(writes), benchmark::Counter::kAvgIterations);
 }
 
-void floor_read(benchmark::State& state, const std::string& text) {
+// Like a changed notification, each read finds the file just written (untimed), so both
+// sides of the ratio read a file in the same state.
+void floor_read(benchmark::State& state, const std::pair<std::string, std::string>& texts) {
     Setup& s = setup();
-    write_file(s.reads.file, text);
     std::vector<Value> cells;
+    bool second = false;
     for (auto _ : state) {
+        state.PauseTiming();
+        second = !second;
+        write_file(s.reads.file, second ? texts.second : texts.first);
+        state.ResumeTiming();
         read_named_cells(s.reads.file, s.reads.cells, cells);
         benchmark::DoNotOptimize(cells.data());
     }
@@ -248,7 +254,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("changed/demo", [&](benchmark::State& st) { changed(st, demo); });
     benchmark::RegisterBenchmark("unchanged/read_cells_only", [&](benchmark::State& st) { unchanged(st, only.first); });
     benchmark::RegisterBenchmark("changed/read_cells_only", [&](benchmark::State& st) { changed(st, only); });
-    benchmark::RegisterBenchmark("floor/demo", [&](benchmark::State& st) { floor_read(st, demo.first); });
+    benchmark::RegisterBenchmark("floor/demo", [&](benchmark::State& st) { floor_read(st, demo); });
     benchmark::RegisterBenchmark("changed/demo_x10", [&](benchmark::State& st) { changed(st, ten); });
     benchmark::RegisterBenchmark("changed/demo_x100", [&](benchmark::State& st) { changed(st, hundred); });
     Collector collector;

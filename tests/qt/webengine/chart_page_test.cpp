@@ -143,7 +143,7 @@ TEST(ChartPage, FollowsTheRunningShiftsDataFile) {
     const QString page = QUrl::fromLocalFile(QString::fromStdString((folder / "chart.html").string())).toString();
     const Loaded loaded =
         load(view, QUrl(page + QStringLiteral("?MH=WA-0417;ShiftDate=14.06.2024;ShiftNo=2;Language=LEN;"
-                                              "Width=584;Height=284")));
+                                              "Width=584;Height=284;Reread=1")));
     ASSERT_TRUE(loaded.finished);
     ASSERT_EQ(loaded.state.toStdString(), "chart");
     const QString total = QStringLiteral("document.getElementById('total').textContent");

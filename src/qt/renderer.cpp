@@ -151,6 +151,34 @@ QRegion PanelRenderer::dirty_region(const PanelView& view) {
     return whole ? all : region & all;
 }
 
+namespace {
+
+// One paint of a region: the painter clipped to it with the panel's render hints, and the
+// region the painters may skip outside of; both undone at its end.
+class RegionPaint {
+public:
+    RegionPaint(QPainter& p, const QRegion& region, const QRegion*& current) : m_p(p), m_current(current) {
+        p.save();
+        p.setClipRegion(region, Qt::IntersectClip);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        current = &region;
+    }
+    ~RegionPaint() {
+        m_current = nullptr;
+        m_p.restore();
+    }
+    RegionPaint(const RegionPaint&) = delete;
+    RegionPaint& operator=(const RegionPaint&) = delete;
+
+private:
+    QPainter& m_p;
+    const QRegion*& m_current;
+};
+
+}  // namespace
+
 void PanelRenderer::paint(QPainter& p, const PanelView& view) {
     paint(p, view, QRegion(QRect(QPoint(0, 0), size(view))));
 }
@@ -159,22 +187,9 @@ void PanelRenderer::paint(QPainter& p, const PanelView& view, const QRegion& reg
     m_top = {};
     if (region.isEmpty()) return;
     const QSize panel = size(view);
-    p.save();
-    p.setClipRegion(region, Qt::IntersectClip);
-    m_region = &region;
-    struct Done {
-        PanelRenderer* r;
-        QPainter& p;
-        ~Done() {
-            r->m_region = nullptr;
-            p.restore();
-        }
-    } done{this, p};
+    const RegionPaint scope(p, region, m_region);
     p.fillRect(QRect(QPoint(0, 0), panel), Qt::black);
     if (!view.root) return;
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     paint_control(p, view, *view.root, QPointF(0, 0));
 
     // The header and an active selector stand above the pictures that share their host.
@@ -204,20 +219,7 @@ bool PanelRenderer::paint_header_part(QPainter& p, const PanelView& view, const 
     const QPoint bottom_right(static_cast<int>(std::floor(r.right())) - 1,
                               static_cast<int>(std::floor(r.bottom())) - 1);
     if (region.isEmpty() || !QRect(top_left, bottom_right).contains(region.boundingRect())) return false;
-    p.save();
-    p.setClipRegion(region, Qt::IntersectClip);
-    m_region = &region;
-    struct Done {
-        PanelRenderer* r;
-        QPainter& p;
-        ~Done() {
-            r->m_region = nullptr;
-            p.restore();
-        }
-    } done{this, p};
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const RegionPaint scope(p, region, m_region);
     paint_header(p, view, *header, r);
     return true;
 }

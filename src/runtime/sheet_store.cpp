@@ -38,6 +38,7 @@ FileStamp stamp_from(const struct stat& st) {
     stamp.device = st.st_dev;
     stamp.inode = st.st_ino;
     stamp.size = static_cast<unsigned long long>(st.st_size);
+    stamp.links = static_cast<unsigned long long>(st.st_nlink);
     stamp.modified_ns = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
     stamp.changed_ns = st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec;
     return stamp;
@@ -78,6 +79,16 @@ bool stamp_of(const std::filesystem::path& file, FileStamp& stamp) {
     stamp = stamp_from(st);
     return true;
 }
+
+long long steady_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// How long a quiet watch stands for a look at the files: a folder above the watched one
+// renamed, or a file bind-mounted into it, leaves no note, and is seen after this.
+constexpr long long kWatchTrustNs = 100'000'000;
+constexpr long long kWatchRetryNs = 1'000'000'000;
 
 bool settled(const FileStamp& stamp) {
     const long long now =
@@ -300,10 +311,35 @@ bool SheetStore::find_topic(const std::string& name, Topic& topic) const {
     return moved;
 }
 
+bool SheetStore::watched(const std::string& name, const Topic& topic) const {
+    if (!m_watch.watching(m_folder)) return false;
+    if (topic.file.empty()) return m_archive.empty() || m_watch.watching(m_archive);
+    // One name, directly in a watched folder, not a symbolic link.
+    if (topic.file.native() == topic.plain.native()) return topic.stamp.links == 1;
+    if (m_archive.empty() || !m_watch.watching(m_archive) ||
+        topic.file.native() != (m_archive / (name + ".csv")).native())
+        return false;
+    struct stat st {};
+    return ::lstat(topic.file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
+
 void SheetStore::arrange() const {
     if (m_arranged == m_check) return;
     m_arranged = m_check;
+    // Emptied before any file is looked at, so that a change from now on shows next time.
+    const bool quiet = m_watch.quiet();
+    const long long now = steady_ns();
     bool moved = m_layout != m_arranged_layout;
+    m_quiet = !moved && quiet && m_all_watched && now - m_looked_ns < kWatchTrustNs;
+    if (m_quiet) return;
+    ++m_look;
+    m_looked_ns = now;
+    const bool unwatched = !m_watch.watching(m_folder) || (!m_archive.empty() && !m_watch.watching(m_archive));
+    if (unwatched && now - m_tried_ns >= kWatchRetryNs) {
+        m_tried_ns = now;
+        m_watch.watch(m_folder);
+        if (!m_archive.empty()) m_watch.watch(m_archive);
+    }
     if (moved) {
         // Only the topics that connected links read now.
         std::map<std::string, Topic> topics;
@@ -320,7 +356,11 @@ void SheetStore::arrange() const {
         });
         m_topics = std::move(topics);
     }
-    for (auto& [name, topic] : m_topics) moved = find_topic(name, topic) || moved;
+    m_all_watched = true;
+    for (auto& [name, topic] : m_topics) {
+        moved = find_topic(name, topic) || moved;
+        m_all_watched = m_all_watched && watched(name, topic);
+    }
     if (!moved) return;
     m_arranged_layout = m_layout;
     // The cells every connected link of each file names.
@@ -351,6 +391,8 @@ const SheetStore::Reading* SheetStore::reading(const SheetLinkState& state) cons
     Reading& r = *topic->second.reading;
     if (r.check == m_check) return r.sheet ? &r : nullptr;
     r.check = m_check;
+    if (m_quiet && r.look == m_look) return r.sheet ? &r : nullptr;
+    r.look = m_look;
     const FileStamp& stamp = topic->second.stamp;
     if (r.sheet && r.settled && r.stamp == stamp) return &r;
     std::string text;

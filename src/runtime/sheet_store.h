@@ -18,6 +18,7 @@
 #include "runtime/csv.h"
 #include "runtime/event_log.h"
 #include "runtime/event_queue.h"
+#include "runtime/folder_watch.h"
 #include "shared/ports.h"
 
 namespace qel {
@@ -50,7 +51,7 @@ struct SheetLinkState;
 
 // What stat says of a sheet file; equal stamps of a settled file mean the same content.
 struct FileStamp {
-    unsigned long long device = 0, inode = 0, size = 0;
+    unsigned long long device = 0, inode = 0, size = 0, links = 0;
     long long modified_ns = 0, changed_ns = 0;
     bool operator==(const FileStamp&) const = default;
 };
@@ -122,6 +123,8 @@ private:
     void arrange() const;
     // Locates a topic now; true when it leads to another file than before.
     bool find_topic(const std::string& name, Topic& topic) const;
+    // Whether the folder watch sees every change of what the topic leads to.
+    bool watched(const std::string& name, const Topic& topic) const;
     // Starts a check: files are located and read again on their next use.
     void next_check() const { ++m_check; }
 
@@ -141,6 +144,7 @@ private:
         std::shared_ptr<const Sheet> sheet;  // null until read, and while the file cannot be read
         unsigned long version = 0;           // new for every parse
         unsigned long check = 0;             // the check it was read in
+        unsigned long look = 0;              // the last look it was found current in
     };
     mutable std::map<std::string, Reading> m_parsed;  // by the file's path
     // Where each topic of a connected link leads, as located in check `check`.
@@ -157,6 +161,14 @@ private:
     unsigned long m_layout = 1;            // counts link changes
     mutable unsigned long m_arranged_layout = 0;
     mutable unsigned long m_versions = 0;
+    // A check that finds the watched folders quiet since the last look at the files (and
+    // that look recent) takes every topic and reading current then as current now.
+    mutable FolderWatch m_watch;
+    mutable unsigned long m_look = 0;    // counts the looks
+    mutable long long m_looked_ns = 0;   // when the last look began (steady clock)
+    mutable long long m_tried_ns = 0;    // when an unwatched folder was last tried
+    mutable bool m_all_watched = false;  // the watch saw every topic of the last look
+    mutable bool m_quiet = false;        // this check takes the last look's findings
 };
 
 }  // namespace qel

@@ -1,4 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <thread>
 
 #include "runtime/sheet_store.h"
 #include "support/temp_project.h"
@@ -402,6 +409,133 @@ TEST_F(SheetStoreTest, TheCellsReadFollowTheLinksAndTheirFiles) {
     events.settle();
     EXPECT_EQ(as_array(near->ReadPart(0, -1, 1, 0)).at(0, 0), Value::number(4));
     EXPECT_EQ(store.kept_sheets(), 1u);
+}
+
+// A delivery right after a change sees it, however the sheet changed, though most
+// deliveries find the folders quiet and read nothing.
+TEST(SheetStoreChanges, ADeliveryRightAfterAChangeSeesIt) {
+    namespace fs = std::filesystem;
+    using Change = std::function<void(const fs::path& root)>;
+    auto in_place = [](const fs::path& file, const std::string& text) {
+        std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << text;
+    };
+    const struct {
+        const char* how;
+        bool in_archive;  // the sheet starts in Archive, not in Sheets
+        Change change;
+        const char* after;         // the file that holds the sheet after the change
+        bool second_name = false;  // the sheet has a second name, elsewhere.csv, from the start
+    } cases[] = {
+        {"rewritten in place, same size, times put back", false,
+         [&](const fs::path& root) {
+             const fs::path file = root / "Sheets" / "T.csv";
+             struct stat before {};
+             ASSERT_EQ(::stat(file.c_str(), &before), 0);
+             in_place(file, "2\n");
+             const struct timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+         },
+         "Sheets/T.csv"},
+        {"replaced by a rename", false,
+         [](const fs::path& root) {
+             write_file(root / "Sheets" / "T.new", "2\n");
+             fs::rename(root / "Sheets" / "T.new", root / "Sheets" / "T.csv");
+         },
+         "Sheets/T.csv"},
+        {"removed, so the archive's copy counts", false,
+         [](const fs::path& root) {
+             write_file(root / "Archive" / "T.csv", "2\n");
+             fs::remove(root / "Sheets" / "T.csv");
+         },
+         "Archive/T.csv"},
+        {"a copy appears in Sheets over the archive's", true,
+         [](const fs::path& root) { write_file(root / "Sheets" / "T.csv", "2\n"); }, "Sheets/T.csv"},
+        {"the archive's copy rewritten", true,
+         [&](const fs::path& root) { in_place(root / "Archive" / "T.csv", "2\n"); }, "Archive/T.csv"},
+        {"the Sheets folder renamed away and made anew", false,
+         [](const fs::path& root) {
+             fs::rename(root / "Sheets", root / "Gone");
+             write_file(root / "Sheets" / "T.csv", "2\n");
+         },
+         "Sheets/T.csv"},
+        {"written through a second name of the file", false,
+         [&](const fs::path& root) { in_place(root / "elsewhere.csv", "2\n"); }, "elsewhere.csv", true},
+        {"the archive's copy written through a second name", true,
+         [&](const fs::path& root) { in_place(root / "elsewhere.csv", "2\n"); }, "elsewhere.csv", true},
+        {"changed to a name of other case", false,
+         [](const fs::path& root) {
+             fs::remove(root / "Sheets" / "T.csv");
+             write_file(root / "Sheets" / "t.CSV", "2\n");
+         },
+         "Sheets/t.CSV"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TempDir dir;
+        const fs::path root = dir.path();
+        fs::create_directories(root / "Sheets");
+        fs::create_directories(root / "Archive");
+        write_file(root / (c.in_archive ? "Archive" : "Sheets") / "T.csv", "1\n");
+        if (c.second_name)
+            fs::create_hard_link(root / (c.in_archive ? "Archive" : "Sheets") / "T.csv", root / "elsewhere.csv");
+        EventQueue events;
+        EventLog log;
+        SheetStore store(root / "Sheets", root / "Archive", events, log);
+        auto l = store.CreateLink();
+        l->Connect("T!A1", 0, 5000);
+        for (int i = 0; i < 3; ++i) store.deliver();
+        events.settle();
+        ASSERT_EQ(as_array(l->ReadPart(0, -1, 1, 0)).at(0, 0), Value::number(1));
+        c.change(root);
+        store.deliver();
+        events.settle();
+        EXPECT_EQ(as_array(l->ReadPart(0, -1, 1, 0)).at(0, 0), Value::number(2));
+        // And the next change as well, wherever the sheet is now.
+        in_place(root / c.after, "3\n");
+        store.deliver();
+        events.settle();
+        EXPECT_EQ(as_array(l->ReadPart(0, -1, 1, 0)).at(0, 0), Value::number(3));
+    }
+}
+
+// A check that reads one sheet only (a link connecting) still looks at the others' files;
+// a later quiet check must not take their old readings for what it saw.
+TEST_F(SheetStoreTest, ACheckThatReadsOneSheetLeavesTheOthersUnread) {
+    sheet("A", "1\n");
+    sheet("B", "1\n");
+    int n = 0;
+    auto a = link("SchichtQel", &n);
+    auto b = link("DatenQel", &n);
+    a->Connect("A!A1", 0, 5000);
+    b->Connect("B!A1", 0, 5000);
+    store.deliver();
+    events.settle();
+    std::ofstream(dir.path() / "Sheets" / "B.csv", std::ios::binary | std::ios::in | std::ios::out) << "2\n";
+    auto c = link("Other", &n);
+    c->Connect("A!A1", 0, 5000);
+    store.deliver();
+    events.settle();
+    EXPECT_EQ(as_array(b->ReadPart(0, -1, 1, 0)).at(0, 0), Value::number(2));
+}
+
+// A folder above Sheets renamed leaves the watched folder as it was: the sheet now at
+// the path is seen once the watch no longer stands for a look at the files.
+TEST(SheetStoreChanges, AFolderAboveRenamedIsSeenSoon) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    write_file(dir.path() / "p" / "Sheets" / "T.csv", "1\n");
+    EventQueue events;
+    EventLog log;
+    SheetStore store(dir.path() / "p" / "Sheets", {}, events, log);
+    auto l = store.CreateLink();
+    l->Connect("T!A1", 0, 5000);
+    events.settle();
+    fs::rename(dir.path() / "p", dir.path() / "q");
+    write_file(dir.path() / "p" / "Sheets" / "T.csv", "2\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    store.deliver();
+    events.settle();
+    EXPECT_EQ(as_array(l->ReadPart(0, -1, 1, 0)).at(0, 0), Value::number(2));
 }
 
 TEST_F(SheetStoreTest, AMalformedSheetDeliversItsSoundPart) {

@@ -1,0 +1,42 @@
+// Tells whether anything in a few folders may have changed since it was last asked,
+// without touching the file system: the kernel queues a note of every change of an
+// entry of a watched folder before the call that made it returns, so an empty queue
+// means nothing changed since the queue was last emptied.
+//
+// It answers for local file systems only (a change made on another machine of a
+// network share leaves no note), for entries of the folder itself (not of folders in
+// it) and for files reached by one name (a file with more hard links can be written
+// through another folder). Everything else is for the caller to look at itself.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+namespace qel {
+
+class FolderWatch {
+public:
+    FolderWatch();
+    ~FolderWatch();
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    // Watches the folder from now on, if it exists on a local file system; false when it
+    // cannot be watched (not there, elsewhere, out of watches), to be tried again later.
+    bool watch(const std::filesystem::path& folder);
+    [[nodiscard]] bool watching(const std::filesystem::path& folder) const;
+    // True when no entry of a watched folder changed since the last call and every watch
+    // still holds; empties the queue either way. A watched folder that was renamed or
+    // removed is no longer watched afterwards.
+    bool quiet();
+
+private:
+    struct Watched {
+        std::filesystem::path folder;
+        int descriptor;
+    };
+    int m_queue = -1;
+    std::vector<Watched> m_watched;
+};
+
+}  // namespace qel

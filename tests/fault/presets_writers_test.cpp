@@ -94,10 +94,20 @@ TEST_F(PresetsWriters, AWriterKilledAtAnyMomentLeavesAWholeFile) {
         char go = 0;
         ASSERT_EQ(read(ready[0], &go, 1), 1);  // the child is about to write
         close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % (round_time.count() + 1)));
-        kill(pid, SIGKILL);
         int status = 0;
-        waitpid(pid, &status, 0);
+        bool ended = false;
+        if (round % 2 == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % (round_time.count() + 1)));
+        } else {
+            // On a busy machine the sleeps alone may all miss the writes: these rounds kill
+            // the writer as soon as its first key shows.
+            while (!ended && read_key(file, "Presets", key_name(0)) != value)
+                ended = waitpid(pid, &status, WNOHANG) == pid;
+        }
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
         // Every key is either as before or as written, the keys after it not yet written.
         bool written = true;
         for (int k = 0; k < kKeys; ++k) {

@@ -5,6 +5,7 @@
 // the code is not taken for bad data.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,9 +56,19 @@ bool run_guarded(F&& f, std::optional<Failure>* failure) {
 //   Procedure p(module, "D BildInit");
 //   p.step([&] { ... });   // a failure is reported under "D BildInit"
 //   p.step([&] { ... });   // and this step still runs
+//
+// A name given as a string literal is kept by reference, so that a procedure made on
+// every notification allocates nothing; any other name is copied.
 class Procedure {
 public:
-    Procedure(Module& module, std::string_view name) : m_module(module), m_name(name) {}
+    template <size_t N>
+    Procedure(Module& module, const char (&name)[N]) : m_module(module), m_name(name, N - 1) {}
+    Procedure(Module& module, std::string name) : m_module(module), m_owned(std::move(name)), m_name(m_owned) {}
+    // The name is prefix + name; prefix must outlive the procedure (a literal, as the
+    // pictures' "D " and "E " are).
+    template <size_t N>
+    Procedure(Module& module, std::string_view prefix, const char (&name)[N])
+        : m_module(module), m_prefix(prefix), m_name(name, N - 1) {}
     Procedure(const Procedure&) = delete;
     Procedure& operator=(const Procedure&) = delete;
 
@@ -76,12 +87,14 @@ public:
     // Logs a standard-library exception's text under this procedure's name, without
     // reporting it (the quiet form's failures are bad data unless they say otherwise).
     void note(const Failure& failure) const;
-    [[nodiscard]] const std::string& name() const { return m_name; }
+    [[nodiscard]] std::string name() const { return std::string(m_prefix) + std::string(m_name); }
     [[nodiscard]] Module& module() const { return m_module; }
 
 private:
     Module& m_module;
-    std::string m_name;
+    std::string m_owned;  // a name that is not a literal
+    std::string_view m_prefix;
+    std::string_view m_name;
 };
 
 // The quiet form for data handlers: runs f, returns false when it failed; the

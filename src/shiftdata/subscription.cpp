@@ -9,7 +9,7 @@ namespace qel {
 
 void ShiftPicture::NeueSchicht() {
     Module& m = module();
-    Procedure p(m, procedure_name("NeueSchicht"));
+    Procedure p(m, variant().prefix, "NeueSchicht");
     p.step([&] { m.variables().WriteVariable("Ch-1.intern<.angewaehlteschicht>", Value(GewaehlteSchicht)); });
     p.step([&] { m.variables().WriteVariable("tr1<.dateforarchive>", Value(ArchivDatum)); });
     p.step([&] { SchichtAuswahlAnzeigen(); });
@@ -60,7 +60,7 @@ std::string ShiftPicture::data_item(const std::string& topic) const { return sta
 
 void ShiftPicture::SchichtQel_OnNewData() {
     // Faulty parts set their flag and are not reported.
-    const Procedure p(module(), procedure_name("SchichtQel_OnNewData"));
+    const Procedure p(module(), variant().prefix, "SchichtQel_OnNewData");
     DatumFehler = false;
     take_part(p, SchichtQel(), {0, 1, 1}, DatumFehler, [&](const Array2D& a) {
         SchichtDatum = a.at(0, 0);
@@ -90,7 +90,7 @@ void ShiftPicture::SchichtQel_OnNewData() {
 }
 
 void ShiftPicture::Terminate() {
-    Procedure p(module(), procedure_name("UserControl_Terminate"));
+    Procedure p(module(), variant().prefix, "UserControl_Terminate");
     if (BildInitWert) {
         end_link(p, m_schicht_qel, SchichtLinkOffen);
         end_link(p, m_daten_qel, DatenLinkOffen);

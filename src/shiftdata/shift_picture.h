@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -161,7 +162,7 @@ protected:
 
 private:
     void renew_link(const Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen, const std::string& item,
-                    const char* fault, const char* link_name, void (ShiftPicture::*handler)());
+                    const char* fault, const char* link_name, const std::function<void()>& on_new_data);
     void end_link(Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen);
 
     PictureVariant m_variant;

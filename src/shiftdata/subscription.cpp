@@ -21,14 +21,14 @@ void ShiftPicture::NeueSchicht() {
     std::string topic;
     p.step([&] { topic = shift_topic(Topic, MaschinenName, ArchivDatum, GewaehlteSchicht, ArchivMaxTage); });
     renew_link(p, m_schicht_qel, SchichtLinkOffen, header_item(topic), "QEL Shift Fault 'new shift'", "SchichtQel",
-               &ShiftPicture::SchichtQel_OnNewData);
+               [this] { SchichtQel_OnNewData(); });
     renew_link(p, m_daten_qel, DatenLinkOffen, data_item(topic), "QEL Data Fault 'new shift'", "DatenQel",
-               &ShiftPicture::DatenQel_OnNewData);
+               [this] { DatenQel_OnNewData(); });
 }
 
 void ShiftPicture::renew_link(const Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen,
                               const std::string& item, const char* fault, const char* link_name,
-                              void (ShiftPicture::*handler)()) {
+                              const std::function<void()>& on_new_data) {
     Module& m = module();
     // Each failing action is told to the operator, not reported; the next action still
     // runs. A fault of the code leaves its text in the log under the caller's name.
@@ -47,7 +47,8 @@ void ShiftPicture::renew_link(const Procedure& p, std::unique_ptr<ShiftDataLink>
         offen = link != nullptr;
         ShiftDataLink& made = deref(link.get());
         made.Name = link_name;  // the runtime logs its link by this name
-        made.OnNewData = [this, handler] { (this->*handler)(); };
+        // Small enough to be held in place: the runtime copies it for every notification.
+        made.OnNewData = on_new_data;
     });
     action([&] { deref(link.get()).Connect(item, 0, 5000); });
 }

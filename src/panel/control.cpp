@@ -144,9 +144,9 @@ void Control::write(Property& property, Value value) {
     on_set(property.name, property.value);
 }
 
-bool Control::change(Property& property, const Value& value) {
+bool Control::change_differing(Property& property, const Value& value) {
     const Value& now = property.value;
-    if (now.kind() == value.kind() ? now == value : loosely_equal(now, value)) return false;
+    if (now.kind() != value.kind() && loosely_equal(now, value)) return false;
     write(property, value);
     return true;
 }

@@ -113,9 +113,14 @@ protected:
     [[nodiscard]] const Property& slot(size_t at) const { return m_properties[at]; }
     Property& slot(size_t at) { return m_properties[at]; }
     void write(Property& property, Value value);
-    bool change(Property& property, const Value& value);
+    // Most changes find the value shown already: that test is made in place.
+    bool change(Property& property, const Value& value) {
+        return !(property.value.kind() == value.kind() && property.value == value) && change_differing(property, value);
+    }
 
 private:
+    // change() of a value of another kind or payload.
+    bool change_differing(Property& property, const Value& value);
     Property* lookup(std::string_view property);
     [[nodiscard]] const Property* lookup(std::string_view property) const;
     // Marks the control and notes it in every control above.

@@ -43,9 +43,9 @@ public:
     ShiftPicture(std::string kind, std::string name, Module& module, PictureVariant variant);
     ~ShiftPicture() override;
 
+    // Its prefix begins the names of the picture's procedures:
+    // Procedure p(module(), variant().prefix, "NeueSchicht") is "D NeueSchicht" or "E NeueSchicht".
     [[nodiscard]] const PictureVariant& variant() const { return m_variant; }
-    // The procedure name of this variant: "D " or "E " + name.
-    [[nodiscard]] std::string procedure_name(std::string_view name) const;
 
     // ---- Shift data subscription ----
     void NeueSchicht();

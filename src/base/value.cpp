@@ -38,12 +38,6 @@ void raise(int number, std::string_view source) {
     throw RuntimeError(number, std::string(error_description(number)), std::string(source));
 }
 
-bool operator==(const Value& a, const Value& b) {
-    if (a.m_kind != b.m_kind) return false;
-    if (a.m_kind == Value::Kind::Text) return a.m_text == b.m_text;
-    return a.m_kind == Value::Kind::Empty || a.m_number == b.m_number;
-}
-
 bool Value::identical(const Value& other) const {
     if (m_kind != other.m_kind) return false;
     if (m_kind == Kind::Text) return m_text == other.m_text;

@@ -91,7 +91,11 @@ public:
     [[nodiscard]] const std::string& raw_text() const { return m_text; }
 
     // Same kind and same payload.
-    friend bool operator==(const Value& a, const Value& b);
+    friend bool operator==(const Value& a, const Value& b) {
+        if (a.m_kind != b.m_kind) return false;
+        if (a.m_kind == Kind::Text) return a.m_text == b.m_text;
+        return a.m_kind == Kind::Empty || a.m_number == b.m_number;
+    }
     // Same kind and the very same payload: numbers to the bit (0 and -0 differ, a NaN
     // equals itself), so that a text made of one stands for the other.
     [[nodiscard]] bool identical(const Value& other) const;

@@ -186,7 +186,7 @@ void MainPictureEffi::Rahmen(PictureBox& surface, int16_t x1, int16_t y1, int16_
 
 void MainPictureEffi::end_windows() {
     // A step of the footer's departure: a window that cannot be ended does not keep the others.
-    Procedure p(module(), procedure_name("Fußzeile_TasteClick"));
+    Procedure p(module(), variant().prefix, "Fußzeile_TasteClick");
     for (int i = 1; i <= 5; ++i) p.step([&] { Window(i).let("Terminate", true); });
 }
 

@@ -61,7 +61,11 @@ void MainPictureEffi::WerteAnzeigen() {
     Module& m = module();
     Procedure p(m, "E WerteAnzeigen");
     if (!DatenFehler) {
-        Indexed<std::string, 10, 50> Texte;
+        // Each figure's text, empty where its computation failed; held by the figure
+        // as last made, so an unchanged one is neither formatted nor copied.
+        static const std::string kEmpty;
+        Indexed<const std::string*, 10, 50> Texte;
+        for (const std::string*& t : Texte) t = &kEmpty;
         for (int i : kFigureRows)
             p.step([&] {
                 ShownFigure& shown = m_shown[i];
@@ -73,13 +77,13 @@ void MainPictureEffi::WerteAnzeigen() {
                     shown.source = source;
                     shown.valid = true;
                 }
-                Texte[i] = shown.text;
+                Texte[i] = &shown.text;
             });
         for (int i : kFigureRows)
             p.step([&] {
                 Label& label = Wert(i);
-                const Value& caption = label.get("Caption");
-                if (!caption.is_text() || caption.raw_text() != Texte[i]) label.set("Caption", Texte[i]);
+                const Value& caption = label.caption();
+                if (!caption.is_text() || caption.raw_text() != *Texte[i]) label.set("Caption", *Texte[i]);
             });
 
         // One stacked bar: the first two boundaries as shares of base, the last box up to the width.

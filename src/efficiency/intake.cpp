@@ -33,6 +33,7 @@ void MainPictureEffi::DatenQel_OnNewData() {
     if (m_keys_machine != MaschinenName) {
         for (auto* keys : {&m_reject_keys, &m_alarm_keys})
             for (RowKey& k : *keys) k.valid = false;
+        for (RowKey& k : m_value_keys) k.valid = false;
         m_keys_machine = MaschinenName;
     }
     Procedure p(m, "E DatenQel_OnNewData");
@@ -87,9 +88,11 @@ void MainPictureEffi::DatenQel_OnNewData() {
     take_part(p, link, {1, 4, 1, -1}, DatenFehler, [&](const Array2D& a) {
         for (int row = 1; row <= 4; ++row)
             assign([&] {
-                DatenZeile z{"QEL_MainPicture." + MaschinenName + "." + std::to_string(12 + row), 0,
-                             cell(a, row - 1, 0)};
-                m.FensterDaten[1][row] = std::move(z);
+                const double zahl = cell(a, row - 1, 0);
+                DatenZeile& z = m.FensterDaten[1][row];
+                z.Text = row_key(m_value_keys[row], "QEL_MainPicture.", 12 + row);
+                z.Zeit = 0;
+                z.Zahl = zahl;
             });
     });
 

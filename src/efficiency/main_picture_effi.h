@@ -156,7 +156,8 @@ private:
     };
     [[nodiscard]] const std::string& row_key(RowKey& key, std::string_view kind, double number);
     Indexed<RowKey, 1, 10> m_reject_keys{}, m_alarm_keys{};
-    std::string m_keys_machine;  // the MaschinenName the keys were built with
+    Indexed<RowKey, 1, 4> m_value_keys{};  // the four sheet values' keys, by their numbers 13 to 16
+    std::string m_keys_machine;            // the MaschinenName the keys were built with
 
     // ---- display.cpp ----
     // What a figure's text was made from; a text is formatted again only when this changes.

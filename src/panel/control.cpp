@@ -36,6 +36,7 @@ Control::Control(std::string kind, std::string base_name, int index)
       m_base_name(std::move(base_name)),
       m_name(index >= 0 ? indexed_name(m_base_name, index) : m_base_name),
       m_index(index) {
+    // In the order of Placement.
     declare("Left", 0);
     declare("Top", 0);
     declare("Width", 0);
@@ -128,15 +129,25 @@ const Value& Control::get(std::string_view property) const {
 void Control::set(std::string_view property, Value value) {
     Property* p = lookup(property);
     if (!p) raise(err::NoSuchMember);
-    p->value = std::move(value);
-    count_write();
-    on_set(p->name, p->value);
+    write(*p, std::move(value));
 }
 
 bool Control::change(std::string_view property, const Value& value) {
-    const Value& now = get(property);
-    if (now.kind() == value.kind() ? now == value : loosely_equal(now, value)) return false;
-    set(property, value);
+    Property* p = lookup(property);
+    if (!p) raise(err::NoSuchMember);
+    return change(*p, value);
+}
+
+void Control::write(Property& property, Value value) {
+    property.value = std::move(value);
+    count_write();
+    on_set(property.name, property.value);
+}
+
+bool Control::change_differing(Property& property, const Value& value) {
+    const Value& now = property.value;
+    if (now.kind() != value.kind() && loosely_equal(now, value)) return false;
+    write(property, value);
     return true;
 }
 
@@ -147,10 +158,10 @@ void Control::set(std::string_view property, int index, Value value) {
 }
 
 void Control::set_placement(double left, double top, double width, double height) {
-    set("Left", left);
-    set("Top", top);
-    set("Width", width);
-    set("Height", height);
+    set(Placement::Left, left);
+    set(Placement::Top, top);
+    set(Placement::Width, width);
+    set(Placement::Height, height);
 }
 
 void Control::on_set(std::string_view, const Value&) {}
@@ -158,7 +169,7 @@ void Control::on_set(std::string_view, const Value&) {}
 Label::Label(std::string name, int index) : Label("Label", std::move(name), index) {}
 
 Label::Label(std::string kind, std::string name, int index) : Control(std::move(kind), std::move(name), index) {
-    declare("Caption", "");
+    declare("Caption", "");  // at kCaption
     declare("ForeColor", 0);
     declare("BackColor", 0xFFFFFF);
     declare("FontName", kFont);

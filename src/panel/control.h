@@ -58,6 +58,13 @@ public:
     [[nodiscard]] Control* find(std::string_view relative_path) const;
     [[nodiscard]] Control* child(std::string_view name) const;
 
+    // The properties every control declares first, in this order: reached by their
+    // place, without a search by name.
+    enum class Placement : uint8_t { Left, Top, Width, Height, Visible };
+    [[nodiscard]] const Value& get(Placement property) const { return slot(static_cast<size_t>(property)).value; }
+    void set(Placement property, Value value) { write(slot(static_cast<size_t>(property)), std::move(value)); }
+    bool change(Placement property, const Value& value) { return change(slot(static_cast<size_t>(property)), value); }
+
     [[nodiscard]] bool has(std::string_view property) const;
     // The property's value, nullptr when the kind lacks it (one search for has() and get()).
     [[nodiscard]] const Value* find_value(std::string_view property) const;
@@ -86,11 +93,11 @@ public:
     }
 
     // Placement in twips.
-    [[nodiscard]] double left() const { return to_double(get("Left")); }
-    [[nodiscard]] double top() const { return to_double(get("Top")); }
-    [[nodiscard]] double width() const { return to_double(get("Width")); }
-    [[nodiscard]] double height() const { return to_double(get("Height")); }
-    [[nodiscard]] bool visible() const { return to_flag(get("Visible")); }
+    [[nodiscard]] double left() const { return to_double(get(Placement::Left)); }
+    [[nodiscard]] double top() const { return to_double(get(Placement::Top)); }
+    [[nodiscard]] double width() const { return to_double(get(Placement::Width)); }
+    [[nodiscard]] double height() const { return to_double(get(Placement::Height)); }
+    [[nodiscard]] bool visible() const { return to_flag(get(Placement::Visible)); }
     void set_placement(double left, double top, double width, double height);
 
 protected:
@@ -101,8 +108,19 @@ protected:
     }
     // Called after a property was written; kinds that react to writes override it.
     virtual void on_set(std::string_view property, const Value& value);
+    // The property declared at place `at` (from 0, in declaration order): a kind's
+    // constructor knows where it put its own.
+    [[nodiscard]] const Property& slot(size_t at) const { return m_properties[at]; }
+    Property& slot(size_t at) { return m_properties[at]; }
+    void write(Property& property, Value value);
+    // Most changes find the value shown already: that test is made in place.
+    bool change(Property& property, const Value& value) {
+        return !(property.value.kind() == value.kind() && property.value == value) && change_differing(property, value);
+    }
 
 private:
+    // change() of a value of another kind or payload.
+    bool change_differing(Property& property, const Value& value);
     Property* lookup(std::string_view property);
     [[nodiscard]] const Property* lookup(std::string_view property) const;
     // Marks the control and notes it in every control above.
@@ -125,8 +143,12 @@ private:
 class Label : public Control {
 public:
     explicit Label(std::string name, int index = -1);
+    // Caption, declared right after the placement: reached by its place.
+    [[nodiscard]] const Value& caption() const { return slot(kCaption).value; }
+    bool change_caption(const Value& value) { return change(slot(kCaption), value); }
 
 protected:
+    static constexpr size_t kCaption = static_cast<size_t>(Placement::Visible) + 1;
     Label(std::string kind, std::string name, int index);
 };
 
@@ -251,20 +273,22 @@ public:
     // Writes label's Caption = make() (a std::string) unless it shows what make gave for
     // these values already; true when written. When make or the write fails, nothing is kept.
     template <class Make>
-    bool show(Control& label, const Value& a, const Value& b, Make&& make) {
+    bool show(Label& label, const Value& a, const Value& b, Make&& make) {
         if (shows(label, a, b)) return false;
         forget();
         std::string text = make();
-        const bool written = label.change("Caption", Value(text));
+        const bool written = label.change_caption(Value(text));
         remember(a, b, std::move(text));
         return written;
     }
     // For a caller that makes and writes the text itself: whether label shows the text
     // last made of these values; what it made and wrote; that it starts again.
-    [[nodiscard]] bool shows(const Control& label, const Value& a, const Value& b) const {
-        if (!m_has || !a.identical(m_a) || !b.identical(m_b)) return false;
-        const Value& caption = label.get("Caption");
-        return caption.is_text() && caption.raw_text() == m_text;
+    [[nodiscard]] bool shows(const Label& label, const Value& a, const Value& b) const {
+        return m_has && a.identical(m_a) && b.identical(m_b) && shows_text(label);
+    }
+    // The same with a text key for a, compared as the text Value(key) would be.
+    [[nodiscard]] bool shows_key(const Label& label, std::string_view key, const Value& b) const {
+        return m_has && m_a.is_text() && m_a.raw_text() == key && b.identical(m_b) && shows_text(label);
     }
     void remember(const Value& a, const Value& b, std::string text) {
         m_a = a;
@@ -275,6 +299,10 @@ public:
     void forget() { m_has = false; }
 
 private:
+    [[nodiscard]] bool shows_text(const Label& label) const {
+        const Value& caption = label.caption();
+        return caption.is_text() && caption.raw_text() == m_text;
+    }
     bool m_has = false;
     Value m_a, m_b;
     std::string m_text;

@@ -1,5 +1,6 @@
 #include "runtime/panel_runtime.h"
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -70,7 +71,16 @@ PanelRuntime::PanelRuntime(ProjectConfig config, MessageService* gui_messages)
     for (const auto& [name, value] : m_config.variables) variables().define(name, value);
     if (!variables().has(kPictureWidth)) variables().define(kPictureWidth, Value(1280));
     follow_direction();
-    m_clock = local_now_serial;
+    // The local clock moves in whole seconds; every settle reads it, so its calendar
+    // conversion is made once a second.
+    m_clock = [second = std::time_t(-1), serial = 0.0]() mutable {
+        const std::time_t t = std::time(nullptr);
+        if (t != second) {
+            second = t;
+            serial = local_now_serial();
+        }
+        return serial;
+    };
 
     events().on_failure = [this](const std::string& what) {
         log().add("event-failure", {{"what", Value::text(what)}});

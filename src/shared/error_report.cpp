@@ -47,12 +47,12 @@ void FehlerAnzeigeSchliessen(Module& module) {
 
 void Procedure::note(const Failure& failure) const {
     if (!failure.what.empty() && m_module.services.exceptions)
-        ignore_failures([&] { m_module.services.exceptions->Record(m_name, failure.what); });
+        ignore_failures([&] { m_module.services.exceptions->Record(name(), failure.what); });
 }
 
 void Procedure::report(const Failure& failure) {
     note(failure);
-    FehlerMeldung(m_module, static_cast<double>(failure.number), failure.description, failure.source, m_name);
+    FehlerMeldung(m_module, static_cast<double>(failure.number), failure.description, failure.source, name());
 }
 
 Picture LadeBild(Module& module, const std::string& file_name) {

@@ -74,10 +74,6 @@ void ShiftPicture::add_footer_and_selector() {
     m_language = &add<LanguageSelect>(module().services.texts, "VWLanguage");
 }
 
-std::string ShiftPicture::procedure_name(std::string_view name) const {
-    return std::string(m_variant.prefix) + std::string(name);
-}
-
 LanguageLabel& ShiftPicture::Überschrift() const { return deref(m_ueberschrift); }
 Label& ShiftPicture::DatumAnzeige() const { return deref(m_datum); }
 Label& ShiftPicture::ZeitAnzeige() const { return deref(m_zeit); }

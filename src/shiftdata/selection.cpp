@@ -70,7 +70,7 @@ void ShiftPicture::QELShiftSelect_Ergebnis(std::string& Ergebnis) {
 
 void ShiftPicture::SchichtAuswahlAnzeigen() {
     Module& m = module();
-    Procedure p(m, procedure_name("SchichtAuswahlAnzeigen"));
+    Procedure p(m, variant().prefix, "SchichtAuswahlAnzeigen");
     for (int i = 1; i <= 8; ++i) {
         p.step([&] {
             Key& key = SchichtTaste(i);

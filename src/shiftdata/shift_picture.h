@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,9 +43,9 @@ public:
     ShiftPicture(std::string kind, std::string name, Module& module, PictureVariant variant);
     ~ShiftPicture() override;
 
+    // Its prefix begins the names of the picture's procedures:
+    // Procedure p(module(), variant().prefix, "NeueSchicht") is "D NeueSchicht" or "E NeueSchicht".
     [[nodiscard]] const PictureVariant& variant() const { return m_variant; }
-    // The procedure name of this variant: "D " or "E " + name.
-    [[nodiscard]] std::string procedure_name(std::string_view name) const;
 
     // ---- Shift data subscription ----
     void NeueSchicht();
@@ -161,7 +162,7 @@ protected:
 
 private:
     void renew_link(const Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen, const std::string& item,
-                    const char* fault, const char* link_name, void (ShiftPicture::*handler)());
+                    const char* fault, const char* link_name, const std::function<void()>& on_new_data);
     void end_link(Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen);
 
     PictureVariant m_variant;

@@ -9,7 +9,7 @@ namespace qel {
 
 void ShiftPicture::NeueSchicht() {
     Module& m = module();
-    Procedure p(m, procedure_name("NeueSchicht"));
+    Procedure p(m, variant().prefix, "NeueSchicht");
     p.step([&] { m.variables().WriteVariable("Ch-1.intern<.angewaehlteschicht>", Value(GewaehlteSchicht)); });
     p.step([&] { m.variables().WriteVariable("tr1<.dateforarchive>", Value(ArchivDatum)); });
     p.step([&] { SchichtAuswahlAnzeigen(); });
@@ -21,14 +21,14 @@ void ShiftPicture::NeueSchicht() {
     std::string topic;
     p.step([&] { topic = shift_topic(Topic, MaschinenName, ArchivDatum, GewaehlteSchicht, ArchivMaxTage); });
     renew_link(p, m_schicht_qel, SchichtLinkOffen, header_item(topic), "QEL Shift Fault 'new shift'", "SchichtQel",
-               &ShiftPicture::SchichtQel_OnNewData);
+               [this] { SchichtQel_OnNewData(); });
     renew_link(p, m_daten_qel, DatenLinkOffen, data_item(topic), "QEL Data Fault 'new shift'", "DatenQel",
-               &ShiftPicture::DatenQel_OnNewData);
+               [this] { DatenQel_OnNewData(); });
 }
 
 void ShiftPicture::renew_link(const Procedure& p, std::unique_ptr<ShiftDataLink>& link, bool& offen,
                               const std::string& item, const char* fault, const char* link_name,
-                              void (ShiftPicture::*handler)()) {
+                              const std::function<void()>& on_new_data) {
     Module& m = module();
     // Each failing action is told to the operator, not reported; the next action still
     // runs. A fault of the code leaves its text in the log under the caller's name.
@@ -47,7 +47,8 @@ void ShiftPicture::renew_link(const Procedure& p, std::unique_ptr<ShiftDataLink>
         offen = link != nullptr;
         ShiftDataLink& made = deref(link.get());
         made.Name = link_name;  // the runtime logs its link by this name
-        made.OnNewData = [this, handler] { (this->*handler)(); };
+        // Small enough to be held in place: the runtime copies it for every notification.
+        made.OnNewData = on_new_data;
     });
     action([&] { deref(link.get()).Connect(item, 0, 5000); });
 }
@@ -60,7 +61,7 @@ std::string ShiftPicture::data_item(const std::string& topic) const { return sta
 
 void ShiftPicture::SchichtQel_OnNewData() {
     // Faulty parts set their flag and are not reported.
-    const Procedure p(module(), procedure_name("SchichtQel_OnNewData"));
+    const Procedure p(module(), variant().prefix, "SchichtQel_OnNewData");
     DatumFehler = false;
     take_part(p, SchichtQel(), {0, 1, 1}, DatumFehler, [&](const Array2D& a) {
         SchichtDatum = a.at(0, 0);
@@ -90,7 +91,7 @@ void ShiftPicture::SchichtQel_OnNewData() {
 }
 
 void ShiftPicture::Terminate() {
-    Procedure p(module(), procedure_name("UserControl_Terminate"));
+    Procedure p(module(), variant().prefix, "UserControl_Terminate");
     if (BildInitWert) {
         end_link(p, m_schicht_qel, SchichtLinkOffen);
         end_link(p, m_daten_qel, DatenLinkOffen);

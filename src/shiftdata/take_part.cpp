@@ -1,7 +1,6 @@
 #include "shiftdata/take_part.h"
 
 #include "shared/ports.h"
-#include "shared/procedure.h"
 
 namespace qel {
 
@@ -13,18 +12,14 @@ bool fits(const Variant& part, const PartShape& shape) {
 }
 }  // namespace
 
-bool take_part(const Procedure& p, ShiftDataLink* link, const PartShape& shape, bool& fault,
-               const std::function<void(const Array2D&)>& copy) {
-    if (!attempt(p, [&] {
-            Variant part = deref(link).ReadPart(shape.index, shape.mode, 1, 0);
-            if (!fits(part, shape) || fault) {
-                fault = true;
-                return;
-            }
-            copy(as_array(part));
-        }))
+const Array2D* detail::good_part(const Procedure& p, ShiftDataLink* link, const PartShape& shape, bool& fault,
+                                 Variant& part) {
+    const bool read = attempt(p, [&] { part = deref(link).ReadPart(shape.index, shape.mode, 1, 0); });
+    if (!read || !fits(part, shape) || fault) {
         fault = true;
-    return !fault;
+        return nullptr;
+    }
+    return &as_array(part);
 }
 
 }  // namespace qel

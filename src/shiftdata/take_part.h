@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <utility>
 
 #include "base/value.h"
+#include "shared/procedure.h"
 
 namespace qel {
 
-class Procedure;
 class ShiftDataLink;
 
 // Where a part lies in the item and how the sheet delivers it when it is good.
@@ -20,13 +20,25 @@ struct PartShape {
     int32_t mode = -1;  // ReadPart's mode
 };
 
-// Reads the part from link and passes it to copy when it is a non-empty array of the
-// expected shape with a value in its first cell and fault is not yet set. Otherwise,
-// or when reading or copying fails (also for a missing link), sets fault; the part is
-// read even then. Clearing fault is the caller's: one flag may cover several parts,
-// and then the first faulty part makes the later ones faulty too. Returns !fault.
-// Nothing is reported; a standard-library exception's text is logged under p's name.
-bool take_part(const Procedure& p, ShiftDataLink* link, const PartShape& shape, bool& fault,
-               const std::function<void(const Array2D&)>& copy);
+namespace detail {
+// Reads the part into part; its array when it is good and fault is not yet set, else
+// null with fault set (also when reading fails).
+const Array2D* good_part(const Procedure& p, ShiftDataLink* link, const PartShape& shape, bool& fault, Variant& part);
+}  // namespace detail
+
+// Reads the part from link and passes it to copy (called with a const Array2D&) when it
+// is a non-empty array of the expected shape with a value in its first cell and fault is
+// not yet set. Otherwise, or when reading or copying fails (also for a missing link),
+// sets fault; the part is read even then. Clearing fault is the caller's: one flag may
+// cover several parts, and then the first faulty part makes the later ones faulty too.
+// Returns !fault. Nothing is reported; a standard-library exception's text is logged
+// under p's name.
+template <class Copy>
+bool take_part(const Procedure& p, ShiftDataLink* link, const PartShape& shape, bool& fault, Copy&& copy) {
+    Variant part;
+    if (const Array2D* a = detail::good_part(p, link, shape, fault, part))
+        if (!attempt(p, [&] { std::forward<Copy>(copy)(*a); })) fault = true;
+    return !fault;
+}
 
 }  // namespace qel

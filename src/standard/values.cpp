@@ -9,6 +9,7 @@ namespace {
 constexpr float kBarBase = 8610.0f;      // design length of a base's bar
 constexpr float kProdBarMax = 10335.0f;  // a production row may exceed its base by about a fifth
 constexpr const char* kNone = "none   ";
+using Placement = Control::Placement;
 
 // The part's rows of B13..B18 in the order of the time counters 1..6.
 constexpr int kZeitZeile[] = {0, 0, 2, 3, 4, 1, 5};
@@ -46,12 +47,12 @@ void MainPictureNorm::WerteAnzeigen() {
         double length = base_length * to_double(v) / to_double(base);
         if (length > max) length = max;
         if (length < 0) length = 0;
-        bar.change("Width", Value(to_int16(length)));
+        bar.change(Placement::Width, Value(to_int16(length)));
     };
     auto show_row = [&](Row& row) {
-        row.text->change("Visible", true);
-        row.counter->change("Visible", true);
-        row.bar->change("Visible", true);
+        row.text->change(Placement::Visible, true);
+        row.counter->change(Placement::Visible, true);
+        row.bar->change(Placement::Visible, true);
     };
 
     if (!(ProdBasisFehler && ProdWerteFehler)) {
@@ -59,7 +60,7 @@ void MainPictureNorm::WerteAnzeigen() {
         for (int i = 1; i <= kProdRows; ++i) {
             Row& row = m_prod[i];
             const Value& v = ProdWerte[i];
-            if (i <= 3) p.step([&] { row.bar->change("Visible", nonzero(v)); });
+            if (i <= 3) p.step([&] { row.bar->change(Placement::Visible, nonzero(v)); });
             bool has_base = false;
             p.step([&] { has_base = to_double(ProdWerte[1]) >= 1; });
             if (!has_base) continue;
@@ -78,7 +79,7 @@ void MainPictureNorm::WerteAnzeigen() {
         for (int i = 1; i <= kZeitRows; ++i) {
             Row& row = m_zeit[i];
             const Value& v = ZeitWerte[i];
-            if (i <= 4) p.step([&] { row.bar->change("Visible", nonzero(v)); });
+            if (i <= 4) p.step([&] { row.bar->change(Placement::Visible, nonzero(v)); });
             bool has_base = false;
             p.step([&] { has_base = to_double(ZeitWerte[1]) >= 1.0 / 86400.0; });
             if (!has_base) continue;

@@ -36,50 +36,56 @@ void Window::fill_column(int r, int column, int pattern, double value) {
     Shown& shown = (column == 1 ? m_shown1 : m_shown2)[r];
     if (shown.valid && shown.kind == pattern && shown.value == value) return;
     Label& label = column == 1 ? Wert1(r) : Wert2(r);
-    label.change("Caption", format(pattern, value));
+    label.change_caption(format(pattern, value));
     shown = {true, pattern, value};
 }
 
 void Window::WerteAnzeigen() {
     Module& m = m_module;
     Indexed<Indexed<bool, 1, 2>, 1, kRows> HatWert;  // per row, per column
+    // The members as they were set (each holds a value its Let converted already);
+    // nothing below sets them.
+    const int16_t teil = daten_teil(), status1 = spalten_status1(), status2 = spalten_status2();
+    const bool with_percent = mit_prozent();
+    const int32_t max_nummer = max_wert_nummer(), max_zeit = max_wert_zeit();
 
     {
         Procedure p(m, "W WerteAnzeigen a");
         // A text is looked up only when its key or the language changed since it was shown.
         const Value version(static_cast<double>(m_language ? m_language->texts_version() : 0));
+        // The title's key follows from DatenTeil alone.
         p.step([&] {
-            const Value key(title_key());
-            m_title_shown.show(*m_über_text, key, version, [&] { return m_language->LanguageText(title_key()); });
+            m_title_shown.show(*m_über_text, Value(teil), version,
+                               [&] { return m_language->LanguageText(title_key()); });
         });
-        if (spalten_status1() == 3) return;
+        if (status1 == 3) return;
         for (int r = 1; r <= kRows; ++r) {
             ShownCaption& shown = m_text_shown[r];
-            Value key;
-            const bool keyed = attempt([&] { key = Value(fenster_zeile(m, daten_teil(), r).Text); });
+            const std::string* key = nullptr;
+            (void)attempt([&] { key = &fenster_zeile(m, teil, r).Text; });
             bool same = false;
-            if (keyed) (void)attempt([&] { same = shown.shows(BeschText(r), key, version); });
+            if (key) (void)attempt([&] { same = shown.shows_key(BeschText(r), *key, version); });
             if (same) continue;
             shown.forget();
             std::string text;
-            const bool found = p.step([&] { text = m_language->LanguageText(fenster_zeile(m, daten_teil(), r).Text); });
-            if (p.step([&] { BeschText(r).change("Caption", text); }) && found && keyed)
-                shown.remember(key, version, text);
+            const bool found = p.step([&] { text = m_language->LanguageText(fenster_zeile(m, teil, r).Text); });
+            if (p.step([&] { BeschText(r).change_caption(text); }) && found && key)
+                shown.remember(Value(*key), version, text);
         }
     }
     {
         Procedure p(m, "W WerteAnzeigen b");
-        const bool percent = m.ProzentModus == 1 && mit_prozent();
+        const bool percent = m.ProzentModus == 1 && with_percent;
         for (int r = 1; r <= kRows; ++r) {
             p.step([&] {
-                const DatenZeile& z = fenster_zeile(m, daten_teil(), r);
-                if (spalten_status1() == 1) {
+                const DatenZeile& z = fenster_zeile(m, teil, r);
+                if (status1 == 1) {
                     HatWert[r][1] = z.Zahl != 0;
-                    if (percent) fill_column(r, 1, kPercent, ProzentBerechnung(to_int32(z.Zahl), max_wert_nummer()));
+                    if (percent) fill_column(r, 1, kPercent, ProzentBerechnung(to_int32(z.Zahl), max_nummer));
                     else fill_column(r, 1, kCount, z.Zahl);
-                } else if (spalten_status1() == 2) {
+                } else if (status1 == 2) {
                     HatWert[r][1] = z.Zeit != 0;
-                    if (percent) fill_column(r, 1, kPercent, ProzentBerechnung(z.Zeit, max_wert_zeit()));
+                    if (percent) fill_column(r, 1, kPercent, ProzentBerechnung(z.Zeit, max_zeit));
                     else fill_column(r, 1, kTime, z.Zeit);
                 }
             });
@@ -89,31 +95,32 @@ void Window::WerteAnzeigen() {
         Procedure p(m, "W WerteAnzeigen c");
         for (int r = 1; r <= kRows; ++r) {
             p.step([&] {
-                const DatenZeile& z = fenster_zeile(m, daten_teil(), r);
-                if (spalten_status2() == 1) {
+                const DatenZeile& z = fenster_zeile(m, teil, r);
+                if (status2 == 1) {
                     HatWert[r][2] = z.Zahl != 0;
                     fill_column(r, 2, kCount, z.Zahl);
-                } else if (spalten_status2() == 2) {
+                } else if (status2 == 2) {
                     HatWert[r][2] = z.Zeit != 0;
                     fill_column(r, 2, kTime, z.Zeit);
                 }
             });
         }
     }
+    using Placement = Control::Placement;
     {
         Procedure p(m, "W WerteAnzeigen d");
         for (int r = 1; r <= kRows; ++r) {
             const bool shown = HatWert[r][1] || HatWert[r][2];
-            p.step([&] { BeschText(r).change("Visible", shown); });
-            p.step([&] { Wert1(r).change("Visible", shown); });
-            if (spalten_status2() > 0) p.step([&] { Wert2(r).change("Visible", shown); });
+            p.step([&] { BeschText(r).change(Placement::Visible, shown); });
+            p.step([&] { Wert1(r).change(Placement::Visible, shown); });
+            if (status2 > 0) p.step([&] { Wert2(r).change(Placement::Visible, shown); });
         }
     }
     {
         Procedure p(m, "W WerteAnzeigen e");
         for (int r = 1; r <= kRows; ++r) {
-            if (!mit_prozent()) {
-                p.step([&] { Wert1Shape(r).change("Visible", false); });
+            if (!with_percent) {
+                p.step([&] { Wert1Shape(r).change(Placement::Visible, false); });
                 continue;
             }
             Shape* bar = nullptr;
@@ -122,30 +129,30 @@ void Window::WerteAnzeigen() {
             if (!p.step([&] {
                     bar = &Wert1Shape(r);
                     W = Wert1(r).width();
-                    z = &fenster_zeile(m, daten_teil(), r);
+                    z = &fenster_zeile(m, teil, r);
                 }))
                 continue;
             bool visible = false;
             p.step([&] {
-                if (spalten_status1() == 1) {
-                    if (max_wert_nummer() < 1) return;
-                    int32_t w = to_int32(W * z->Zahl / max_wert_nummer());
+                if (status1 == 1) {
+                    if (max_nummer < 1) return;
+                    int32_t w = to_int32(W * z->Zahl / max_nummer);
                     if (W < w) w = to_int32(W);
                     // A bar has no negative width: it keeps the width it had.
                     if (w < 0) raise(err::InvalidCall);
-                    bar->change("Width", w);
+                    bar->change(Placement::Width, w);
                 } else {
-                    if (max_wert_zeit() < 1) return;
-                    int32_t w = to_int32(W * z->Zeit / max_wert_zeit());
+                    if (max_zeit < 1) return;
+                    int32_t w = to_int32(W * z->Zeit / max_zeit);
                     if (w <= 1) return;  // one twip or less is no bar worth showing
                     visible = true;
                     if (W < w) w = to_int32(W);
-                    bar->change("Width", w);
+                    bar->change(Placement::Width, w);
                 }
             });
             // A count bar is shown whenever there is a reference, also when its width was refused.
-            if (spalten_status1() == 1 && max_wert_nummer() >= 1) visible = true;
-            p.step([&] { bar->change("Visible", visible); });
+            if (status1 == 1 && max_nummer >= 1) visible = true;
+            p.step([&] { bar->change(Placement::Visible, visible); });
         }
     }
 }

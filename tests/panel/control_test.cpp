@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "panel/control.h"
 #include "shared/ports.h"
@@ -33,6 +34,45 @@ TEST(Control, EveryWriteCountsAndChangeWritesOnlyDifferences) {
     EXPECT_FALSE(l.change("Width", 0));  // 0 shown, 0 given
     EXPECT_FALSE(l.change("Visible", true));
     EXPECT_EQ(l.writes(), 3);
+}
+
+TEST(Control, PropertiesReachedByTheirPlaceAreTheNamedOnes) {
+    // Writes through the place show by name, and the other way round, in every kind;
+    // a kind that declared its properties in another order would break this.
+    using P = Control::Placement;
+    const std::pair<P, const char*> placement[] = {
+        {P::Left, "Left"}, {P::Top, "Top"}, {P::Width, "Width"}, {P::Height, "Height"}, {P::Visible, "Visible"}};
+    Label label("Wert", 1);
+    LanguageLabel language_label("BeschText", 2);
+    Shape shape("Balken");
+    Key key("Taste");
+    PictureBox box("Hinter");
+    Image image("Bild");
+    Footer footer;
+    Control* kinds[] = {&label, &language_label, &shape, &key, &box, &image, &footer};
+    for (Control* c : kinds) {
+        SCOPED_TRACE(c->kind());
+        double v = 100;
+        for (const auto& [place, name] : placement) {
+            SCOPED_TRACE(name);
+            const long writes = c->writes();
+            EXPECT_TRUE(c->change(place, Value(v)));
+            EXPECT_EQ(c->get(name), Value(v));
+            c->set(name, Value(v + 1));
+            EXPECT_EQ(c->get(place), Value(v + 1));
+            EXPECT_FALSE(c->change(place, Value(v + 1)));
+            EXPECT_EQ(c->writes(), writes + 2);
+            v += 10;
+        }
+    }
+    for (Label* l : {&label, static_cast<Label*>(&language_label)}) {
+        SCOPED_TRACE(l->kind());
+        EXPECT_TRUE(l->change_caption("12:00:00"));
+        EXPECT_EQ(l->get("Caption"), Value("12:00:00"));
+        l->set("Caption", "13:00:00");
+        EXPECT_EQ(l->caption(), Value("13:00:00"));
+        EXPECT_FALSE(l->change_caption("13:00:00"));
+    }
 }
 
 TEST(Control, WritesMarkTheControlUntilTheScreenTakesNote) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,34 @@ TEST(Procedure, FailingStepIsReportedUnderTheProcedureNameAndTheNextStepRuns) {
     EXPECT_EQ(r.calls[0].number, err::Overflow);
     EXPECT_EQ(r.calls[1].number, err::ObjectNotSet);
     EXPECT_NE(r.calls[1].report.find("###D BildInit"), std::string::npos);
+}
+
+TEST(Procedure, EveryFormOfTheNameReportsTheWholeName) {
+    DisplayRecord r;
+    Module m(recording_services(r));
+    auto made = [](std::string tail) { return "E " + tail; };
+    struct Row {
+        const char* form;
+        std::function<std::unique_ptr<Procedure>()> make;
+        const char* reported;
+    };
+    const Row rows[] = {
+        {"literal", [&] { return std::make_unique<Procedure>(m, "D WerteAnzeigen"); }, "D WerteAnzeigen"},
+        // The text it was made from is gone before the procedure reports: it is copied.
+        {"made text", [&] { return std::make_unique<Procedure>(m, made("Fußzeile_TasteClick")); },
+         "E Fußzeile_TasteClick"},
+        {"prefix and literal", [&] { return std::make_unique<Procedure>(m, "D ", "SchichtQel_OnNewData"); },
+         "D SchichtQel_OnNewData"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.form);
+        r.calls.clear();
+        const std::unique_ptr<Procedure> p = row.make();
+        EXPECT_EQ(p->name(), row.reported);
+        p->step([] { raise(err::TypeMismatch); });
+        ASSERT_EQ(r.calls.size(), 1u);
+        EXPECT_EQ(r.calls[0].report.substr(r.calls[0].report.rfind('#') + 1), row.reported);
+    }
 }
 
 TEST(Procedure, QuietAndTerminateFormsReportNothing) {

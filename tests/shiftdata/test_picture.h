@@ -47,7 +47,7 @@ public:
     void bild_init(Procedure& p, bool value) override { configure(p, value); }
     void FehlerAnzeigen(bool& alle) override {
         fehler_anzeigen.push_back(alle);
-        Procedure p(module(), procedure_name("FehlerAnzeigen"));
+        Procedure p(module(), variant().prefix, "FehlerAnzeigen");
         show_header_faults(p, alle);
     }
 };

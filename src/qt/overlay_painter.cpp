@@ -5,6 +5,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
+#include <QRegion>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -113,9 +114,7 @@ bool is_ascii_digit(QChar c) { return c >= u'0' && c <= u'9'; }
 class ClockGlyphs {
 public:
     void draw(QPainter& p, const QRectF& r, int flags, const QString& text) {
-        QString shape = text;
-        for (QChar& c : shape)
-            if (is_ascii_digit(c)) c = u'0';
+        const QString shape = shape_of(text);
         if (!m_laid_out || m_shape != shape || m_font != p.font() || m_rect != r || m_flags != flags ||
             m_direction != p.layoutDirection())
             lay_out(p, r, flags, shape);
@@ -131,7 +130,32 @@ public:
         p.drawGlyphRun(m_origin, run);
     }
 
+    // Where `after` drawn in r differs from `before` as draw() last drew it there: the
+    // cells of the digits that changed, each as wide as the ink of any digit there; all
+    // of r unless only digits changed and the glyphs are drawn in place.
+    [[nodiscard]] QRegion changed(const QRectF& r, const QString& before, const QString& after) const {
+        const QRect all = r.toAlignedRect();
+        if (!m_run || r != m_rect || shape_of(before) != m_shape || shape_of(after) != m_shape) return all;
+        QRegion cells;
+        const QList<QPointF> positions = m_run->positions();
+        for (qsizetype i = 0; i < m_shape.size(); ++i) {
+            if (before[i] == after[i]) continue;
+            const double x = m_origin.x() + positions[i].x();
+            // A pixel more on either side for the edges that antialiasing softens.
+            const QRectF ink(x + m_ink_left, r.top(), m_ink_right - m_ink_left, r.height());
+            cells += ink.toAlignedRect().adjusted(-1, 0, 1, 0) & all;
+        }
+        return cells;
+    }
+
 private:
+    // The text with every digit a nought: what is laid out.
+    static QString shape_of(QString text) {
+        for (QChar& c : text)
+            if (is_ascii_digit(c)) c = u'0';
+        return text;
+    }
+
     void lay_out(const QPainter& p, const QRectF& r, int flags, const QString& shape) {
         m_laid_out = true;
         m_shape = shape;
@@ -151,12 +175,19 @@ private:
         const QList<quint32> digits = raw.glyphIndexesForString(QStringLiteral("0123456789"));
         if (digits.size() != 10) return;
         const QList<QPointF> advances = raw.advancesForGlyphIndexes(digits);
+        m_ink_left = m_ink_right = 0;
         for (size_t i = 0; i < 10; ++i) {
             if (advances[static_cast<qsizetype>(i)] != advances.front()) return;
             m_digits[i] = digits[static_cast<qsizetype>(i)];
+            const QRectF ink = raw.boundingRect(m_digits[i]);
+            m_ink_left = std::min(m_ink_left, ink.left());
+            m_ink_right = std::max({m_ink_right, ink.right(), advances.front().x()});
         }
-        // Where drawText() puts the line: the text's bounding rectangle in r.
-        m_origin = QFontMetricsF(m_font).boundingRect(r, flags, shape).topLeft();
+        // Where drawText() puts the line: the text's bounding rectangle in r. A text that
+        // does not fit drawText() clips to r; it draws such a text itself.
+        const QRectF bounds = QFontMetricsF(m_font).boundingRect(r, flags, shape);
+        if (!r.contains(bounds)) return;
+        m_origin = bounds.topLeft();
         m_run = runs.front();
     }
 
@@ -168,13 +199,21 @@ private:
     Qt::LayoutDirection m_direction = Qt::LeftToRight;
     std::optional<QGlyphRun> m_run;  // the shape's glyphs; none: drawText() draws
     std::array<quint32, 10> m_digits{};
+    double m_ink_left = 0, m_ink_right = 0;  // of every digit, from its pen position
     QPointF m_origin;
 };
 
-void paint_header_extras(QPainter& p, const PanelView& view, const Overlay& o, const OverlayGeometry& g) {
+ClockGlyphs& clock_glyphs() {
+    static ClockGlyphs clock;  // painting happens in the GUI thread only
+    return clock;
+}
+
+// Each part is laid out and drawn only where it reaches into the region painted now.
+void paint_header_extras(QPainter& p, const PanelView& view, const Overlay& o, const OverlayGeometry& g,
+                         const QRegion& region) {
     if (g.header.isEmpty()) return;
     const Qt::Alignment side = (view.right_to_left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
-    if (!o.clock.isEmpty()) {
+    if (!o.clock.isEmpty() && region.intersects(g.clock.toAlignedRect())) {
         p.setFont(panel_font(g.clock.height() * 0.72, true));
         p.setPen(Qt::white);
         draw_clock_text(p, g.clock, static_cast<int>(side | Qt::TextSingleLine), o.clock);
@@ -190,7 +229,7 @@ void paint_header_extras(QPainter& p, const PanelView& view, const Overlay& o, c
         fill = QColor(150, 170, 200);
         ink = Qt::black;
     }
-    if (mark.isEmpty()) return;
+    if (mark.isEmpty() || !region.intersects(g.mark.toAlignedRect())) return;
     const QFont font = panel_font(g.mark.height() * 0.66, true);
     p.setFont(font);
     const double w = std::min(g.mark.width(), QFontMetricsF(font).horizontalAdvance(mark) + g.mark.height());
@@ -271,19 +310,24 @@ void paint_error_box(QPainter& p, const PanelView& view, const Overlay& o, const
 }  // namespace
 
 void draw_clock_text(QPainter& p, const QRectF& r, int flags, const QString& text) {
-    static ClockGlyphs clock;  // painting happens in the GUI thread only
-    clock.draw(p, r, flags, text);
+    clock_glyphs().draw(p, r, flags, text);
+}
+
+QRegion clock_text_change(const QRectF& r, const QString& before, const QString& after) {
+    return clock_glyphs().changed(r, before, after);
 }
 
 void paint_overlay(QPainter& p, const PanelRenderer& renderer, const PanelView& view, const Overlay& overlay) {
     if (!view.root) return;
-    paint_overlay(p, view, overlay, overlay_geometry(renderer, view, static_cast<int>(overlay.errors.size())));
+    paint_overlay(p, view, overlay, overlay_geometry(renderer, view, static_cast<int>(overlay.errors.size())),
+                  QRegion(QRect(QPoint(0, 0), renderer.size(view))));
 }
 
-void paint_overlay(QPainter& p, const PanelView& view, const Overlay& overlay, const OverlayGeometry& g) {
+void paint_overlay(QPainter& p, const PanelView& view, const Overlay& overlay, const OverlayGeometry& g,
+                   const QRegion& region) {
     if (!view.root) return;
     p.save();
-    paint_header_extras(p, view, overlay, g);
+    paint_header_extras(p, view, overlay, g, region);
     if (overlay.errors_shown && !overlay.errors.empty()) paint_error_box(p, view, overlay, g);
     if (!overlay.pressed.isEmpty()) paint_pressed(p, overlay.pressed);
     p.restore();

@@ -428,7 +428,9 @@ private:
 
     void refresh() {
         if (m_busy || m_screen) return;
-        run([&] { m_runtime.refresh(); });
+        // An open selector lists the archive, which may have changed meanwhile: it is read again.
+        if (m_runtime.selector_shown()) return run([&] { m_runtime.refresh(); });
+        run_quietly([&] { m_runtime.refresh(); });
     }
 
     void fit(const PanelView& v) {

@@ -113,7 +113,9 @@ bool is_ascii_digit(QChar c) { return c >= u'0' && c <= u'9'; }
 // each character is one glyph; elsewhere drawText() draws it.
 class ClockGlyphs {
 public:
-    void draw(QPainter& p, const QRectF& r, int flags, const QString& text) {
+    // painted: what is painted now (painter coordinates); glyphs wholly outside it are
+    // left out. None: all of them.
+    void draw(QPainter& p, const QRectF& r, int flags, const QString& text, const QRegion* painted) {
         const QString shape = shape_of(text);
         if (!m_laid_out || m_shape != shape || m_font != p.font() || m_rect != r || m_flags != flags ||
             m_direction != p.layoutDirection())
@@ -122,29 +124,33 @@ public:
             p.drawText(r, flags, text);
             return;
         }
-        QList<quint32> glyphs = m_run->glyphIndexes();
-        for (qsizetype i = 0; i < text.size(); ++i)
-            if (is_ascii_digit(text[i])) glyphs[i] = m_digits[static_cast<size_t>(text[i].unicode() - u'0')];
+        const QList<quint32> shape_glyphs = m_run->glyphIndexes();
+        const QList<QPointF> shape_positions = m_run->positions();
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            // A cell's height is the rectangle's and more: ink above or below it is drawn too.
+            if (painted && !painted->intersects(m_cells[i].adjusted(0, -m_cells[i].height(), 0, m_cells[i].height())))
+                continue;
+            glyphs.push_back(is_ascii_digit(text[i]) ? m_digits[static_cast<size_t>(text[i].unicode() - u'0')]
+                                                     : shape_glyphs[i]);
+            positions.push_back(shape_positions[i]);
+        }
+        if (glyphs.isEmpty()) return;
         QGlyphRun run = *m_run;
-        run.setGlyphIndexes(glyphs);
+        run.setRawData(glyphs.constData(), positions.constData(), static_cast<int>(glyphs.size()));
         p.drawGlyphRun(m_origin, run);
     }
 
     // Where `after` drawn in r differs from `before` as draw() last drew it there: the
-    // cells of the digits that changed, each as wide as the ink of any digit there; all
-    // of r unless only digits changed and the glyphs are drawn in place.
+    // cells of the digits that changed; all of r unless only digits changed and the
+    // glyphs are drawn in place.
     [[nodiscard]] QRegion changed(const QRectF& r, const QString& before, const QString& after) const {
         const QRect all = r.toAlignedRect();
         if (!m_run || r != m_rect || shape_of(before) != m_shape || shape_of(after) != m_shape) return all;
         QRegion cells;
-        const QList<QPointF> positions = m_run->positions();
-        for (qsizetype i = 0; i < m_shape.size(); ++i) {
-            if (before[i] == after[i]) continue;
-            const double x = m_origin.x() + positions[i].x();
-            // A pixel more on either side for the edges that antialiasing softens.
-            const QRectF ink(x + m_ink_left, r.top(), m_ink_right - m_ink_left, r.height());
-            cells += ink.toAlignedRect().adjusted(-1, 0, 1, 0) & all;
-        }
+        for (qsizetype i = 0; i < m_shape.size(); ++i)
+            if (before[i] != after[i]) cells += m_cells[i] & all;
         return cells;
     }
 
@@ -175,13 +181,13 @@ private:
         const QList<quint32> digits = raw.glyphIndexesForString(QStringLiteral("0123456789"));
         if (digits.size() != 10) return;
         const QList<QPointF> advances = raw.advancesForGlyphIndexes(digits);
-        m_ink_left = m_ink_right = 0;
+        double digit_left = 0, digit_right = 0;  // the ink of any digit, from its pen position
         for (size_t i = 0; i < 10; ++i) {
             if (advances[static_cast<qsizetype>(i)] != advances.front()) return;
             m_digits[i] = digits[static_cast<qsizetype>(i)];
             const QRectF ink = raw.boundingRect(m_digits[i]);
-            m_ink_left = std::min(m_ink_left, ink.left());
-            m_ink_right = std::max({m_ink_right, ink.right(), advances.front().x()});
+            digit_left = std::min(digit_left, ink.left());
+            digit_right = std::max({digit_right, ink.right(), advances.front().x()});
         }
         // Where drawText() puts the line: the text's bounding rectangle in r. A text that
         // does not fit drawText() clips to r; it draws such a text itself.
@@ -189,6 +195,20 @@ private:
         if (!r.contains(bounds)) return;
         m_origin = bounds.topLeft();
         m_run = runs.front();
+        // Each character's cell: where its glyph (any digit's, in a digit's place) leaves ink,
+        // a pixel more on either side for the edges that antialiasing softens.
+        m_cells.clear();
+        const QList<quint32> glyphs = m_run->glyphIndexes();
+        const QList<QPointF> positions = m_run->positions();
+        for (qsizetype i = 0; i < shape.size(); ++i) {
+            const QRectF ink = raw.boundingRect(glyphs[i]);
+            const bool digit = shape[i] == u'0';
+            const double left = digit ? digit_left : std::min(0.0, ink.left());
+            const double right = digit ? digit_right : std::max(ink.right(), 0.0);
+            const double x = m_origin.x() + positions[i].x();
+            m_cells.push_back(
+                QRectF(x + left, r.top(), right - left, r.height()).toAlignedRect().adjusted(-1, 0, 1, 0));
+        }
     }
 
     bool m_laid_out = false;
@@ -199,7 +219,7 @@ private:
     Qt::LayoutDirection m_direction = Qt::LeftToRight;
     std::optional<QGlyphRun> m_run;  // the shape's glyphs; none: drawText() draws
     std::array<quint32, 10> m_digits{};
-    double m_ink_left = 0, m_ink_right = 0;  // of every digit, from its pen position
+    QList<QRect> m_cells;  // of each character, in painter coordinates
     QPointF m_origin;
 };
 
@@ -216,7 +236,7 @@ void paint_header_extras(QPainter& p, const PanelView& view, const Overlay& o, c
     if (!o.clock.isEmpty() && region.intersects(g.clock.toAlignedRect())) {
         p.setFont(panel_font(g.clock.height() * 0.72, true));
         p.setPen(Qt::white);
-        draw_clock_text(p, g.clock, static_cast<int>(side | Qt::TextSingleLine), o.clock);
+        draw_clock_text(p, g.clock, static_cast<int>(side | Qt::TextSingleLine), o.clock, &region);
     }
     QString mark;
     QColor fill, ink;
@@ -309,8 +329,8 @@ void paint_error_box(QPainter& p, const PanelView& view, const Overlay& o, const
 
 }  // namespace
 
-void draw_clock_text(QPainter& p, const QRectF& r, int flags, const QString& text) {
-    clock_glyphs().draw(p, r, flags, text);
+void draw_clock_text(QPainter& p, const QRectF& r, int flags, const QString& text, const QRegion* painted) {
+    clock_glyphs().draw(p, r, flags, text, painted);
 }
 
 QRegion clock_text_change(const QRectF& r, const QString& before, const QString& after) {

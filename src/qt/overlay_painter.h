@@ -50,8 +50,10 @@ void paint_pressed(QPainter& painter, const QRectF& key);
 [[nodiscard]] QRectF back_key_rect(const QSizeF& panel);
 
 // Draws a clock text (clock_text()) as painter.drawText(r, flags, text) does; while only
-// its digits change it is not laid out again.
-void draw_clock_text(QPainter& painter, const QRectF& r, int flags, const QString& text);
+// its digits change it is not laid out again. With `painted` (what the paint covers, in
+// painter coordinates) the glyphs wholly outside it are left out.
+void draw_clock_text(QPainter& painter, const QRectF& r, int flags, const QString& text,
+                     const QRegion* painted = nullptr);
 // What must be painted again for the clock text `after` where draw_clock_text() last drew
 // `before` in r: where only digits changed, their cells (a second mostly moves one digit);
 // else all of r. For "01-02-2025  09:59:58" to "…:59" that is the last digit's cell.

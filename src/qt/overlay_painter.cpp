@@ -5,6 +5,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
+#include <QRegion>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -112,10 +113,10 @@ bool is_ascii_digit(QChar c) { return c >= u'0' && c <= u'9'; }
 // each character is one glyph; elsewhere drawText() draws it.
 class ClockGlyphs {
 public:
-    void draw(QPainter& p, const QRectF& r, int flags, const QString& text) {
-        QString shape = text;
-        for (QChar& c : shape)
-            if (is_ascii_digit(c)) c = u'0';
+    // painted: what is painted now (painter coordinates); glyphs wholly outside it are
+    // left out. None: all of them.
+    void draw(QPainter& p, const QRectF& r, int flags, const QString& text, const QRegion* painted) {
+        const QString shape = shape_of(text);
         if (!m_laid_out || m_shape != shape || m_font != p.font() || m_rect != r || m_flags != flags ||
             m_direction != p.layoutDirection())
             lay_out(p, r, flags, shape);
@@ -123,15 +124,44 @@ public:
             p.drawText(r, flags, text);
             return;
         }
-        QList<quint32> glyphs = m_run->glyphIndexes();
-        for (qsizetype i = 0; i < text.size(); ++i)
-            if (is_ascii_digit(text[i])) glyphs[i] = m_digits[static_cast<size_t>(text[i].unicode() - u'0')];
+        const QList<quint32> shape_glyphs = m_run->glyphIndexes();
+        const QList<QPointF> shape_positions = m_run->positions();
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            // A cell's height is the rectangle's and more: ink above or below it is drawn too.
+            if (painted && !painted->intersects(m_cells[i].adjusted(0, -m_cells[i].height(), 0, m_cells[i].height())))
+                continue;
+            glyphs.push_back(is_ascii_digit(text[i]) ? m_digits[static_cast<size_t>(text[i].unicode() - u'0')]
+                                                     : shape_glyphs[i]);
+            positions.push_back(shape_positions[i]);
+        }
+        if (glyphs.isEmpty()) return;
         QGlyphRun run = *m_run;
-        run.setGlyphIndexes(glyphs);
+        run.setRawData(glyphs.constData(), positions.constData(), static_cast<int>(glyphs.size()));
         p.drawGlyphRun(m_origin, run);
     }
 
+    // Where `after` drawn in r differs from `before` as draw() last drew it there: the
+    // cells of the digits that changed; all of r unless only digits changed and the
+    // glyphs are drawn in place.
+    [[nodiscard]] QRegion changed(const QRectF& r, const QString& before, const QString& after) const {
+        const QRect all = r.toAlignedRect();
+        if (!m_run || r != m_rect || shape_of(before) != m_shape || shape_of(after) != m_shape) return all;
+        QRegion cells;
+        for (qsizetype i = 0; i < m_shape.size(); ++i)
+            if (before[i] != after[i]) cells += m_cells[i] & all;
+        return cells;
+    }
+
 private:
+    // The text with every digit a nought: what is laid out.
+    static QString shape_of(QString text) {
+        for (QChar& c : text)
+            if (is_ascii_digit(c)) c = u'0';
+        return text;
+    }
+
     void lay_out(const QPainter& p, const QRectF& r, int flags, const QString& shape) {
         m_laid_out = true;
         m_shape = shape;
@@ -151,13 +181,34 @@ private:
         const QList<quint32> digits = raw.glyphIndexesForString(QStringLiteral("0123456789"));
         if (digits.size() != 10) return;
         const QList<QPointF> advances = raw.advancesForGlyphIndexes(digits);
+        double digit_left = 0, digit_right = 0;  // the ink of any digit, from its pen position
         for (size_t i = 0; i < 10; ++i) {
             if (advances[static_cast<qsizetype>(i)] != advances.front()) return;
             m_digits[i] = digits[static_cast<qsizetype>(i)];
+            const QRectF ink = raw.boundingRect(m_digits[i]);
+            digit_left = std::min(digit_left, ink.left());
+            digit_right = std::max({digit_right, ink.right(), advances.front().x()});
         }
-        // Where drawText() puts the line: the text's bounding rectangle in r.
-        m_origin = QFontMetricsF(m_font).boundingRect(r, flags, shape).topLeft();
+        // Where drawText() puts the line: the text's bounding rectangle in r. A text that
+        // does not fit drawText() clips to r; it draws such a text itself.
+        const QRectF bounds = QFontMetricsF(m_font).boundingRect(r, flags, shape);
+        if (!r.contains(bounds)) return;
+        m_origin = bounds.topLeft();
         m_run = runs.front();
+        // Each character's cell: where its glyph (any digit's, in a digit's place) leaves ink,
+        // a pixel more on either side for the edges that antialiasing softens.
+        m_cells.clear();
+        const QList<quint32> glyphs = m_run->glyphIndexes();
+        const QList<QPointF> positions = m_run->positions();
+        for (qsizetype i = 0; i < shape.size(); ++i) {
+            const QRectF ink = raw.boundingRect(glyphs[i]);
+            const bool digit = shape[i] == u'0';
+            const double left = digit ? digit_left : std::min(0.0, ink.left());
+            const double right = digit ? digit_right : std::max(ink.right(), 0.0);
+            const double x = m_origin.x() + positions[i].x();
+            m_cells.push_back(
+                QRectF(x + left, r.top(), right - left, r.height()).toAlignedRect().adjusted(-1, 0, 1, 0));
+        }
     }
 
     bool m_laid_out = false;
@@ -168,16 +219,24 @@ private:
     Qt::LayoutDirection m_direction = Qt::LeftToRight;
     std::optional<QGlyphRun> m_run;  // the shape's glyphs; none: drawText() draws
     std::array<quint32, 10> m_digits{};
+    QList<QRect> m_cells;  // of each character, in painter coordinates
     QPointF m_origin;
 };
 
-void paint_header_extras(QPainter& p, const PanelView& view, const Overlay& o, const OverlayGeometry& g) {
+ClockGlyphs& clock_glyphs() {
+    static ClockGlyphs clock;  // painting happens in the GUI thread only
+    return clock;
+}
+
+// Each part is laid out and drawn only where it reaches into the region painted now.
+void paint_header_extras(QPainter& p, const PanelView& view, const Overlay& o, const OverlayGeometry& g,
+                         const QRegion& region) {
     if (g.header.isEmpty()) return;
     const Qt::Alignment side = (view.right_to_left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
-    if (!o.clock.isEmpty()) {
+    if (!o.clock.isEmpty() && region.intersects(g.clock.toAlignedRect())) {
         p.setFont(panel_font(g.clock.height() * 0.72, true));
         p.setPen(Qt::white);
-        draw_clock_text(p, g.clock, static_cast<int>(side | Qt::TextSingleLine), o.clock);
+        draw_clock_text(p, g.clock, static_cast<int>(side | Qt::TextSingleLine), o.clock, &region);
     }
     QString mark;
     QColor fill, ink;
@@ -190,7 +249,7 @@ void paint_header_extras(QPainter& p, const PanelView& view, const Overlay& o, c
         fill = QColor(150, 170, 200);
         ink = Qt::black;
     }
-    if (mark.isEmpty()) return;
+    if (mark.isEmpty() || !region.intersects(g.mark.toAlignedRect())) return;
     const QFont font = panel_font(g.mark.height() * 0.66, true);
     p.setFont(font);
     const double w = std::min(g.mark.width(), QFontMetricsF(font).horizontalAdvance(mark) + g.mark.height());
@@ -270,20 +329,25 @@ void paint_error_box(QPainter& p, const PanelView& view, const Overlay& o, const
 
 }  // namespace
 
-void draw_clock_text(QPainter& p, const QRectF& r, int flags, const QString& text) {
-    static ClockGlyphs clock;  // painting happens in the GUI thread only
-    clock.draw(p, r, flags, text);
+void draw_clock_text(QPainter& p, const QRectF& r, int flags, const QString& text, const QRegion* painted) {
+    clock_glyphs().draw(p, r, flags, text, painted);
+}
+
+QRegion clock_text_change(const QRectF& r, const QString& before, const QString& after) {
+    return clock_glyphs().changed(r, before, after);
 }
 
 void paint_overlay(QPainter& p, const PanelRenderer& renderer, const PanelView& view, const Overlay& overlay) {
     if (!view.root) return;
-    paint_overlay(p, view, overlay, overlay_geometry(renderer, view, static_cast<int>(overlay.errors.size())));
+    paint_overlay(p, view, overlay, overlay_geometry(renderer, view, static_cast<int>(overlay.errors.size())),
+                  QRegion(QRect(QPoint(0, 0), renderer.size(view))));
 }
 
-void paint_overlay(QPainter& p, const PanelView& view, const Overlay& overlay, const OverlayGeometry& g) {
+void paint_overlay(QPainter& p, const PanelView& view, const Overlay& overlay, const OverlayGeometry& g,
+                   const QRegion& region) {
     if (!view.root) return;
     p.save();
-    paint_header_extras(p, view, overlay, g);
+    paint_header_extras(p, view, overlay, g, region);
     if (overlay.errors_shown && !overlay.errors.empty()) paint_error_box(p, view, overlay, g);
     if (!overlay.pressed.isEmpty()) paint_pressed(p, overlay.pressed);
     p.restore();

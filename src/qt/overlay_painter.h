@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 
 #include <vector>
@@ -36,8 +37,11 @@ struct OverlayGeometry {
 [[nodiscard]] OverlayGeometry overlay_geometry(const PanelRenderer& renderer, const PanelView& view, int errors);
 // Draws the overlay after the renderer painted the tree.
 void paint_overlay(QPainter& painter, const PanelRenderer& renderer, const PanelView& view, const Overlay& overlay);
-// The same where the geometry is known (overlay_geometry of the same view and rows).
-void paint_overlay(QPainter& painter, const PanelView& view, const Overlay& overlay, const OverlayGeometry& geometry);
+// The same where the geometry is known (overlay_geometry of the same view and rows), for
+// a paint of `region` (panel pixels): the header's clock and mark are drawn only where
+// they reach into it.
+void paint_overlay(QPainter& painter, const PanelView& view, const Overlay& overlay, const OverlayGeometry& geometry,
+                   const QRegion& region);
 
 // A key held down: sunk in, its bevel turned.
 void paint_pressed(QPainter& painter, const QRectF& key);
@@ -46,8 +50,14 @@ void paint_pressed(QPainter& painter, const QRectF& key);
 [[nodiscard]] QRectF back_key_rect(const QSizeF& panel);
 
 // Draws a clock text (clock_text()) as painter.drawText(r, flags, text) does; while only
-// its digits change it is not laid out again.
-void draw_clock_text(QPainter& painter, const QRectF& r, int flags, const QString& text);
+// its digits change it is not laid out again. With `painted` (what the paint covers, in
+// painter coordinates) the glyphs wholly outside it are left out.
+void draw_clock_text(QPainter& painter, const QRectF& r, int flags, const QString& text,
+                     const QRegion* painted = nullptr);
+// What must be painted again for the clock text `after` where draw_clock_text() last drew
+// `before` in r: where only digits changed, their cells (a second mostly moves one digit);
+// else all of r. For "01-02-2025  09:59:58" to "…:59" that is the last digit's cell.
+[[nodiscard]] QRegion clock_text_change(const QRectF& r, const QString& before, const QString& after);
 
 // The date and time a date-time value stands for, as the header shows it for the
 // date format of Ch-1.param_client<.formatdatum> (see archive_date_text).

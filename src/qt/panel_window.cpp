@@ -114,7 +114,7 @@ protected:
             const ShownOverlay shown = shown_overlay_of(time);
             m_shown_overlay->clock = shown.clock;
             m_shown_overlay->mark = shown.mark;
-            paint_overlay(p, m_view, time, m_geometry);
+            paint_overlay(p, m_view, time, m_geometry, region);
             return;
         }
         m_time.reset();
@@ -124,7 +124,7 @@ protected:
         m_shown_overlay = shown_overlay_of(overlay);
         if (m_pressed && m_pressed_inside) overlay.pressed = m_pressed_rect;
         m_geometry = overlay_geometry(m_renderer, m_view, static_cast<int>(overlay.errors.size()));
-        paint_overlay(p, m_view, overlay, m_geometry);
+        paint_overlay(p, m_view, overlay, m_geometry, region);
         m_view_current = true;
         place_chart_views();
         if (m_view.root && !m_first_frame) {
@@ -316,24 +316,34 @@ private:
         after_runtime();
     }
 
-    // Once a second the header's clock and freshness mark move with the time. When no
-    // event waits and nothing was written, that is all that moves: the runtime settles
-    // (it judges the freshness) and only those two are compared and repainted.
+    // Once a second the header's clock and freshness mark move with the time; the runtime
+    // settles (it judges the freshness).
     void tick() {
         if (m_busy) return show_changes(view());  // a message box is up: no call into the runtime
         if (m_screen) return;
-        if (!quiet()) return run([&] { m_runtime.settle(); });
+        run_quietly([&] { m_runtime.settle(); });
+    }
+
+    // A call into the runtime that mostly changes nothing (the clock's settle, the slow
+    // poll of unchanged sheets): when nothing but the time had moved before it and nothing
+    // else moved in it, only the clock and the freshness mark are compared and repainted.
+    void run_quietly(const std::function<void()>& action) {
+        if (!quiet()) return run(action);
         m_busy = true;
         try {
-            m_runtime.settle();
+            action();
         } catch (const std::exception& e) { qWarning("panel: %s", e.what()); }
         m_busy = false;
         if (!quiet()) return after_runtime();
         m_time = panel_time_overlay(m_runtime);  // what the next paint shows
         const ShownOverlay now = shown_overlay_of(*m_time);
-        const QPoint at = origin().toPoint();
-        if (now.clock != m_shown_overlay->clock) update(m_geometry.clock.toAlignedRect().translated(at));
-        if (now.mark != m_shown_overlay->mark) update(m_geometry.mark.toAlignedRect().translated(at));
+        QRegion moved;
+        if (now.clock != m_shown_overlay->clock)
+            moved += clock_text_change(m_geometry.clock, m_shown_overlay->clock, now.clock);
+        if (now.mark != m_shown_overlay->mark) moved += m_geometry.mark.toAlignedRect();
+        // Painted now rather than at a posted update: nothing else waits to be painted, and
+        // the event loop is spared a round of its own for it.
+        if (!moved.isEmpty()) repaint(moved.translated(origin().toPoint()));
     }
 
     // No control of the tree was written since the screen last took note of it.
@@ -418,7 +428,9 @@ private:
 
     void refresh() {
         if (m_busy || m_screen) return;
-        run([&] { m_runtime.refresh(); });
+        // An open selector lists the archive, which may have changed meanwhile: it is read again.
+        if (m_runtime.selector_shown()) return run([&] { m_runtime.refresh(); });
+        run_quietly([&] { m_runtime.refresh(); });
     }
 
     void fit(const PanelView& v) {

@@ -1,5 +1,7 @@
 #include "qt/web_view.h"
 
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
@@ -86,7 +88,10 @@ public:
         m_engine_url = engine_url(url, m_project);
         m_loading = true;
         m_started = false;
-        if (m_view) m_view->load(m_engine_url);
+        m_changed = false;
+        if (!m_view) return;
+        watch_page_folder();
+        m_view->load(m_engine_url);
     }
     std::shared_ptr<BrowserDocument> Document() override {
         if (!m_document) raise(err::ObjectNotSet);
@@ -99,6 +104,8 @@ private:
         m_view = new QWebEngineView(&m_panel);
         m_view->hide();
         m_registry->views.emplace_back(&m_where, m_view);
+        m_watcher = new QFileSystemWatcher(m_view);
+        QObject::connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_view, [this] { files_changed(); });
         // A stopped page reports its end later, maybe after the next one started: only the
         // end of a load that started after the last Navigate completes it.
         QObject::connect(m_view->page(), &QWebEnginePage::loadingChanged, m_view,
@@ -107,17 +114,49 @@ private:
                                  case QWebEngineLoadingInfo::LoadStartedStatus: m_started = true; break;
                                  case QWebEngineLoadingInfo::LoadSucceededStatus:
                                  case QWebEngineLoadingInfo::LoadFailedStatus:
-                                     if (m_started) finished();
+                                     if (m_started)
+                                         finished(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
                                      break;
                                  case QWebEngineLoadingInfo::LoadStoppedStatus: break;
                              }
                          });
-        if (m_loading) m_view->load(m_engine_url);  // asked for while the view waited
+        if (!m_loading) return;
+        watch_page_folder();  // asked for while the view waited
+        m_view->load(m_engine_url);
     }
 
-    void finished() {
+    // A page of the project reads its data from data/ beside it (the demo's chart page;
+    // see runtime/chart_data.h). Its folder and data/ are watched, and a page that says
+    // it can be told (see the page's qelDataWatched) is told of every change there, so it
+    // need not read its files again and again to notice one.
+    void watch_page_folder() {
+        if (const QStringList watched = m_watcher->directories(); !watched.isEmpty()) m_watcher->removePaths(watched);
+        m_folder = m_engine_url.isLocalFile() ? QFileInfo(m_engine_url.toLocalFile()).absolutePath() : QString();
+        watch_data_folder();
+    }
+    void watch_data_folder() {
+        if (m_folder.isEmpty()) return;
+        const QStringList watched = m_watcher->directories();
+        for (const QString& folder : {m_folder, m_folder + QStringLiteral("/data")})
+            if (!watched.contains(folder) && QFileInfo(folder).isDir()) m_watcher->addPath(folder);
+    }
+    void files_changed() {
+        watch_data_folder();              // data/ may have been made just now
+        if (m_loading) m_changed = true;  // the page is told once it is there
+        else tell_page(false);
+    }
+    void tell_page(bool loaded) {
+        QString script;
+        if (loaded) script = QStringLiteral("window.qelDataWatched && qelDataWatched();");
+        if (!loaded || m_changed) script += QStringLiteral("window.qelDataChanged && qelDataChanged();");
+        m_changed = false;
+        m_view->page()->runJavaScript(script);
+    }
+
+    void finished(bool succeeded) {
         if (!m_loading || !m_view) return;  // stopped: the page it was loading is dropped
         m_loading = false;
+        if (succeeded && !m_folder.isEmpty()) tell_page(true);
         m_document = std::make_shared<ViewDocument>(m_view, m_view->title().toStdString());
         const QUrl done = m_view->url();
         // The page the library asked for, under the address it asked for; else where it ended.
@@ -139,7 +178,10 @@ private:
     std::shared_ptr<WebViews::Registry> m_registry;
     std::shared_ptr<bool> m_alive;
     QPointer<QWebEngineView> m_view;
-    bool m_made = false;  // m_view was made (and may have gone with the panel since)
+    QFileSystemWatcher* m_watcher = nullptr;  // the page's folders; goes with m_view
+    QString m_folder;                         // of the page, when it is a file
+    bool m_changed = false;                   // a file changed while the page loaded
+    bool m_made = false;                      // m_view was made (and may have gone with the panel since)
     std::string m_requested;
     QUrl m_engine_url;
     bool m_loading = false;

@@ -7,6 +7,11 @@
 // load from the project folder; the view reports such a page as completed at the
 // address the library asked for, so that its containment test holds although the
 // engine shows the page under its full, percent-encoded address.
+//
+// A page loaded from a folder has that folder and its data/ watched: once loaded it is
+// told so (window.qelDataWatched()), and at every change of a file there it is told again
+// (window.qelDataChanged()), where it defines these; the demo's chart page then reads its
+// data file at once instead of every so often.
 #pragma once
 
 #include <QRectF>

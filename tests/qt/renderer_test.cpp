@@ -387,33 +387,96 @@ TEST(Renderer, APartOfTheHeaderPaintedAloneShowsWhatAWholePaintShows) {
 }
 
 // The clock's text drawn from its shape's glyphs is drawText()'s, pixel for pixel: every
-// digit in every place, the three date formats, the sizes the header takes.
+// digit in every place, the three date formats, the sizes the header takes, in a rectangle
+// the text fits and in one it overflows (drawText() clips it there).
 TEST(Renderer, TheClockTextIsDrawnAsDrawTextDrawsIt) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
     const double days[] = {45291, 45658.5, 46387.99};  // 2023-12-31, 2025-01-01 midday, 2026-12-31 late
     for (const int pixels : {9, 12, 19}) {
         font.setPixelSize(pixels);
-        for (const Qt::Alignment side : {Qt::AlignRight, Qt::AlignLeft}) {
-            const QRectF r(13.5, 4.25, pixels * 11.0, pixels * 1.4);
-            const int flags = static_cast<int>(side | Qt::AlignVCenter | Qt::TextSingleLine);
-            for (const int format : {0, 1, 2})
-                for (const double day : days)
-                    // Every digit in each place of the time of day.
-                    for (int second = 0; second < 86400; second += 3600 + 7 * 60 + 7) {
-                        const QString text = clock_text(day + (second + 0.2) / 86400, format);
-                        SCOPED_TRACE(text.toStdString());
-                        QImage expected(200, 40, QImage::Format_RGB32), drawn(200, 40, QImage::Format_RGB32);
-                        for (QImage* image : {&expected, &drawn}) {
-                            image->fill(QColor(24, 44, 84));
-                            QPainter p(image);
-                            p.setFont(font);
-                            p.setPen(Qt::white);
-                            if (image == &expected) p.drawText(r, flags, text);
-                            else draw_clock_text(p, r, flags, text);
+        for (const double ems : {14.0, 11.0})
+            for (const Qt::Alignment side : {Qt::AlignRight, Qt::AlignLeft}) {
+                const QRectF r(13.5, 4.25, pixels * ems, pixels * 1.4);
+                const int flags = static_cast<int>(side | Qt::AlignVCenter | Qt::TextSingleLine);
+                for (const int format : {0, 1, 2})
+                    for (const double day : days)
+                        // Every digit in each place of the time of day.
+                        for (int second = 0; second < 86400; second += 3600 + 7 * 60 + 7) {
+                            const QString text = clock_text(day + (second + 0.2) / 86400, format);
+                            SCOPED_TRACE(text.toStdString());
+                            QImage expected(300, 40, QImage::Format_RGB32), drawn(300, 40, QImage::Format_RGB32);
+                            for (QImage* image : {&expected, &drawn}) {
+                                image->fill(QColor(24, 44, 84));
+                                QPainter p(image);
+                                p.setLayoutDirection(Qt::LeftToRight);  // as a widget's painter has it
+                                p.setFont(font);
+                                p.setPen(Qt::white);
+                                if (image == &expected) p.drawText(r, flags, text);
+                                else draw_clock_text(p, r, flags, text);
+                            }
+                            ASSERT_EQ(drawn, expected);
                         }
-                        ASSERT_EQ(drawn, expected);
+            }
+    }
+}
+
+// What changes between two clock texts lies in the region clock_text_change() names; where
+// only digits changed that is their cells (a second mostly moves one), not the whole clock.
+TEST(Renderer, TheClockTextsChangeLiesInTheCellsOfItsChangedDigits) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    const double day = 45658;  // 2025-01-01
+    auto at = [day](int h, int m, int s) { return day + (h * 3600 + m * 60 + s + 0.2) / 86400; };
+    struct Case {
+        const char* name;
+        QString before, after;
+        bool whole;  // the whole clock is painted again
+    };
+    const Case cases[] = {
+        {"a second", clock_text(at(9, 59, 57), 1), clock_text(at(9, 59, 58), 1), false},
+        {"ten seconds", clock_text(at(9, 58, 59), 1), clock_text(at(9, 59, 0), 1), false},
+        {"the hour's turn", clock_text(at(9, 59, 59), 1), clock_text(at(10, 0, 0), 1), false},
+        {"the day's turn", clock_text(at(23, 59, 59), 1), clock_text(at(24, 0, 0), 1), false},
+        {"another date format", clock_text(at(9, 59, 57), 1), clock_text(at(9, 59, 58), 2), true},
+    };
+    for (const int pixels : {9, 12, 19}) {
+        font.setPixelSize(pixels);
+        const QRectF r(13.5, 4.25, pixels * 14.0, pixels * 1.4);
+        const int flags = static_cast<int>(Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine);
+        const int cell = static_cast<int>(QFontMetricsF(font).horizontalAdvance(QStringLiteral("0"))) + 4;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(pixels) + " px");
+            // Drawn as the window draws it, `before` last.
+            QImage before(300, 40, QImage::Format_RGB32), after(300, 40, QImage::Format_RGB32);
+            for (QImage* image : {&after, &before}) {
+                image->fill(QColor(24, 44, 84));
+                QPainter p(image);
+                p.setLayoutDirection(Qt::LeftToRight);  // as a widget's painter has it
+                p.setFont(font);
+                p.setPen(Qt::white);
+                draw_clock_text(p, r, flags, image == &before ? c.before : c.after);
+            }
+            const QRegion changed = clock_text_change(r, c.before, c.after);
+            int differing = 0;
+            for (int y = 0; y < before.height(); ++y)
+                for (int x = 0; x < before.width(); ++x)
+                    if (before.pixel(x, y) != after.pixel(x, y)) {
+                        ++differing;
+                        EXPECT_TRUE(changed.contains(QPoint(x, y)))
+                            << "a change at " << x << ", " << y << " is left out";
                     }
+            EXPECT_GT(differing, 0);
+            const QRect all = r.toAlignedRect();
+            if (c.whole) {
+                EXPECT_EQ(changed, QRegion(all));
+                continue;
+            }
+            EXPECT_TRUE((changed - QRegion(all)).isEmpty()) << "only the clock's own pixels";
+            int digits = 0, area = 0;
+            for (qsizetype i = 0; i < c.before.size(); ++i) digits += c.before[i] != c.after[i];
+            for (const QRect& part : changed) area += part.width() * part.height();
+            EXPECT_LE(area, digits * cell * all.height()) << "the cells of " << digits << " digits";
         }
     }
 }

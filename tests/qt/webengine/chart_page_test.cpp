@@ -119,45 +119,93 @@ QString read_until_changed(QWebEngineView& view, const QString& expression, cons
     return value;
 }
 
+// A folder of its own with the demo's chart page (source: the source tree).
+fs::path page_folder(const char* source, const std::string& name) {
+    const fs::path folder = fs::temp_directory_path() / (name + "-" + std::to_string(getpid())) / "QEL_ProductionChart";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(source) / "examples/demo-project/QEL_ProductionChart/chart.html", folder / "chart.html");
+    return folder;
+}
+
+// The second shift, 14:00 to 22:00, written up to the given time of day.
+void write_second_shift(const fs::path& folder, int32_t until) {
+    ChartShift shift{"WA-0417", "14.06.2024", "2", 50400, 79200, {}};
+    for (int32_t s = 50400; s <= until; s += 900) shift.points.push_back({s, (s - 50400) * 0.5});
+    write_chart_data(folder, shift);
+}
+
+// The second shift's page, read again every second while nobody tells it of changes.
+Loaded load_second_shift(QWebEngineView& view, const fs::path& folder) {
+    view.resize(600, 320);
+    view.show();
+    const QString page = QUrl::fromLocalFile(QString::fromStdString((folder / "chart.html").string())).toString();
+    return load(view, QUrl(page + QStringLiteral("?MH=WA-0417;ShiftDate=14.06.2024;ShiftNo=2;Language=LEN;"
+                                                 "Width=584;Height=284;Reread=1")));
+}
+
+const QString kTotal = QStringLiteral("document.getElementById('total').textContent");
+
 // While the shift runs the page reads its data file again, so it follows what the
 // simulator writes; once the file holds the whole shift it stops.
 TEST(ChartPage, FollowsTheRunningShiftsDataFile) {
     const char* source = std::getenv("QEL_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    const fs::path folder =
-        fs::temp_directory_path() / ("qel-qt-chart-follow-" + std::to_string(getpid())) / "QEL_ProductionChart";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::copy_file(fs::path(source) / "examples/demo-project/QEL_ProductionChart/chart.html", folder / "chart.html");
-    // The second shift, 14:00 to 22:00, written up to the given time of day.
-    auto write_until = [&](int32_t until) {
-        ChartShift shift{"WA-0417", "14.06.2024", "2", 50400, 79200, {}};
-        for (int32_t s = 50400; s <= until; s += 900) shift.points.push_back({s, (s - 50400) * 0.5});
-        write_chart_data(folder, shift);
-    };
+    const fs::path folder = page_folder(source, "qel-qt-chart-follow");
+    auto write_until = [&](int32_t until) { write_second_shift(folder, until); };
     write_until(50400 + 3600);
 
     QWebEngineView view;
-    view.resize(600, 320);
-    view.show();
-    const QString page = QUrl::fromLocalFile(QString::fromStdString((folder / "chart.html").string())).toString();
-    const Loaded loaded =
-        load(view, QUrl(page + QStringLiteral("?MH=WA-0417;ShiftDate=14.06.2024;ShiftNo=2;Language=LEN;"
-                                              "Width=584;Height=284;Reread=1")));
+    const Loaded loaded = load_second_shift(view, folder);
     ASSERT_TRUE(loaded.finished);
     ASSERT_EQ(loaded.state.toStdString(), "chart");
-    const QString total = QStringLiteral("document.getElementById('total').textContent");
     const QString follow = QStringLiteral("document.body.dataset.follow");
-    EXPECT_EQ(read_until_changed(view, total, QString(), 5000).toStdString(), "Total: 1800 parts at 15:00");
+    EXPECT_EQ(read_until_changed(view, kTotal, QString(), 5000).toStdString(), "Total: 1800 parts at 15:00");
     EXPECT_EQ(read_until_changed(view, follow, QString(), 5000).toStdString(), "running");
 
     write_until(50400 + 2 * 3600);
-    EXPECT_EQ(read_until_changed(view, total, QStringLiteral("Total: 1800 parts at 15:00"), 20000).toStdString(),
+    EXPECT_EQ(read_until_changed(view, kTotal, QStringLiteral("Total: 1800 parts at 15:00"), 20000).toStdString(),
               "Total: 3600 parts at 16:00");
 
     write_until(79200);  // the whole shift
     EXPECT_EQ(read_until_changed(view, follow, QStringLiteral("running"), 20000).toStdString(), "ended");
-    EXPECT_EQ(read_until_changed(view, total, QString(), 5000).toStdString(), "Total: 14400 parts at 22:00");
+    EXPECT_EQ(read_until_changed(view, kTotal, QString(), 5000).toStdString(), "Total: 14400 parts at 22:00");
+}
+
+// A host that watches the data folder says so: the page then reads its file when the host
+// tells it of a change (also once the shift has ended), no longer every so often itself.
+TEST(ChartPage, AWatchingHostTellsItOfChanges) {
+    const char* source = std::getenv("QEL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const fs::path folder = page_folder(source, "qel-qt-chart-watched");
+    write_second_shift(folder, 50400 + 3600);
+    QWebEngineView view;
+    const Loaded loaded = load_second_shift(view, folder);
+    ASSERT_TRUE(loaded.finished);
+    ASSERT_EQ(read_until_changed(view, kTotal, QString(), 5000).toStdString(), "Total: 1800 parts at 15:00");
+    view.page()->runJavaScript(QStringLiteral("qelDataWatched()"));
+
+    write_second_shift(folder, 50400 + 2 * 3600);
+    EXPECT_EQ(read_until_changed(view, kTotal, QStringLiteral("Total: 1800 parts at 15:00"), 3000).toStdString(),
+              "Total: 1800 parts at 15:00")
+        << "the page read the file by itself, three times its own period";
+    struct Step {
+        const char* name;
+        int32_t until;
+        const char* total;
+    } steps[] = {
+        {"the file the page did not read by itself", -1, "Total: 3600 parts at 16:00"},
+        {"the whole shift", 79200, "Total: 14400 parts at 22:00"},
+        {"an ended shift written again", 50400 + 3 * 3600, "Total: 5400 parts at 17:00"},
+    };
+    QString before = QStringLiteral("Total: 1800 parts at 15:00");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.until >= 0) write_second_shift(folder, step.until);
+        view.page()->runJavaScript(QStringLiteral("qelDataChanged()"));
+        before = read_until_changed(view, kTotal, before, 5000);
+        EXPECT_EQ(before.toStdString(), step.total);
+    }
 }
 
 }  // namespace

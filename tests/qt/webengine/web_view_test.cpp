@@ -1,7 +1,8 @@
 // The chart view in the window's web engine: the project's relative file: address loads
 // the demo page, completes under the address the view asked for (so its containment test
 // holds, also for an address the engine percent-encodes) and passes the title check;
-// a view held back until the panel's first frame loads the page asked for meanwhile.
+// a view held back until the panel's first frame loads the page asked for meanwhile; the
+// page shows its data file as soon as it is written.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 
 #include "chart/prod_verlauf.h"
 #include "qt/web_view.h"
+#include "runtime/chart_data.h"
 #include "runtime/stand_ins.h"
 #include "shared/module.h"
 
@@ -120,6 +122,69 @@ TEST(WebView, TheDemoPageLoadsFromTheProjectAndPassesTheTitleCheck) {
         wait_for(stand_ins.events, [&] { return held.WebBrowser().visible() || held.LabelFehler().visible(); }));
     EXPECT_TRUE(held.WebBrowser().visible());
     EXPECT_GT(posted, 0) << "the window is told to run the queue";
+}
+
+// The view watches the page's data folder and tells the page of a written file, which it
+// would read by itself only every half minute: also when data/ is made after the load.
+TEST(WebView, TheChartPageShowsAWrittenDataFileAtOnce) {
+    const char* source = std::getenv("QEL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const fs::path project = fs::temp_directory_path() / ("qel-qt-webview-data-" + std::to_string(getpid()));
+    const fs::path chart = project / "QEL_ProductionChart";
+    fs::remove_all(project);
+    fs::create_directories(chart);
+    fs::create_directories(project / "sheets");
+    fs::copy_file(fs::path(source) / "examples/demo-project/QEL_ProductionChart/chart.html", chart / "chart.html");
+    ProjectConfig config;
+    config.dir = project;
+    config.sheets = project / "sheets";
+    StandIns stand_ins(config);
+    Module module(stand_ins.services());
+    QWidget panel;
+    panel.resize(640, 360);
+    panel.show();
+    WebViews views(panel, project, stand_ins.events);
+    module.services.browsers = &views;
+    ProdVerlauf view(module);
+    view.set_placement(0, 0, 9000, 4500);
+    view.let("Init", true);
+    view.let("NeueSchicht",
+             "file:QEL_ProductionChart/chart.html?MH=WA-0417;ShiftDate=14.06.2024;ShiftNo=2;Language=LEN");
+    ASSERT_TRUE(wait_for(stand_ins.events, [&] { return view.WebBrowser().visible(); }));
+    const auto engine_views = panel.findChildren<QWebEngineView*>();
+    ASSERT_EQ(engine_views.size(), 1);
+    QWebEngineView& engine = *engine_views.front();
+    auto total = [&] {
+        QString text;
+        bool read = false;
+        engine.page()->runJavaScript(QStringLiteral("document.getElementById('total').textContent"),
+                                     [&](const QVariant& v) {
+                                         text = v.toString();
+                                         read = true;
+                                     });
+        (void)wait_for(
+            stand_ins.events, [&] { return read; }, 5000);
+        return text.toStdString();
+    };
+
+    struct Case {
+        const char* name;
+        int32_t until;  // the second shift, 14:00 to 22:00, written up to this time of day
+        const char* total;
+    } cases[] = {
+        {"data/ made after the page loaded", 50400 + 3600, "Total: 1800 parts at 15:00"},
+        {"a file of data/ written again", 50400 + 2 * 3600, "Total: 3600 parts at 16:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartShift shift{"WA-0417", "14.06.2024", "2", 50400, 79200, {}};
+        for (int32_t s = 50400; s <= c.until; s += 900) shift.points.push_back({s, (s - 50400) * 0.5});
+        write_chart_data(chart, shift);
+        std::string shown;
+        EXPECT_TRUE(wait_for(
+            stand_ins.events, [&] { return (shown = total()) == c.total; }, 10000))
+            << "shows " << shown;
+    }
 }
 
 TEST(WebView, EngineAddresses) {

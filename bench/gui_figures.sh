@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The GUI figures of the panel under Xvfb, each beside its reference, with the ratios:
-#   - CPU of qel-panel's main process over N seconds (from /proc), idle on unchanged
-#     sheets and with the simulator ticking each second;
+#   - CPU of qel-panel's main process over N seconds (from /proc: whole clock ticks, and
+#     the threads' run times beside them), idle on unchanged sheets and with the
+#     simulator ticking each second;
 #   - first frame of the picture against a plain empty Qt Widgets window, median of R
 #     starts: the panel makes no OpenGL context (its web views draw in software), so the
 #     plain window is its reference; the empty window with OpenGL context sharing, which
@@ -69,6 +70,9 @@ tck=$(getconf CLK_TCK)
 # utime + stime of a process in clock ticks.
 ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
 hwm() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+# Nanoseconds each thread of a process ran so far, a line "tid ns" each: finer than the
+# ticks, but a thread that ends takes its time with it.
+thread_ns() { for f in /proc/"$1"/task/*/schedstat; do t=${f%/schedstat}; echo "${t##*/} $(cut -d' ' -f1 "$f")"; done 2>/dev/null; }
 
 # CPU of qel-panel over the given seconds after it has settled: sets cpu (percent)
 # and cpu_peak (KiB).
@@ -77,15 +81,20 @@ cpu_run() {
   local pid=$!
   pids+=("$pid")
   sleep 5
-  local t0 t1
+  local t0 t1 n0 n1
   t0=$(ticks "$pid")
+  n0=$(thread_ns "$pid")
   sleep "$seconds"
   t1=$(ticks "$pid")
+  n1=$(thread_ns "$pid")
   local peak
   peak=$(hwm "$pid")
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   cpu=$(awk -v d=$((t1 - t0)) -v tck="$tck" -v s="$seconds" 'BEGIN { printf "%.3f", 100 * d / tck / s }')
+  # The same from the threads' run times (threads alive at the end; new ones from zero).
+  cpu_exact=$(awk -v s="$seconds" 'NR == FNR { before[$1] = $2; next } { d += $2 - before[$1] }
+    END { printf "%.3f", 100 * d / 1e9 / s }' <(echo "$n0") <(echo "$n1"))
   cpu_peak=$peak
 }
 
@@ -104,9 +113,9 @@ frames() {
 
 echo "CPU over $seconds s each, first frame median of $starts starts, display :$display"
 cpu_run --no-simulate
-idle=$cpu idle_peak=$cpu_peak
+idle=$cpu idle_exact=$cpu_exact idle_peak=$cpu_peak
 cpu_run --simulate
-ticking=$cpu ticking_peak=$cpu_peak
+ticking=$cpu ticking_exact=$cpu_exact ticking_peak=$cpu_peak
 read -r panel_ms panel_peak < <(frames "$probe" --project "$work/project")
 read -r empty_ms empty_peak < <(frames "$empty")
 read -r plain_ms plain_peak < <(frames "$empty" --plain)
@@ -116,7 +125,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo
 printf '%-62s %-24s %s\n' "row" "now" "goal"
 printf '%-62s %-24s %s\n' "GUI idle CPU, no data change, ${seconds} s" "$idle %" "<= 0.05 %"
+printf '%-62s %-24s %s\n' "  the same from the threads' run times" "$idle_exact %" ""
 printf '%-62s %-24s %s\n' "GUI CPU with the simulator ticking each second" "$ticking %" "<= 0.5 %"
+printf '%-62s %-24s %s\n' "  the same from the threads' run times" "$ticking_exact %" ""
 printf '%-62s %-24s %s\n' "first frame / plain empty window" \
   "$(ratio "$panel_ms" "$plain_ms") x ($panel_ms / $plain_ms ms)" "<= 1.15 x"
 printf '%-62s %-24s %s\n' "first frame / empty window with OpenGL context sharing" \

@@ -73,8 +73,9 @@ bool FolderWatch::quiet() {
             // Gone or moved away: the path may name another folder now. A lost queue
             // (overflow) leaves the watches as they are; only this answer is lost.
             if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) {
-                if (!(event.mask & IN_IGNORED)) ::inotify_rm_watch(m_queue, event.wd);
-                std::erase_if(m_watched, [&](const Watched& w) { return w.descriptor == event.wd; });
+                const int gone = event.wd;
+                if (!(event.mask & IN_IGNORED)) ::inotify_rm_watch(m_queue, gone);
+                std::erase_if(m_watched, [gone](const Watched& w) { return w.descriptor == gone; });
             }
         }
     }

@@ -3,8 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -127,19 +132,48 @@ constexpr auto kEndsUnquoted = [] {
 
 constexpr bool is_special(unsigned char c) { return c < 0x20 || c == '"' || c == 0x7F; }
 
+// Whether one of the 8 bytes of w is special: the top bit of each byte below 0x20, equal
+// to a quote or to DEL is set (bytes above one of those may be flagged too, by the borrow).
+constexpr uint64_t special_bytes(uint64_t w) {
+    constexpr uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
+    auto zero_bytes = [](uint64_t x) { return (x - ones) & ~x & high; };
+    return ((w - ones * 0x20) & ~w & high) | zero_bytes(w ^ (ones * '"')) | zero_bytes(w ^ (ones * 0x7F));
+}
+
 // Where the first byte below 0x20, a quote or DEL lies in [p, p + n), n when none: the
-// bytes that may end a record early or make it faulty. Blocks of 64 bytes are tested
-// whole first, which the compiler turns into vector compares.
+// bytes that may end a record early or make it faulty (line ends among them). Where the
+// compiler has SSE2, blocks of 64 bytes are tested at once and the one that holds such
+// a byte 16 at a time; the rest goes 8 bytes at a time (all of it elsewhere), the last
+// few bytes one by one.
 size_t first_special(const char* p, size_t n) {
-    constexpr size_t kBlock = 64;
     size_t i = 0;
-    for (; i + kBlock <= n; i += kBlock) {
-        unsigned any = 0;
-        for (size_t k = 0; k < kBlock; ++k) {
-            const auto c = static_cast<unsigned char>(p[i + k]);
-            any |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == '"') | static_cast<unsigned>(c == 0x7F);
-        }
-        if (any) break;
+#if defined(__SSE2__)
+    const __m128i below = _mm_set1_epi8(0x1F), quote = _mm_set1_epi8('"'), del = _mm_set1_epi8(0x7F);
+    auto load = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
+    // Bytes v <= 0x1F (unsigned) are those where the smaller of v and 0x1F is v.
+    auto is_below = [&](__m128i v) { return _mm_cmpeq_epi8(_mm_min_epu8(v, below), v); };
+    auto is_quote_or_del = [&](__m128i v) {
+        return _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, del));
+    };
+    for (; i + 64 <= n; i += 64) {
+        const __m128i a = load(i), b = load(i + 16), c = load(i + 32), d = load(i + 48);
+        // One test of the smallest byte in each lane finds the low ones of all four.
+        const __m128i found = _mm_or_si128(
+            is_below(_mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d))),
+            _mm_or_si128(_mm_or_si128(is_quote_or_del(a), is_quote_or_del(b)),
+                         _mm_or_si128(is_quote_or_del(c), is_quote_or_del(d))));
+        if (_mm_movemask_epi8(found)) break;
+    }
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = load(i);
+        if (const int mask = _mm_movemask_epi8(_mm_or_si128(is_below(v), is_quote_or_del(v))))
+            return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+    }
+#endif
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (special_bytes(w)) break;
     }
     for (; i < n; ++i)
         if (is_special(static_cast<unsigned char>(p[i]))) return i;
@@ -152,10 +186,14 @@ size_t first_special(const char* p, size_t n) {
 // a lone CR, or more fields than a row may have).
 bool skip_plain_record(std::string_view text, size_t& pos, size_t& fields) {
     const size_t n = text.size();
-    const void* nl = std::memchr(text.data() + pos, '\n', n - pos);
-    const size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text.data()) : n;
-    const size_t stop = end > pos && nl && text[end - 1] == '\r' ? end - 1 : end;
-    if (first_special(text.data() + pos, stop - pos) != stop - pos) return false;
+    // The first special byte must be the line end (CR LF or LF), or there is none.
+    const size_t stop = pos + first_special(text.data() + pos, n - pos);
+    size_t next = n;
+    if (stop < n) {
+        if (text[stop] == '\n') next = stop + 1;
+        else if (text[stop] == '\r' && stop + 1 < n && text[stop + 1] == '\n') next = stop + 2;
+        else return false;
+    }
     // The commas matter only for the limit, which a short rest cannot reach.
     size_t more = 1;
     if (fields + (stop - pos) + 1 > static_cast<size_t>(kMaxSheetColumns)) {
@@ -164,7 +202,7 @@ bool skip_plain_record(std::string_view text, size_t& pos, size_t& fields) {
         if (fields + more > static_cast<size_t>(kMaxSheetColumns)) return false;
     }
     fields += more;
-    pos = nl ? end + 1 : n;
+    pos = next;
     return true;
 }
 
@@ -322,18 +360,22 @@ bool read_sheet_text(const std::filesystem::path& file, std::string& text, bool&
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    // In chunks: a sheet is small, and a huge file is read only up to the limit.
-    std::array<char, 1 << 16> chunk;
+    // In chunks read straight into the text: a sheet is small, and a huge file is read
+    // only up to the limit.
+    constexpr size_t kChunk = 1 << 16;
     // Records ended so far; a quote toggles, so "" inside a quoted field leaves it open.
     int records = 0;
     bool quoted = false;
     size_t scanned = 0;
+    size_t chunk = 1 << 14;
     while (text.size() <= kMaxSheetBytes) {
-        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        const size_t had = text.size();
+        text.resize(had + std::min(chunk, kMaxSheetBytes + 1 - had));
+        chunk = std::min(chunk * 2, kChunk);
+        const ssize_t got = ::read(fd, text.data() + had, text.size() - had);
+        text.resize(had + static_cast<size_t>(std::max<ssize_t>(got, 0)));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
-        const auto n = static_cast<size_t>(got);
-        text.append(chunk.data(), std::min(n, kMaxSheetBytes + 1 - text.size()));
         if (last_row <= 0) continue;
         // Only line feeds count: a lone CR also ends a record, and reading on is harmless.
         const size_t end = std::min(text.size(), kMaxSheetBytes);

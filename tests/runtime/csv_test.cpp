@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "runtime/csv.h"
 #include "runtime/literal.h"
 #include "support/temp_project.h"
@@ -160,6 +164,90 @@ TEST(ParseSheetCells, NeededCellsReadAsTheWholeParseReadsThem) {
                 EXPECT_EQ(some.cell(c, r), needed ? whole.cell(c, r) : Value()) << "column " << c << ", row " << r;
             }
     }
+}
+
+// Where the text a reader needs for `records` records ends, found byte by byte: after
+// the line feed, outside quotes, that ends the last of them.
+size_t records_end(std::string_view text, int records) {
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"') quoted = !quoted;
+        else if (text[i] == '\n' && !quoted && --records == 0) return i + 1;
+    }
+    return text.size();
+}
+
+// The bytes that end or spoil a record are looked for many at a time; each of them, at
+// each place around the edges of those blocks in a line longer than one, is found as a
+// reading byte by byte finds it: by the reader of the file and by the parse of some cells.
+TEST(ParseSheetCells, SpecialBytesAreFoundWhereverTheyLieInALongLine) {
+    struct Special {
+        const char* name;
+        std::string bytes;
+    };
+    const Special specials[] = {
+        {"line feed", "\n"},
+        {"CR LF", "\r\n"},
+        {"lone CR", "\r"},
+        {"quote", "\""},
+        {"doubled quote", "\"\""},
+        {"NUL", std::string(1, '\0')},
+        {"control byte", "\x01"},
+        {"last control byte", "\x1F"},
+        {"tab, kept in a field", "\t"},
+        {"DEL", "\x7F"},
+    };
+    // Row 2 is the long one: skipped whole, or after its first field.
+    struct Needs {
+        const char* name;
+        bool second_row;
+    };
+    const Needs needs_rows[] = {{"A1 and A3", false}, {"A1:A3", true}};
+    // What follows the special and the filler after it: more records, a last line
+    // without a line end, a line end and nothing more.
+    const char* const tails[] = {",5\n7\n8\n", ",5", "\n"};
+    // Plain bytes next to the special ones in value, and text that is not UTF-8.
+    const std::string filler = "0 !#~\x80\xA2\xFF\x9F\xE4";
+    auto fill = [&](size_t n) {
+        std::string s;
+        for (size_t i = 0; i < n; ++i) s += filler[i % filler.size()];
+        return s;
+    };
+    std::vector<size_t> offsets;
+    for (size_t k = 0; k <= 72; ++k) offsets.push_back(k);
+    for (size_t k = 120; k <= 136; ++k) offsets.push_back(k);
+    TempDir dir;
+    for (const Special& special : specials)
+        for (const Needs& n : needs_rows) {
+            SheetNeeds needs;
+            needs.add(1, 1, 1, 1);
+            needs.add(1, 3, 1, 3);
+            if (n.second_row) needs.add(1, 2, 1, 2);
+            for (size_t offset : offsets)
+                for (size_t after : {size_t{0}, size_t{80}})
+                    for (const char* tail : tails) {
+                        const std::string text = "1,2\n3," + fill(offset) + special.bytes + fill(after) + tail;
+                        SCOPED_TRACE(std::string(special.name) + ", needs " + n.name + ", offset " +
+                                     std::to_string(offset) + ", " + std::to_string(after) + " after, tail " +
+                                     std::to_string(tail - tails[0]));
+                        write_file(dir.path() / "t.csv", text);
+                        std::string head;
+                        bool cut = true;
+                        ASSERT_TRUE(read_sheet_text(dir.path() / "t.csv", head, cut, needs.last_row()));
+                        EXPECT_FALSE(cut);
+                        ASSERT_EQ(head, text.substr(0, records_end(text, needs.last_row())));
+                        const Sheet whole = parse_sheet(text);
+                        const Sheet some = parse_sheet_cells(head, needs);
+                        // A fault after the last needed row is not read.
+                        const bool fault_read = !whole.fault.empty() && whole.row_count() < needs.last_row();
+                        EXPECT_EQ(some.fault, fault_read ? whole.fault : "");
+                        EXPECT_EQ(some.row_count(), std::min(whole.row_count(), needs.last_row()));
+                        for (int r = 1; r <= 4; ++r)
+                            for (int c = 1; c <= 3; ++c)
+                                EXPECT_EQ(some.cell(c, r), needs.needed(c, r) ? whole.cell(c, r) : Value())
+                                    << "column " << c << ", row " << r;
+                    }
+        }
 }
 
 TEST(ParseSheet, TextThatIsNotUtf8IsTakenAsWindows1252) {

@@ -152,16 +152,13 @@ size_t first_special(const char* p, size_t n) {
     auto load = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
     // Bytes v <= 0x1F (unsigned) are those where the smaller of v and 0x1F is v.
     auto is_below = [&](__m128i v) { return _mm_cmpeq_epi8(_mm_min_epu8(v, below), v); };
-    auto is_quote_or_del = [&](__m128i v) {
-        return _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, del));
-    };
+    auto is_quote_or_del = [&](__m128i v) { return _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, del)); };
     for (; i + 64 <= n; i += 64) {
         const __m128i a = load(i), b = load(i + 16), c = load(i + 32), d = load(i + 48);
         // One test of the smallest byte in each lane finds the low ones of all four.
-        const __m128i found = _mm_or_si128(
-            is_below(_mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d))),
-            _mm_or_si128(_mm_or_si128(is_quote_or_del(a), is_quote_or_del(b)),
-                         _mm_or_si128(is_quote_or_del(c), is_quote_or_del(d))));
+        const __m128i found = _mm_or_si128(is_below(_mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d))),
+                                           _mm_or_si128(_mm_or_si128(is_quote_or_del(a), is_quote_or_del(b)),
+                                                        _mm_or_si128(is_quote_or_del(c), is_quote_or_del(d))));
         if (_mm_movemask_epi8(found)) break;
     }
     for (; i + 16 <= n; i += 16) {

@@ -357,39 +357,40 @@ bool read_sheet_text(const std::filesystem::path& file, std::string& text, bool&
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    // In chunks read straight into the text: a sheet is small, and a huge file is read
-    // only up to the limit.
-    constexpr size_t kChunk = 1 << 16;
+    // In chunks, from 16 KiB growing to 64 KiB: the rows a reader needs are mostly near
+    // the top, and a huge file is read only up to the limit. The text takes of a chunk
+    // only what is needed.
+    std::array<char, 1 << 16> chunk;
+    size_t want = 1 << 14;
     // Records ended so far; a quote toggles, so "" inside a quoted field leaves it open.
     int records = 0;
     bool quoted = false;
-    size_t scanned = 0;
-    size_t chunk = 1 << 14;
     while (text.size() <= kMaxSheetBytes) {
-        const size_t had = text.size();
-        text.resize(had + std::min(chunk, kMaxSheetBytes + 1 - had));
-        chunk = std::min(chunk * 2, kChunk);
-        const ssize_t got = ::read(fd, text.data() + had, text.size() - had);
-        text.resize(had + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+        const ssize_t got = ::read(fd, chunk.data(), want);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
-        if (last_row <= 0) continue;
+        want = std::min(want * 2, chunk.size());
+        const size_t had = text.size();
+        const size_t n = std::min(static_cast<size_t>(got), kMaxSheetBytes + 1 - had);
+        size_t take = n;
+        bool done = false;
         // Only line feeds count: a lone CR also ends a record, and reading on is harmless.
-        const size_t end = std::min(text.size(), kMaxSheetBytes);
-        while (scanned < end) {
-            const std::string_view rest(text.data() + scanned, end - scanned);
+        const size_t end = last_row > 0 ? std::min(n, kMaxSheetBytes - had) : 0;
+        for (size_t at = 0; at < end && !done;) {
+            const std::string_view rest(chunk.data() + at, end - at);
             const size_t line = std::min(rest.find('\n'), rest.size());
             // Most lines hold no quote at all.
             if (std::memchr(rest.data(), '"', line) &&
                 std::count(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(line), '"') % 2)
                 quoted = !quoted;
-            scanned += line + 1;
+            at += line + 1;
             if (line < rest.size() && !quoted && ++records == last_row) {
-                text.resize(scanned);
-                return true;
+                take = at;
+                done = true;
             }
         }
-        scanned = std::min(scanned, end);
+        text.append(chunk.data(), take);
+        if (done) return true;
     }
     if (text.size() > kMaxSheetBytes) {
         // Only whole records of the part that is read.

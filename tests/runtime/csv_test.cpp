@@ -136,8 +136,12 @@ TEST(ParseSheetCells, NeededCellsReadAsTheWholeParseReadsThem) {
          "1,2,3\n4,5,6\n7,8,9\n10,11,12\n13\n",
          {{2, 3, 3, 4}, {1, 1, 2, 3}, {1, 2, 1, 2}, {3, 5, 3, 5}}},
         {"no line end at the end", "1,2\n3,\"4\n5\"", {{2, 2, 2, 2}}},
-        {"a quoted line break in the next piece the reader takes",
-         std::string(65533, 'x') + ",\"1\n2\"\n3\n",
+        {"a quoted line break just past 64 KiB", std::string(65533, 'x') + ",\"1\n2\"\n3\n", {{1, 2, 1, 2}}},
+        {"a quoted line break in the second piece the reader takes",
+         std::string(16381, 'x') + ",\"1\n2\"\n3\n",
+         {{1, 2, 1, 2}}},
+        {"a quoted line break in the third piece the reader takes",
+         std::string(49149, 'x') + ",\"1\n2\"\n3\n",
          {{1, 2, 1, 2}}},
     };
     TempDir dir;
@@ -213,30 +217,30 @@ TEST(ParseSheetCells, SpecialBytesAreFoundWhereverTheyLieInALongLine) {
         for (size_t i = 0; i < n; ++i) s += filler[i % filler.size()];
         return s;
     };
-    std::vector<size_t> offsets;
-    for (size_t k = 0; k <= 72; ++k) offsets.push_back(k);
-    for (size_t k = 120; k <= 136; ++k) offsets.push_back(k);
     TempDir dir;
+    const auto file = dir.path() / "t.csv";
     for (const Special& special : specials)
-        for (const Needs& n : needs_rows) {
-            SheetNeeds needs;
-            needs.add(1, 1, 1, 1);
-            needs.add(1, 3, 1, 3);
-            if (n.second_row) needs.add(1, 2, 1, 2);
-            for (size_t offset : offsets)
-                for (size_t after : {size_t{0}, size_t{80}})
-                    for (const char* tail : tails) {
-                        const std::string text = "1,2\n3," + fill(offset) + special.bytes + fill(after) + tail;
-                        SCOPED_TRACE(std::string(special.name) + ", needs " + n.name + ", offset " +
-                                     std::to_string(offset) + ", " + std::to_string(after) + " after, tail " +
-                                     std::to_string(tail - tails[0]));
-                        write_file(dir.path() / "t.csv", text);
-                        std::string head;
-                        bool cut = true;
-                        ASSERT_TRUE(read_sheet_text(dir.path() / "t.csv", head, cut, needs.last_row()));
-                        EXPECT_FALSE(cut);
-                        ASSERT_EQ(head, text.substr(0, records_end(text, needs.last_row())));
-                        const Sheet whole = parse_sheet(text);
+        for (size_t offset = 0; offset <= 130; ++offset)
+            for (size_t after : {size_t{0}, size_t{80}})
+                for (const char* tail : tails) {
+                    const std::string text = "1,2\n3," + fill(offset) + special.bytes + fill(after) + tail;
+                    SCOPED_TRACE(std::string(special.name) + ", offset " + std::to_string(offset) + ", " +
+                                 std::to_string(after) + " after, tail " + std::to_string(tail - tails[0]));
+                    // A new file each time: rewriting one in place waits for the disk.
+                    std::filesystem::remove(file);
+                    write_file(file, text);
+                    std::string head;
+                    bool cut = true;
+                    ASSERT_TRUE(read_sheet_text(file, head, cut, 3));
+                    EXPECT_FALSE(cut);
+                    ASSERT_EQ(head, text.substr(0, records_end(text, 3)));
+                    const Sheet whole = parse_sheet(text);
+                    for (const Needs& n : needs_rows) {
+                        SCOPED_TRACE(std::string("needs ") + n.name);
+                        SheetNeeds needs;
+                        needs.add(1, 1, 1, 1);
+                        needs.add(1, 3, 1, 3);
+                        if (n.second_row) needs.add(1, 2, 1, 2);
                         const Sheet some = parse_sheet_cells(head, needs);
                         // A fault after the last needed row is not read.
                         const bool fault_read = !whole.fault.empty() && whole.row_count() < needs.last_row();
@@ -247,7 +251,7 @@ TEST(ParseSheetCells, SpecialBytesAreFoundWhereverTheyLieInALongLine) {
                                 EXPECT_EQ(some.cell(c, r), needs.needed(c, r) ? whole.cell(c, r) : Value())
                                     << "column " << c << ", row " << r;
                     }
-        }
+                }
 }
 
 TEST(ParseSheet, TextThatIsNotUtf8IsTakenAsWindows1252) {

@@ -77,7 +77,7 @@ PanelRuntime::PanelRuntime(ProjectConfig config, MessageService* gui_messages)
         const std::time_t t = std::time(nullptr);
         if (t != second) {
             second = t;
-            serial = local_now_serial();
+            serial = local_serial(t);
         }
         return serial;
     };

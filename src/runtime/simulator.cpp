@@ -15,8 +15,9 @@
 
 namespace qel {
 
-double local_now_serial() {
-    std::time_t t = std::time(nullptr);
+double local_now_serial() { return local_serial(std::time(nullptr)); }
+
+double local_serial(std::time_t t) {
     std::tm local{};
     localtime_r(&t, &local);
     return serial_from_civil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +

@@ -12,6 +12,7 @@
 // the alarm and reject lists change their order as the shift goes on.
 #pragma once
 
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -25,6 +26,8 @@ namespace qel {
 
 // The local date and time now as a date value (days since 1899-12-30, time as the fraction).
 [[nodiscard]] double local_now_serial();
+// The same for a moment of the system clock.
+[[nodiscard]] double local_serial(std::time_t t);
 
 class Simulator {
 public:

@@ -386,6 +386,20 @@ TEST(Renderer, APartOfTheHeaderPaintedAloneShowsWhatAWholePaintShows) {
     EXPECT_EQ(screen, whole);
 }
 
+// A strip of header as the window paints the clock on it: white text in the font, the
+// painter laid out left to right as a widget's is; draw does the drawing.
+template <class Draw>
+QImage clock_strip(const QFont& font, Draw&& draw) {
+    QImage image(300, 40, QImage::Format_RGB32);
+    image.fill(QColor(24, 44, 84));
+    QPainter p(&image);
+    p.setLayoutDirection(Qt::LeftToRight);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    draw(p);
+    return image;
+}
+
 // The clock's text drawn from its shape's glyphs is drawText()'s, pixel for pixel: every
 // digit in every place, the three date formats, the sizes the header takes, in a rectangle
 // the text fits and in one it overflows (drawText() clips it there).
@@ -405,16 +419,9 @@ TEST(Renderer, TheClockTextIsDrawnAsDrawTextDrawsIt) {
                         for (int second = 0; second < 86400; second += 3600 + 7 * 60 + 7) {
                             const QString text = clock_text(day + (second + 0.2) / 86400, format);
                             SCOPED_TRACE(text.toStdString());
-                            QImage expected(300, 40, QImage::Format_RGB32), drawn(300, 40, QImage::Format_RGB32);
-                            for (QImage* image : {&expected, &drawn}) {
-                                image->fill(QColor(24, 44, 84));
-                                QPainter p(image);
-                                p.setLayoutDirection(Qt::LeftToRight);  // as a widget's painter has it
-                                p.setFont(font);
-                                p.setPen(Qt::white);
-                                if (image == &expected) p.drawText(r, flags, text);
-                                else draw_clock_text(p, r, flags, text);
-                            }
+                            const QImage expected = clock_strip(font, [&](QPainter& p) { p.drawText(r, flags, text); });
+                            const QImage drawn =
+                                clock_strip(font, [&](QPainter& p) { draw_clock_text(p, r, flags, text); });
                             ASSERT_EQ(drawn, expected);
                         }
             }
@@ -448,15 +455,8 @@ TEST(Renderer, TheClockTextsChangeLiesInTheCellsOfItsChangedDigits) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(pixels) + " px");
             // Drawn as the window draws it, `before` last.
-            QImage before(300, 40, QImage::Format_RGB32), after(300, 40, QImage::Format_RGB32);
-            for (QImage* image : {&after, &before}) {
-                image->fill(QColor(24, 44, 84));
-                QPainter p(image);
-                p.setLayoutDirection(Qt::LeftToRight);  // as a widget's painter has it
-                p.setFont(font);
-                p.setPen(Qt::white);
-                draw_clock_text(p, r, flags, image == &before ? c.before : c.after);
-            }
+            const QImage after = clock_strip(font, [&](QPainter& p) { draw_clock_text(p, r, flags, c.after); });
+            const QImage before = clock_strip(font, [&](QPainter& p) { draw_clock_text(p, r, flags, c.before); });
             const QRegion changed = clock_text_change(r, c.before, c.after);
             int differing = 0;
             for (int y = 0; y < before.height(); ++y)

@@ -16,6 +16,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 
 #include "chart/prod_verlauf.h"
 #include "qt/web_view.h"
@@ -42,25 +44,54 @@ bool wait_for(EventQueue& events, F done, int ms = 30000) {
     return done();
 }
 
+// A project of its own (the demo's chart page in it) with the stand-ins, a shown panel
+// and its web views serving the module's browsers.
+struct ChartProject {
+    explicit ChartProject(const std::string& tag)
+        : project(made(fs::temp_directory_path() / ("qel-qt-" + tag + "-" + std::to_string(getpid())))),
+          stand_ins(config_of(project)),
+          module(stand_ins.services()),
+          views(panel, project, stand_ins.events) {
+        module.services.browsers = &views;
+    }
+    static fs::path made(const fs::path& project) {
+        fs::remove_all(project);
+        fs::create_directories(project / "QEL_ProductionChart");
+        fs::create_directories(project / "sheets");
+        const char* source = std::getenv("QEL_SOURCE_DIR");
+        if (!source) throw std::runtime_error("QEL_SOURCE_DIR is not set");
+        fs::copy_file(fs::path(source) / "examples/demo-project/QEL_ProductionChart/chart.html",
+                      project / "QEL_ProductionChart" / "chart.html");
+        return project;
+    }
+    static ProjectConfig config_of(const fs::path& project) {
+        ProjectConfig config;
+        config.dir = project;
+        config.sheets = project / "sheets";
+        return config;
+    }
+
+    // Shown before the views are made, as the window is.
+    struct ShownPanel : QWidget {
+        ShownPanel() {
+            resize(640, 360);
+            show();
+        }
+    };
+
+    fs::path project;
+    StandIns stand_ins;
+    Module module;
+    ShownPanel panel;
+    WebViews views;
+};
+
 TEST(WebView, TheDemoPageLoadsFromTheProjectAndPassesTheTitleCheck) {
-    const char* source = std::getenv("QEL_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    const fs::path project = fs::temp_directory_path() / ("qel-qt-webview-" + std::to_string(getpid()));
-    fs::remove_all(project);
-    fs::create_directories(project / "QEL_ProductionChart");
-    fs::create_directories(project / "sheets");
-    fs::copy_file(fs::path(source) / "examples/demo-project/QEL_ProductionChart/chart.html",
-                  project / "QEL_ProductionChart" / "chart.html");
-    ProjectConfig config;
-    config.dir = project;
-    config.sheets = project / "sheets";
-    StandIns stand_ins(config);
-    Module module(stand_ins.services());
-    QWidget panel;
-    panel.resize(640, 360);
-    panel.show();
-    WebViews views(panel, project, stand_ins.events);
-    module.services.browsers = &views;
+    ChartProject world("webview");
+    StandIns& stand_ins = world.stand_ins;
+    Module& module = world.module;
+    QWidget& panel = world.panel;
+    WebViews& views = world.views;
 
     struct Case {
         const char* name;
@@ -127,24 +158,11 @@ TEST(WebView, TheDemoPageLoadsFromTheProjectAndPassesTheTitleCheck) {
 // The view watches the page's data folder and tells the page of a written file, which it
 // would read by itself only every half minute: also when data/ is made after the load.
 TEST(WebView, TheChartPageShowsAWrittenDataFileAtOnce) {
-    const char* source = std::getenv("QEL_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    const fs::path project = fs::temp_directory_path() / ("qel-qt-webview-data-" + std::to_string(getpid()));
-    const fs::path chart = project / "QEL_ProductionChart";
-    fs::remove_all(project);
-    fs::create_directories(chart);
-    fs::create_directories(project / "sheets");
-    fs::copy_file(fs::path(source) / "examples/demo-project/QEL_ProductionChart/chart.html", chart / "chart.html");
-    ProjectConfig config;
-    config.dir = project;
-    config.sheets = project / "sheets";
-    StandIns stand_ins(config);
-    Module module(stand_ins.services());
-    QWidget panel;
-    panel.resize(640, 360);
-    panel.show();
-    WebViews views(panel, project, stand_ins.events);
-    module.services.browsers = &views;
+    ChartProject world("webview-data");
+    const fs::path chart = world.project / "QEL_ProductionChart";
+    StandIns& stand_ins = world.stand_ins;
+    Module& module = world.module;
+    QWidget& panel = world.panel;
     ProdVerlauf view(module);
     view.set_placement(0, 0, 9000, 4500);
     view.let("Init", true);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ or app/ includes a header of a layer it may not use.
 # Layers, each using only those before it:
-#   base <- panel <- shared <- pictures <- runtime <- qt <- app
+#   base <- panel <- shared <- pictures <- runtime <- qt <- webview <- app
+# (webview: the chart view program's web engine views, which the panel's process never links)
 # The pictures are host, shiftdata, standard, efficiency, window and chart. Among
 # them only these uses are allowed (shiftdata is the common base of both pictures):
 #   host       -> shiftdata standard efficiency   (it hosts the two pictures)
@@ -27,7 +28,8 @@ allowed() {  # the folders that the files of folder $1 may include
     chart) echo "$below_pictures chart" ;;
     runtime) echo "$below_pictures host shiftdata standard efficiency window chart runtime" ;;
     qt) echo "$below_pictures host shiftdata standard efficiency window chart runtime qt" ;;
-    app) echo "$below_pictures host shiftdata standard efficiency window chart runtime qt" ;;
+    webview) echo "$below_pictures host shiftdata standard efficiency window chart runtime qt webview" ;;
+    app) echo "$below_pictures host shiftdata standard efficiency window chart runtime qt webview" ;;
     *) return 1 ;;
   esac
 }

@@ -2,9 +2,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QQuickWindow>
-
-#include <unistd.h>
 
 namespace qel {
 
@@ -26,16 +23,10 @@ public:
 std::unique_ptr<MessageService> make_gui_messages() { return std::make_unique<QtMessages>(); }
 
 void prepare_qt_environment() {
-    // The chart's web views draw in software (the page looks the same): a window that
-    // holds a view drawn with OpenGL is composed through OpenGL at every repaint of any
-    // part of it, the header's clock each second included. Nothing else draws with
-    // OpenGL, so the window system's OpenGL stays unloaded: the context that the web
-    // engine's library has Qt share at start-up (whether asked for or not) then costs
-    // nothing, where it took about 50 ms and 50 MiB of a software OpenGL.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // Nothing in the panel draws with OpenGL (the chart's web engine runs in its own
+    // program), so Qt's OpenGL integration is not loaded; the chart view program inherits
+    // this.
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
 }  // namespace qel

@@ -13,9 +13,7 @@ namespace qel {
 // when a box is shown.
 [[nodiscard]] std::unique_ptr<MessageService> make_gui_messages();
 
-// Call before the QApplication is created: has the web views drawn in software without
-// OpenGL and, only when the process runs as root, turns off the web engine's sandbox,
-// which refuses to start as root otherwise.
+// Call before the QApplication is created: keeps Qt's OpenGL integration unloaded.
 void prepare_qt_environment();
 
 }  // namespace qel

@@ -1,19 +1,22 @@
 #include "qt/web_view.h"
 
-#include <QFileInfo>
-#include <QFileSystemWatcher>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QProcess>
 #include <QUrl>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <iostream>
 #include <utility>
+#include <vector>
 
 #include "base/text.h"
 #include "panel/control.h"
+#include "qt/chart_view_link.h"
 #include "runtime/event_queue.h"
 #include "runtime/host_paths.h"
 
@@ -21,144 +24,131 @@ namespace qel {
 
 namespace {
 
-class ViewDocument : public BrowserDocument {
-public:
-    ViewDocument(QWebEngineView* view, std::string title) : m_view(view), m_title(std::move(title)) {}
-    std::string Title() override { return m_title; }
-    void SetBackground(int32_t colour) override {
-        if (!m_view) raise(err::ObjectNotSet);
-        const QString css =
-            QStringLiteral("rgb(%1,%2,%3)").arg(colour & 0xFF).arg(colour >> 8 & 0xFF).arg(colour >> 16 & 0xFF);
-        m_view->page()->runJavaScript(
-            QStringLiteral("document.body && (document.body.style.background = '%1');").arg(css));
-    }
-
-private:
-    QPointer<QWebEngineView> m_view;
-    std::string m_title;
-};
-
 class ViewBrowser;
 
 }  // namespace
 
 struct WebViews::Registry {
-    std::vector<std::pair<const Control*, QPointer<QWebEngineView>>> views;
-    bool held = false;                           // views wait for make_views()
-    std::vector<std::function<void()>> waiting;  // the browsers' makers, meanwhile
+    QPointer<QWidget> panel;
+    std::vector<ViewBrowser*> browsers;  // those alive
+    bool held = false;                   // views wait for make_views()
+    bool closed = false;                 // the window went: no views any more
     std::function<void()> posted;
+    std::function<QRectF(const Control&)> rect_of;  // the last placement
+    std::unique_ptr<QProcess> program;
+    QByteArray arrived;  // the program's output not yet taken
+    int numbered = 0;    // views numbered so far
+
+    ~Registry() { end_program(); }
+
+    // Starts the chart view program unless it runs.
+    void start_program();
+    void end_program();
+    void send(const QList<QByteArray>& fields) {
+        if (program) program->write(link_line(fields));
+    }
+    void received(const QList<QByteArray>& fields);
+    void lost(const QString& why);
+    void place(ViewBrowser& browser) const;
 };
 
 namespace {
 
+bool shown(const Control& c) {
+    for (const Control* up = &c; up; up = up->parent())
+        if (!up->visible()) return false;
+    return true;
+}
+
+class ViewDocument : public BrowserDocument {
+public:
+    ViewDocument(std::weak_ptr<WebViews::Registry> registry, QByteArray id, std::string title)
+        : m_registry(std::move(registry)), m_id(std::move(id)), m_title(std::move(title)) {}
+    std::string Title() override { return m_title; }
+    void SetBackground(int32_t colour) override;
+
+private:
+    std::weak_ptr<WebViews::Registry> m_registry;
+    QByteArray m_id;
+    std::string m_title;
+};
+
 class ViewBrowser : public Browser {
 public:
-    ViewBrowser(QWidget& panel, const Control& where, std::filesystem::path project, EventQueue& events,
+    ViewBrowser(const Control& where, std::filesystem::path project, EventQueue& events,
                 std::shared_ptr<WebViews::Registry> registry)
-        : m_panel(panel),
-          m_where(where),
+        : m_where(where),
           m_project(std::move(project)),
           m_events(events),
           m_registry(std::move(registry)),
+          m_id(QByteArray::number(++m_registry->numbered)),
           m_alive(std::make_shared<bool>(true)) {
-        if (!m_registry->held) {
-            make_view();
-            return;
-        }
-        m_registry->waiting.emplace_back([this, alive = std::weak_ptr<bool>(m_alive)] {
-            if (!alive.expired()) make_view();
-        });
+        m_registry->browsers.push_back(this);
+        if (!m_registry->held) make_view();
     }
     ~ViewBrowser() override {
         *m_alive = false;
-        auto& views = m_registry->views;
-        views.erase(std::remove_if(views.begin(), views.end(), [&](const auto& v) { return v.first == &m_where; }),
-                    views.end());
-        delete m_view.data();
+        auto& browsers = m_registry->browsers;
+        browsers.erase(std::remove(browsers.begin(), browsers.end(), this), browsers.end());
+        if (m_made) m_registry->send({"drop", m_id});
+        delete m_container.data();
     }
 
     bool Busy() override { return m_loading; }
     void Stop() override {
         m_loading = false;
-        if (m_view) m_view->stop();
+        if (m_made) m_registry->send({"stop", m_id});
     }
     void Navigate(const std::string& url) override {
-        if (m_made && !m_view) raise(err::ObjectNotSet);
+        if (m_registry->closed) raise(err::ObjectNotSet);
         m_requested = url;
         m_engine_url = engine_url(url, m_project);
         m_loading = true;
-        m_started = false;
-        m_changed = false;
-        if (!m_view) return;
-        watch_page_folder();
-        m_view->load(m_engine_url);
+        ++m_load;
+        if (m_registry->held) return;
+        if (!m_made) make_view();  // the program ended since: it starts again
+        else load();
     }
     std::shared_ptr<BrowserDocument> Document() override {
         if (!m_document) raise(err::ObjectNotSet);
         return m_document;
     }
 
-private:
+    const QByteArray& id() const { return m_id; }
+    const Control& where() const { return m_where; }
+    QWidget* container() const { return m_container; }
+    bool made() const { return m_made; }
+
+    // Asks the program for the view, and for the page asked for meanwhile.
     void make_view() {
+        if (m_made || m_registry->closed) return;
+        m_registry->start_program();
         m_made = true;
-        m_view = new QWebEngineView(&m_panel);
-        m_view->hide();
-        m_registry->views.emplace_back(&m_where, m_view);
-        m_watcher = new QFileSystemWatcher(m_view);
-        QObject::connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_view, [this] { files_changed(); });
-        // A stopped page reports its end later, maybe after the next one started: only the
-        // end of a load that started after the last Navigate completes it.
-        QObject::connect(m_view->page(), &QWebEnginePage::loadingChanged, m_view,
-                         [this](const QWebEngineLoadingInfo& info) {
-                             switch (info.status()) {
-                                 case QWebEngineLoadingInfo::LoadStartedStatus: m_started = true; break;
-                                 case QWebEngineLoadingInfo::LoadSucceededStatus:
-                                 case QWebEngineLoadingInfo::LoadFailedStatus:
-                                     if (m_started)
-                                         finished(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
-                                     break;
-                                 case QWebEngineLoadingInfo::LoadStoppedStatus: break;
-                             }
-                         });
-        if (!m_loading) return;
-        watch_page_folder();  // asked for while the view waited
-        m_view->load(m_engine_url);
+        m_registry->send({"make", m_id});
+        if (m_loading) load();
     }
 
-    // A page of the project reads its data from data/ beside it (the demo's chart page;
-    // see runtime/chart_data.h). Its folder and data/ are watched, and a page that says
-    // it can be told (see the page's qelDataWatched) is told of every change there, so it
-    // need not read its files again and again to notice one.
-    void watch_page_folder() {
-        if (const QStringList watched = m_watcher->directories(); !watched.isEmpty()) m_watcher->removePaths(watched);
-        m_folder = m_engine_url.isLocalFile() ? QFileInfo(m_engine_url.toLocalFile()).absolutePath() : QString();
-        watch_data_folder();
-    }
-    void watch_data_folder() {
-        if (m_folder.isEmpty()) return;
-        const QStringList watched = m_watcher->directories();
-        for (const QString& folder : {m_folder, m_folder + QStringLiteral("/data")})
-            if (!watched.contains(folder) && QFileInfo(folder).isDir()) m_watcher->addPath(folder);
-    }
-    void files_changed() {
-        watch_data_folder();              // data/ may have been made just now
-        if (m_loading) m_changed = true;  // the page is told once it is there
-        else tell_page(false);
-    }
-    void tell_page(bool loaded) {
-        QString script;
-        if (loaded) script = QStringLiteral("window.qelDataWatched && qelDataWatched();");
-        if (!loaded || m_changed) script += QStringLiteral("window.qelDataChanged && qelDataChanged();");
-        m_changed = false;
-        m_view->page()->runJavaScript(script);
+    // The program's view has its window: it is embedded in the panel's and shown there.
+    void embed(WId window) {
+        if (!m_registry->panel || m_container) return;
+        // A platform that cannot embed another program's window (off screen) keeps its place empty.
+        QWindow* view = QWindow::fromWinId(window);
+        m_container = view ? QWidget::createWindowContainer(view, m_registry->panel) : new QWidget(m_registry->panel);
+        m_container->setObjectName(QStringLiteral("qel-chart-view"));
+        m_container->hide();
+        (void)m_container->winId();
+        // The window is the panel's child before the program shows it, never a window of its own.
+        QGuiApplication::sync();
+        m_registry->send({"show", m_id});
+        m_registry->place(*this);
     }
 
-    void finished(bool succeeded) {
-        if (!m_loading || !m_view) return;  // stopped: the page it was loading is dropped
+    void finished(const QByteArray& load, bool succeeded, const QByteArray& where, const std::string& title) {
+        (void)succeeded;  // a failed page has no chart's title: the library sees that
+        if (!m_loading || load != QByteArray::number(m_load)) return;  // stopped, or not the last load
         m_loading = false;
-        if (succeeded && !m_folder.isEmpty()) tell_page(true);
-        m_document = std::make_shared<ViewDocument>(m_view, m_view->title().toStdString());
-        const QUrl done = m_view->url();
+        m_document = std::make_shared<ViewDocument>(m_registry, m_id, title);
+        const QUrl done = QUrl::fromEncoded(where);
         // The page the library asked for, under the address it asked for; else where it ended.
         const std::string url =
             done.adjusted(QUrl::NormalizePathSegments) == m_engine_url.adjusted(QUrl::NormalizePathSegments)
@@ -171,57 +161,150 @@ private:
         if (m_registry->posted) m_registry->posted();
     }
 
-    QWidget& m_panel;
+    // The program ended: the view went with it, and a page that was loading failed.
+    void lost() {
+        m_made = false;
+        delete m_container.data();
+        if (m_loading) finished(QByteArray::number(m_load), false, m_engine_url.toEncoded(), {});
+    }
+
+private:
+    void load() { m_registry->send({"load", m_id, QByteArray::number(m_load), m_engine_url.toEncoded()}); }
+
     const Control& m_where;
     std::filesystem::path m_project;
     EventQueue& m_events;
     std::shared_ptr<WebViews::Registry> m_registry;
+    QByteArray m_id;
     std::shared_ptr<bool> m_alive;
-    QPointer<QWebEngineView> m_view;
-    QFileSystemWatcher* m_watcher = nullptr;  // the page's folders; goes with m_view
-    QString m_folder;                         // of the page, when it is a file
-    bool m_changed = false;                   // a file changed while the page loaded
-    bool m_made = false;                      // m_view was made (and may have gone with the panel since)
+    QPointer<QWidget> m_container;  // the program's view in the panel; goes with the panel
+    bool m_made = false;            // the program was asked for the view
     std::string m_requested;
     QUrl m_engine_url;
+    long long m_load = 0;  // the number of the last load asked for
     bool m_loading = false;
-    bool m_started = false;  // the load asked for last has started
     std::shared_ptr<BrowserDocument> m_document;
 };
 
-bool shown(const Control& c) {
-    for (const Control* up = &c; up; up = up->parent())
-        if (!up->visible()) return false;
-    return true;
+ViewBrowser* browser_of(const WebViews::Registry& registry, const QByteArray& id) {
+    for (ViewBrowser* b : registry.browsers)
+        if (b->id() == id) return b;
+    return nullptr;
+}
+
+void ViewDocument::SetBackground(int32_t colour) {
+    const auto registry = m_registry.lock();
+    const ViewBrowser* browser = registry ? browser_of(*registry, m_id) : nullptr;
+    if (!browser || !browser->made()) raise(err::ObjectNotSet);
+    registry->send({"background", m_id, QByteArray::number(colour & 0xFF), QByteArray::number(colour >> 8 & 0xFF),
+                    QByteArray::number(colour >> 16 & 0xFF)});
 }
 
 }  // namespace
 
-WebViews::WebViews(QWidget& panel, std::filesystem::path project, EventQueue& events)
-    : m_panel(panel), m_project(std::move(project)), m_events(events), m_registry(std::make_shared<Registry>()) {}
+void WebViews::Registry::start_program() {
+    if (program) return;
+    program = std::make_unique<QProcess>();
+    program->setProgram(chart_view_program());
+    program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcess* p = program.get();
+    QObject::connect(p, &QProcess::readyReadStandardOutput, p, [this, p] {
+        arrived += p->readAllStandardOutput();
+        take_link_lines(arrived, [this](const QList<QByteArray>& fields) { received(fields); });
+    });
+    QObject::connect(p, &QProcess::errorOccurred, p, [this, p](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart || error == QProcess::Crashed) lost(p->errorString());
+    });
+    QObject::connect(p, &QProcess::finished, p, [this](int code, QProcess::ExitStatus status) {
+        if (status == QProcess::NormalExit) lost(QStringLiteral("it ended with %1").arg(code));
+    });
+    arrived.clear();
+    program->start(QIODevice::ReadWrite);
+}
 
-WebViews::~WebViews() = default;
+void WebViews::Registry::end_program() {
+    if (!program) return;
+    std::unique_ptr<QProcess> p = std::move(program);
+    p->disconnect();
+    p->closeWriteChannel();  // it ends when its input ends
+    if (!p->waitForFinished(3000)) {
+        p->kill();
+        p->waitForFinished(1000);
+    }
+}
+
+void WebViews::Registry::received(const QList<QByteArray>& fields) {
+    ViewBrowser* browser = browser_of(*this, fields.value(1));
+    if (!browser) return;  // dropped meanwhile
+    bool ok = false;
+    if (fields.value(0) == "window" && fields.size() == 3) {
+        const qulonglong window = fields[2].toULongLong(&ok);
+        if (ok) browser->embed(static_cast<WId>(window));
+    } else if (fields.value(0) == "finished" && fields.size() == 6) {
+        ok = true;
+        browser->finished(fields[2], fields[3] == "1", fields[4], fields[5].toStdString());
+    }
+    if (!ok) std::cerr << "qel-panel: the chart view said what it should not: " << link_line(fields).toStdString();
+}
+
+void WebViews::Registry::lost(const QString& why) {
+    if (!program || closed) return;
+    std::cerr << "qel-panel: the chart view " << program->program().toStdString() << " stopped: " << why.toStdString()
+              << '\n';
+    QProcess* ended = program.release();
+    ended->disconnect();   // a late signal of it must not touch the next one
+    ended->deleteLater();  // in its own signal
+    for (ViewBrowser* b : std::vector<ViewBrowser*>(browsers)) b->lost();
+}
+
+void WebViews::Registry::place(ViewBrowser& browser) const {
+    QWidget* container = browser.container();
+    if (!container || !rect_of) return;
+    const bool visible = shown(browser.where());
+    if (visible) container->setGeometry(rect_of(browser.where()).toAlignedRect());
+    container->setVisible(visible);
+}
+
+WebViews::WebViews(QWidget& panel, std::filesystem::path project, EventQueue& events)
+    : m_project(std::move(project)), m_events(events), m_registry(std::make_shared<Registry>()) {
+    m_registry->panel = &panel;
+}
+
+WebViews::~WebViews() {
+    m_registry->closed = true;
+    m_registry->rect_of = nullptr;  // it knows the panel
+    m_registry->end_program();
+}
 
 std::unique_ptr<Browser> WebViews::CreateBrowser(const Control& where) {
-    return std::make_unique<ViewBrowser>(m_panel, where, m_project, m_events, m_registry);
+    return std::make_unique<ViewBrowser>(where, m_project, m_events, m_registry);
 }
 
 void WebViews::hold_views() { m_registry->held = true; }
 
 void WebViews::make_views() {
     m_registry->held = false;
-    for (const auto& make : std::exchange(m_registry->waiting, {})) make();
+    for (ViewBrowser* b : std::vector<ViewBrowser*>(m_registry->browsers)) b->make_view();
 }
 
 void WebViews::on_posted(std::function<void()> posted) { m_registry->posted = std::move(posted); }
 
-void WebViews::place(const std::function<QRectF(const Control&)>& rect_of) {
-    for (auto& [control, view] : m_registry->views) {
-        if (!view) continue;
-        const bool visible = shown(*control);
-        if (visible) view->setGeometry(rect_of(*control).toAlignedRect());
-        view->setVisible(visible);
-    }
+void WebViews::place(std::function<QRectF(const Control&)> rect_of) {
+    m_registry->rect_of = std::move(rect_of);
+    for (ViewBrowser* b : m_registry->browsers) m_registry->place(*b);
+}
+
+size_t WebViews::views() const {
+    return static_cast<size_t>(std::count_if(m_registry->browsers.begin(), m_registry->browsers.end(),
+                                             [](const ViewBrowser* b) { return b->made(); }));
+}
+
+long long WebViews::program_id() const { return m_registry->program ? m_registry->program->processId() : 0; }
+
+QString chart_view_program() {
+    const QString set = qEnvironmentVariable("QEL_CHART_VIEW");
+    if (!set.isEmpty()) return set;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qel-chart-view"));
 }
 
 QUrl engine_url(const std::string& address, const std::filesystem::path& project) {

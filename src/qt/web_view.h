@@ -1,6 +1,9 @@
 // The production chart's browser in the window: one web engine view per browser
-// control of the tree, laid over the panel where the control is. A page completes
-// through the runtime's event queue, so the library's handler runs between the
+// control of the tree, shown over the panel where the control is. The views run in the
+// chart view program (qel-chart-view, beside the panel's executable; see
+// qt/chart_view_link.h), so that the web engine neither holds up the panel's start nor
+// weighs on its process; each view's window is embedded in the panel's window. A page
+// completes through the runtime's event queue, so the library's handler runs between the
 // panel's other events, never inside one.
 //
 // Addresses of the HMI project's own pages ("file:QEL_ProductionChart/chart.html?...")
@@ -8,18 +11,17 @@
 // address the library asked for, so that its containment test holds although the
 // engine shows the page under its full, percent-encoded address.
 //
-// A page loaded from a folder has that folder and its data/ watched: once loaded it is
-// told so (window.qelDataWatched()), and at every change of a file there it is told again
-// (window.qelDataChanged()), where it defines these; the demo's chart page then reads its
-// data file at once instead of every so often.
+// When the chart view program cannot start or ends, a page that was loading completes
+// as failed (the chart shows its error label) and the program is started again for the
+// next page asked for.
 #pragma once
 
 #include <QRectF>
+#include <QString>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "shared/ports.h"
 
@@ -33,32 +35,40 @@ class EventQueue;
 class WebViews : public BrowserFactory {
 public:
     WebViews(QWidget& panel, std::filesystem::path project, EventQueue& events);
-    ~WebViews() override;
+    ~WebViews() override;  // ends the chart view program
     WebViews(const WebViews&) = delete;
     WebViews& operator=(const WebViews&) = delete;
 
     std::unique_ptr<Browser> CreateBrowser(const Control& where) override;
 
-    // Browsers made from now on make their web engine views only at make_views(), so that
-    // the engine's start does not hold up the panel's first frame; a page asked for
-    // meanwhile loads then.
+    // Browsers made from now on make their views only at make_views(), so that the
+    // chart view program's start does not hold up the panel's first frame; a page asked
+    // for meanwhile loads then.
     void hold_views();
     void make_views();
     // Called after a page's completion was posted to the event queue.
     void on_posted(std::function<void()> posted);
 
     // Places each view at its control's rectangle (pixels of the panel) and shows it
-    // when the control and all that hold it are visible.
-    void place(const std::function<QRectF(const Control&)>& rect_of);
+    // when the control and all that hold it are visible; a view embedded later is placed
+    // by the last rectangles given.
+    void place(std::function<QRectF(const Control&)> rect_of);
+
+    // The views asked of the chart view program and not dropped, and the program's
+    // process id (0 while it does not run).
+    [[nodiscard]] size_t views() const;
+    [[nodiscard]] long long program_id() const;
 
     struct Registry;
 
 private:
-    QWidget& m_panel;
     std::filesystem::path m_project;
     EventQueue& m_events;
     std::shared_ptr<Registry> m_registry;
 };
+
+// The chart view program: QEL_CHART_VIEW when set, else qel-chart-view beside this program.
+[[nodiscard]] QString chart_view_program();
 
 // The engine's address for a library address: a relative "file:" address names a file
 // of the project folder; any other address is taken as it is.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -278,7 +279,17 @@ TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
             if (fullscreen) w->setGeometry(QRect(0, 0, 1000, 760));
         }};
         auto add = [&](const Steps& more) { steps.insert(steps.end(), more.begin(), more.end()); };
-        add(wait(20));  // the first frame, the web engine's views and a tick of the clock that places them
+        add(wait(20));  // the first frame, the chart view program's views and a tick of the clock that places them
+        add({[&](QWidget* w) {  // the chart view program may take longer to start on a busy machine
+            QElapsedTimer waited;
+            waited.start();
+            const auto shown = [&] {
+                for (QWidget* child : w->findChildren<QWidget*>())
+                    if (child->objectName() == "qel-chart-view" && child->isVisible()) return true;
+                return false;
+            };
+            while (!shown() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }});
         add({[&](QWidget* w) {
             const QPointF at = picture_origin(w, rt);
             const QSize picture = PanelRenderer().size(panel_view(rt));
@@ -296,7 +307,7 @@ TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
             ASSERT_NE(browser, nullptr);
             QWidget* web = nullptr;
             for (QWidget* child : w->findChildren<QWidget*>())
-                if (child->inherits("QWebEngineView") && child->isVisible()) web = child;
+                if (child->objectName() == "qel-chart-view" && child->isVisible()) web = child;
             ASSERT_NE(web, nullptr) << "the chart's view is shown";
             EXPECT_EQ(web->geometry(), renderer.rect_of(view, *browser).translated(at).toAlignedRect());
 
@@ -304,7 +315,7 @@ TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
             QTimer::singleShot(300, [&] {
                 QWidget* overlay = nullptr;
                 for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                    if (child->isVisible() && !child->inherits("QWebEngineView")) overlay = child;
+                    if (child->isVisible() && child->objectName() != "qel-chart-view") overlay = child;
                 ASSERT_NE(overlay, nullptr) << "the help runs";
                 overlay_seen = true;
                 const std::vector<const LogEntry*> help = rt.log().of_kind("help");
@@ -328,7 +339,7 @@ TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
             EXPECT_TRUE(overlay_seen);
             EXPECT_FALSE(to_flag(rt.footer_control()->get("KeyPressed", 21))) << "the key is released";
             for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                EXPECT_FALSE(child->isVisible() && !child->inherits("QWebEngineView")) << "the overlay is gone";
+                EXPECT_FALSE(child->isVisible() && child->objectName() != "qel-chart-view") << "the overlay is gone";
         }});
         EXPECT_TRUE(run_steps(rt, steps, fullscreen));
     }

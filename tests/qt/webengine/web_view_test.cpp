@@ -1,8 +1,10 @@
-// The chart view in the window's web engine: the project's relative file: address loads
-// the demo page, completes under the address the view asked for (so its containment test
-// holds, also for an address the engine percent-encodes) and passes the title check;
-// a view held back until the panel's first frame loads the page asked for meanwhile; the
-// page shows its data file as soon as it is written.
+// The chart view through the chart view program: the project's relative file: address
+// loads the demo page, completes under the address the view asked for (so its containment
+// test holds, also for an address the engine percent-encodes) and passes the title check;
+// a view held back until the panel's first frame loads the page asked for meanwhile; a
+// program that cannot start or ends fails the page, and the next page starts it again;
+// in the program, the page shows its data file as soon as it is written.
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -20,10 +22,12 @@
 #include <string>
 
 #include "chart/prod_verlauf.h"
+#include "qt/chart_view_link.h"
 #include "qt/web_view.h"
 #include "runtime/chart_data.h"
 #include "runtime/stand_ins.h"
 #include "shared/module.h"
+#include "webview/chart_views.h"
 
 namespace qel {
 namespace {
@@ -32,16 +36,20 @@ namespace fs = std::filesystem;
 
 // Runs Qt's and the runtime's events until done() or the time (ms) passed.
 template <class F>
-bool wait_for(EventQueue& events, F done, int ms = 30000) {
+bool wait_for(EventQueue* events, F done, int ms = 30000) {
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < ms) {
         QEventLoop loop;
         QTimer::singleShot(20, &loop, &QEventLoop::quit);
         loop.exec();
-        (void)events.settle();
+        if (events) (void)events->settle();
     }
     return done();
+}
+template <class F>
+bool wait_for(EventQueue& events, F done, int ms = 30000) {
+    return wait_for(&events, done, ms);
 }
 
 // A project of its own (the demo's chart page in it) with the stand-ins, a shown panel
@@ -90,7 +98,6 @@ TEST(WebView, TheDemoPageLoadsFromTheProjectAndPassesTheTitleCheck) {
     ChartProject world("webview");
     StandIns& stand_ins = world.stand_ins;
     Module& module = world.module;
-    QWidget& panel = world.panel;
     WebViews& views = world.views;
 
     struct Case {
@@ -136,8 +143,7 @@ TEST(WebView, TheDemoPageLoadsFromTheProjectAndPassesTheTitleCheck) {
     int posted = 0;
     views.on_posted([&] { ++posted; });
     views.hold_views();
-    const auto engine_views = [&] { return panel.findChildren<QWebEngineView*>().size(); };
-    const auto before = engine_views();
+    const auto before = views.views();
     ProdVerlauf held(module);
     held.set_placement(0, 0, 9000, 4500);
     held.let("Init", true);
@@ -146,32 +152,80 @@ TEST(WebView, TheDemoPageLoadsFromTheProjectAndPassesTheTitleCheck) {
         stand_ins.events, [] { return false; }, 300);
     EXPECT_FALSE(held.WebBrowser().visible() || held.LabelFehler().visible()) << "no view, no page yet";
     EXPECT_EQ(posted, 0);
-    EXPECT_EQ(engine_views(), before) << "the engine's view waits";
+    EXPECT_EQ(views.views(), before) << "the engine's view waits";
     views.make_views();
-    EXPECT_EQ(engine_views(), before + 1);
+    EXPECT_EQ(views.views(), before + 1);
     ASSERT_TRUE(
         wait_for(stand_ins.events, [&] { return held.WebBrowser().visible() || held.LabelFehler().visible(); }));
     EXPECT_TRUE(held.WebBrowser().visible());
     EXPECT_GT(posted, 0) << "the window is told to run the queue";
 }
 
-// The view watches the page's data folder and tells the page of a written file, which it
-// would read by itself only every half minute: also when data/ is made after the load.
-TEST(WebView, TheChartPageShowsAWrittenDataFileAtOnce) {
-    ChartProject world("webview-data");
-    const fs::path chart = world.project / "QEL_ProductionChart";
+// The program ends or cannot start: the page loading fails (the chart's label shows, no
+// failure is raised) and the next page starts the program again.
+TEST(WebView, AChartViewProgramThatEndsOrCannotStartFailsThePageAndStartsAgain) {
+    ChartProject world("webview-program");
     StandIns& stand_ins = world.stand_ins;
-    Module& module = world.module;
-    QWidget& panel = world.panel;
-    ProdVerlauf view(module);
-    view.set_placement(0, 0, 9000, 4500);
-    view.let("Init", true);
-    view.let("NeueSchicht",
-             "file:QEL_ProductionChart/chart.html?MH=WA-0417;ShiftDate=14.06.2024;ShiftNo=2;Language=LEN");
-    ASSERT_TRUE(wait_for(stand_ins.events, [&] { return view.WebBrowser().visible(); }));
-    const auto engine_views = panel.findChildren<QWebEngineView*>();
-    ASSERT_EQ(engine_views.size(), 1);
-    QWebEngineView& engine = *engine_views.front();
+    WebViews& views = world.views;
+    const std::string chart = "file:QEL_ProductionChart/chart.html?MH=WA-0417;ShiftDate=14.06.2024;ShiftNo=2";
+    struct Case {
+        const char* name;
+        const char* program;  // QEL_CHART_VIEW while the page loads; null: the usual one
+        bool killed;          // the program is killed while the page loads
+    } cases[] = {
+        {"the program is not there", "/nonexistent/qel-chart-view", false},
+        {"the program is killed while the page loads", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray usual = qgetenv("QEL_CHART_VIEW");
+        if (c.program) qputenv("QEL_CHART_VIEW", c.program);
+        ProdVerlauf view(world.module);
+        view.set_placement(0, 0, 9000, 4500);
+        view.let("Init", true);
+        view.let("NeueSchicht", chart);
+        if (c.killed) {
+            ASSERT_NE(views.program_id(), 0);
+            ::kill(static_cast<pid_t>(views.program_id()), SIGKILL);
+        }
+        ASSERT_TRUE(wait_for(stand_ins.events, [&] {
+            return view.WebBrowser().visible() || view.LabelFehler().visible();
+        })) << "the page did not complete";
+        EXPECT_TRUE(view.LabelFehler().visible());
+        EXPECT_FALSE(view.WebBrowser().visible());
+        EXPECT_EQ(views.program_id(), 0);
+        if (c.program) qputenv("QEL_CHART_VIEW", usual);
+
+        view.let("NeueSchicht", chart);
+        ASSERT_TRUE(wait_for(stand_ins.events, [&] { return view.WebBrowser().visible(); }))
+            << "the next page did not start the program again";
+        EXPECT_NE(views.program_id(), 0);
+    }
+    EXPECT_TRUE(stand_ins.errors.reports().empty());
+}
+
+// In the chart view program: a view watches its page's data folder and tells the page of a
+// written file, which it would read by itself only every half minute: also when data/ is
+// made after the load.
+TEST(ChartView, ThePageShowsAWrittenDataFileAtOnce) {
+    const fs::path project =
+        ChartProject::made(fs::temp_directory_path() / ("qel-qt-chartview-data-" + std::to_string(getpid())));
+    const fs::path chart = project / "QEL_ProductionChart";
+    std::vector<QList<QByteArray>> said;
+    ChartViews views([&](const QByteArray& line) {
+        QByteArray arrived = line;
+        take_link_lines(arrived, [&](const QList<QByteArray>& fields) { said.push_back(fields); });
+    });
+    views.receive({"make", "7"});
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].value(0), "window");
+    EXPECT_EQ(said[0].value(1), "7");
+    QUrl page = QUrl::fromLocalFile(QString::fromStdString((chart / "chart.html").string()));
+    page.setQuery(QStringLiteral("MH=WA-0417;ShiftDate=14.06.2024;ShiftNo=2;Language=LEN"));
+    views.receive({"load", "7", "1", page.toEncoded()});
+    ASSERT_TRUE(wait_for(nullptr, [&] { return said.size() > 1; })) << "the page did not complete";
+    EXPECT_EQ(said[1], (QList<QByteArray>{"finished", "7", "1", "1", page.toEncoded(), "Wexol Line Control"}));
+    QWebEngineView& engine = *views.view("7");
     auto total = [&] {
         QString text;
         bool read = false;
@@ -181,7 +235,7 @@ TEST(WebView, TheChartPageShowsAWrittenDataFileAtOnce) {
                                          read = true;
                                      });
         (void)wait_for(
-            stand_ins.events, [&] { return read; }, 5000);
+            nullptr, [&] { return read; }, 5000);
         return text.toStdString();
     };
 
@@ -200,9 +254,11 @@ TEST(WebView, TheChartPageShowsAWrittenDataFileAtOnce) {
         write_chart_data(chart, shift);
         std::string shown;
         EXPECT_TRUE(wait_for(
-            stand_ins.events, [&] { return (shown = total()) == c.total; }, 10000))
+            nullptr, [&] { return (shown = total()) == c.total; }, 10000))
             << "shows " << shown;
     }
+    views.receive({"drop", "7"});
+    EXPECT_EQ(views.view("7"), nullptr);
 }
 
 TEST(WebView, EngineAddresses) {

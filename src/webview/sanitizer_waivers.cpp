@@ -1,6 +1,6 @@
 // Sanitizer builds: the distribution's web engine deletes with a mismatched size and leaves
-// its own, fontconfig's and udev's objects at exit. The Qt test programs start that engine
-// (the panel window makes the chart's web views), so they waive exactly those; the
+// its own, fontconfig's and udev's objects at exit. The programs that run the engine or
+// Qt's fonts (the chart view program, the Qt test programs) waive exactly those; the
 // library's code is checked without waivers by every other test program.
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 extern "C" const char* __lsan_default_suppressions() {

@@ -1,0 +1,147 @@
+#include "webview/chart_views.h"
+
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QUrl>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <cstdio>
+#include <utility>
+
+#include "qt/chart_view_link.h"
+
+namespace qel {
+
+class ChartViews::View {
+public:
+    View(QByteArray id, const std::function<void(const QByteArray&)>& send) : m_id(std::move(id)), m_send(send) {
+        // A window of its own, drawn without frame: the panel embeds it.
+        m_view.setWindowFlags(Qt::FramelessWindowHint);
+        m_view.setAttribute(Qt::WA_NativeWindow);
+        QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_view, [this] { files_changed(); });
+        // A stopped page reports its end later, maybe after the next one started: only the
+        // end of a load that started after the last load asked for completes it.
+        QObject::connect(m_view.page(), &QWebEnginePage::loadingChanged, &m_view,
+                         [this](const QWebEngineLoadingInfo& info) {
+                             switch (info.status()) {
+                                 case QWebEngineLoadingInfo::LoadStartedStatus: m_started = true; break;
+                                 case QWebEngineLoadingInfo::LoadSucceededStatus:
+                                 case QWebEngineLoadingInfo::LoadFailedStatus:
+                                     if (m_started)
+                                         finished(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+                                     break;
+                                 case QWebEngineLoadingInfo::LoadStoppedStatus: break;
+                             }
+                         });
+        m_send(link_line({"window", m_id, QByteArray::number(static_cast<qulonglong>(m_view.winId()))}));
+    }
+
+    QWebEngineView& engine() { return m_view; }
+
+    void show() { m_view.show(); }
+    void load(QByteArray number, const QUrl& url) {
+        m_load = std::move(number);
+        m_loading = true;
+        m_started = false;
+        m_changed = false;
+        watch_page_folder(url);
+        m_view.load(url);
+    }
+    void stop() {
+        m_loading = false;
+        m_view.stop();
+    }
+    void background(int r, int g, int b) {
+        const QString css = QStringLiteral("rgb(%1,%2,%3)").arg(r).arg(g).arg(b);
+        m_view.page()->runJavaScript(
+            QStringLiteral("document.body && (document.body.style.background = '%1');").arg(css));
+    }
+
+private:
+    // A page of the project reads its data from data/ beside it (the demo's chart page;
+    // see runtime/chart_data.h). Its folder and data/ are watched, and a page that says
+    // it can be told (see the page's qelDataWatched) is told of every change there, so it
+    // need not read its files again and again to notice one.
+    void watch_page_folder(const QUrl& url) {
+        if (const QStringList watched = m_watcher.directories(); !watched.isEmpty()) m_watcher.removePaths(watched);
+        m_folder = url.isLocalFile() ? QFileInfo(url.toLocalFile()).absolutePath() : QString();
+        watch_data_folder();
+    }
+    void watch_data_folder() {
+        if (m_folder.isEmpty()) return;
+        const QStringList watched = m_watcher.directories();
+        for (const QString& folder : {m_folder, m_folder + QStringLiteral("/data")})
+            if (!watched.contains(folder) && QFileInfo(folder).isDir()) m_watcher.addPath(folder);
+    }
+    void files_changed() {
+        watch_data_folder();              // data/ may have been made just now
+        if (m_loading) m_changed = true;  // the page is told once it is there
+        else tell_page(false);
+    }
+    void tell_page(bool loaded) {
+        QString script;
+        if (loaded) script = QStringLiteral("window.qelDataWatched && qelDataWatched();");
+        if (!loaded || m_changed) script += QStringLiteral("window.qelDataChanged && qelDataChanged();");
+        m_changed = false;
+        m_view.page()->runJavaScript(script);
+    }
+
+    void finished(bool succeeded) {
+        if (!m_loading) return;  // stopped: the page it was loading is dropped
+        m_loading = false;
+        if (succeeded && !m_folder.isEmpty()) tell_page(true);
+        m_send(link_line({"finished", m_id, m_load, succeeded ? "1" : "0", m_view.url().toEncoded(),
+                          m_view.title().toUtf8()}));
+    }
+
+    QByteArray m_id;
+    const std::function<void(const QByteArray&)>& m_send;
+    QWebEngineView m_view;
+    QFileSystemWatcher m_watcher;
+    QString m_folder;        // of the page, when it is a file
+    QByteArray m_load;       // the number of the load asked for last
+    bool m_loading = false;
+    bool m_started = false;  // the load asked for last has started
+    bool m_changed = false;  // a file changed while the page loaded
+};
+
+ChartViews::ChartViews(std::function<void(const QByteArray&)> send) : m_send(std::move(send)) {}
+
+ChartViews::~ChartViews() = default;
+
+QWebEngineView* ChartViews::view(const QByteArray& id) const {
+    const auto it = m_views.find(id);
+    return it == m_views.end() ? nullptr : &it->second->engine();
+}
+
+void ChartViews::receive(const QList<QByteArray>& fields) {
+    const QByteArray command = fields.value(0);
+    const QByteArray id = fields.value(1);
+    const auto it = m_views.find(id);
+    View* view = it == m_views.end() ? nullptr : it->second.get();
+    bool ok = true;
+    if (id.isEmpty()) {
+        ok = false;
+    } else if (command == "make" && fields.size() == 2 && !view) {
+        m_views.emplace(id, std::make_unique<View>(id, m_send));
+    } else if (command == "drop" && fields.size() == 2 && view) {
+        m_views.erase(it);
+    } else if (command == "show" && fields.size() == 2 && view) {
+        view->show();
+    } else if (command == "load" && fields.size() == 4 && view) {
+        view->load(fields[2], QUrl::fromEncoded(fields[3]));
+    } else if (command == "stop" && fields.size() == 2 && view) {
+        view->stop();
+    } else if (command == "background" && fields.size() == 5 && view) {
+        int rgb[3];
+        for (int i = 0; i < 3 && ok; ++i) rgb[i] = fields[2 + i].toInt(&ok);
+        if (ok) view->background(rgb[0], rgb[1], rgb[2]);
+    } else {
+        ok = false;
+    }
+    if (!ok) std::fprintf(stderr, "qel-chart-view: ignored: %s", link_line(fields).constData());
+}
+
+}  // namespace qel

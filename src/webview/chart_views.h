@@ -1,0 +1,45 @@
+// The chart view program's views (qel-chart-view): web engine views made, loaded and
+// dropped by the panel's lines (see qt/chart_view_link.h), each reported with its native
+// window so that the panel can embed it where its browser control is.
+//
+// A page loaded from a folder has that folder and its data/ watched: once loaded it is
+// told so (window.qelDataWatched()), and at every change of a file there it is told again
+// (window.qelDataChanged()), where it defines these; the demo's chart page then reads its
+// data file at once instead of every so often.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QWebEngineView;
+
+namespace qel {
+
+class ChartViews {
+public:
+    // send: writes one line to the panel.
+    explicit ChartViews(std::function<void(const QByteArray&)> send);
+    ~ChartViews();
+    ChartViews(const ChartViews&) = delete;
+    ChartViews& operator=(const ChartViews&) = delete;
+
+    // One line from the panel, split into its fields; an unknown or malformed line is
+    // reported on standard error and ignored.
+    void receive(const QList<QByteArray>& fields);
+
+    // The view of a number, or none.
+    [[nodiscard]] QWebEngineView* view(const QByteArray& id) const;
+
+    class View;
+
+private:
+    std::function<void(const QByteArray&)> m_send;
+    std::map<QByteArray, std::unique_ptr<View>> m_views;
+};
+
+}  // namespace qel

@@ -4,10 +4,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 #include <map>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "panel/language_texts.h"
 
@@ -45,12 +49,20 @@ public:
         : QWidget(&panel), m_areas(std::move(areas)), m_texts(texts), m_tx(tx), m_ty(ty), m_origin(origin) {
         setGeometry(panel.rect());
         setFocusPolicy(Qt::StrongFocus);
+        // What a native child window shows (the chart's view, another program's window) is
+        // not in the panel's pixels beneath the overlay, which covers it: taken from the
+        // screen, it shows dimmed with the rest.
+        for (QWidget* child : panel.findChildren<QWidget*>())
+            if (child->internalWinId() && child->isVisible() && child->screen())
+                m_beneath.emplace_back(child->mapTo(&panel, QPoint()),
+                                       child->screen()->grabWindow(child->internalWinId()));
     }
     QEventLoop loop;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        for (const auto& [where, shown] : m_beneath) p.drawPixmap(where, shown);
         p.fillRect(rect(), QColor(0, 0, 0, 60));
         p.setPen(QPen(QColor(255, 210, 0), 2));
         for (size_t i = 0; i < m_areas.size(); ++i) {
@@ -105,6 +117,7 @@ private:
     }
 
     std::vector<HelpArea> m_areas;
+    std::vector<std::pair<QPoint, QPixmap>> m_beneath;  // native child windows as they were shown
     LanguageTexts& m_texts;
     double m_tx, m_ty;
     QPointF m_origin;  // where the picture's corner lies on the panel widget

@@ -92,16 +92,16 @@ private:
         if (!m_loading) return;  // stopped: the page it was loading is dropped
         m_loading = false;
         if (succeeded && !m_folder.isEmpty()) tell_page(true);
-        m_send(link_line({"finished", m_id, m_load, succeeded ? "1" : "0", m_view.url().toEncoded(),
-                          m_view.title().toUtf8()}));
+        m_send(link_line(
+            {"finished", m_id, m_load, succeeded ? "1" : "0", m_view.url().toEncoded(), m_view.title().toUtf8()}));
     }
 
     QByteArray m_id;
     const std::function<void(const QByteArray&)>& m_send;
     QWebEngineView m_view;
     QFileSystemWatcher m_watcher;
-    QString m_folder;        // of the page, when it is a file
-    QByteArray m_load;       // the number of the load asked for last
+    QString m_folder;   // of the page, when it is a file
+    QByteArray m_load;  // the number of the load asked for last
     bool m_loading = false;
     bool m_started = false;  // the load asked for last has started
     bool m_changed = false;  // a file changed while the page loaded

@@ -86,14 +86,34 @@ QRectF PanelRenderer::rect_of(const PanelView& view, const Control& control) con
 const QImage& PanelRenderer::picture(const std::string& path) {
     const QString key = qstr(path);
     auto it = m_pictures.find(key);
-    if (it == m_pictures.end()) {
-        QImage image = path.empty() ? QImage() : QImage(key);
-        if (!image.isNull())
-            image = std::move(image).convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                             : QImage::Format_RGB32);
-        it = m_pictures.insert(key, image);
-    }
+    if (it == m_pictures.end()) it = m_pictures.insert(key, m_loader.take(key));
     return it.value();
+}
+
+void PanelRenderer::read_pictures_ahead(const PanelView& view) {
+    if (!view.root) return;
+    std::vector<QString> paths;
+    auto note = [&](const std::string& path) {
+        const QString key = qstr(path);
+        if (!key.isEmpty() && !m_pictures.contains(key)) paths.push_back(key);
+    };
+    std::function<void(const Control&)> walk = [&](const Control& c) {
+        if (!flag_of(c, "Visible", true)) return;
+        note(text_of(c, "Picture"));
+        note(text_of(c, "Symbol"));
+        if (c.kind() == "Footer" && view.resolve) {
+            for (const int key : Footer::kShown) {
+                const std::string name = text_of(c, indexed_name("KeyPicture", key));
+                if (name.empty()) continue;
+                try {
+                    note(view.resolve(name));
+                } catch (const RuntimeError&) {}
+            }
+        }
+        for (const auto& child : c.children()) walk(*child);
+    };
+    walk(*view.root);
+    m_loader.read_ahead(paths);
 }
 
 PanelRenderer::ShownView PanelRenderer::shown_view_of(const PanelView& view, QSize size) {

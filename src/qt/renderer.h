@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "panel/control.h"
+#include "qt/picture_loader.h"
 #include "shared/ports.h"
 
 namespace qel {
@@ -102,11 +103,15 @@ public:
     // The header's error badge.
     [[nodiscard]] QRectF header_errors_rect(const QRectF& header, bool rtl) const;
 
-    // The picture at a host path; a null image when it cannot be read (cached either way).
-    // It is converted once into the format painting takes without conversion (8-bit
-    // backgrounds would otherwise be converted on every paint).
+    // The picture at a host path as read_picture() reads it (in the format painting takes
+    // without conversion); a null image when it cannot be read (cached either way).
     const QImage& picture(const std::string& path);
+    // Starts reading, on a worker thread, the pictures the view's tree names that are not
+    // read yet (pictures, key symbols, footer key pictures of visible controls), in the
+    // order they are painted: the first paint of a new tree then mostly finds them read.
+    void read_pictures_ahead(const PanelView& view);
     void forget_pictures() {
+        m_loader.forget();
         m_pictures.clear();
         m_scaled.clear();
     }
@@ -172,6 +177,7 @@ private:
     };
     std::optional<TitleWidth> m_title_width;
 
+    PictureLoader m_loader;
     QHash<QString, QImage> m_pictures;
     // Key symbols at the size they are shown: (picture's cacheKey, width, height).
     std::map<std::tuple<qint64, int, int>, QImage> m_scaled;

@@ -28,16 +28,33 @@ std::string archive_date_text(double date, int date_format) {
     return buf;
 }
 
+namespace {
+
+// The panel's fonts are named as on the original panel; where one is missing the
+// nearest sans-serif face with Arabic glyphs stands in.
+constexpr const char* kPanelFonts[] = {"Lucida Sans Unicode", "Lucida Sans", "MS Sans Serif", "Arial", "Tahoma"};
+bool g_fonts_substituted = false;  // GUI thread only
+
+}  // namespace
+
 PanelRenderer::PanelRenderer() {
-    // The panel's fonts are named as on the original panel; where one is missing the
-    // nearest sans-serif face with Arabic glyphs stands in.
-    static const bool substituted = [] {
-        for (const char* missing : {"Lucida Sans Unicode", "Lucida Sans", "MS Sans Serif", "Arial", "Tahoma"})
-            if (!QFontDatabase::hasFamily(QString::fromLatin1(missing)))
-                QFont::insertSubstitution(QString::fromLatin1(missing), QStringLiteral("DejaVu Sans"));
-        return true;
-    }();
-    (void)substituted;
+    // The font database may be asked from any thread (Qt guards it); the substitutes
+    // themselves are put in place on the GUI thread (substitute_fonts).
+    if (!g_fonts_substituted)
+        m_missing_fonts = std::async(std::launch::async, [] {
+            std::vector<QString> missing;
+            for (const char* name : kPanelFonts)
+                if (!QFontDatabase::hasFamily(QString::fromLatin1(name))) missing.push_back(QString::fromLatin1(name));
+            return missing;
+        });
+}
+
+void PanelRenderer::substitute_fonts() const {
+    if (!m_missing_fonts.valid()) return;
+    const std::vector<QString> missing = m_missing_fonts.get();
+    if (g_fonts_substituted) return;
+    for (const QString& name : missing) QFont::insertSubstitution(name, QStringLiteral("DejaVu Sans"));
+    g_fonts_substituted = true;
 }
 
 QSize PanelRenderer::size(const PanelView& view) const {
@@ -59,6 +76,7 @@ double PanelRenderer::title_width(const QFont& font, const QString& title) {
 }
 
 QFont PanelRenderer::font_of(const PanelView& view, const Control& c) const {
+    substitute_fonts();
     QFont font(qstr(text_of(c, "FontName")));
     double points = number_of(c, "FontSize", 8.25);
     // A language label's size comes from its font class ("LSU12" = 12 points).

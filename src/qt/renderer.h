@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -140,6 +141,9 @@ private:
     [[nodiscard]] SelectorGeometry selector_geometry(const PanelView& view, const Control& selector) const;
     [[nodiscard]] QRectF header_language_rect(const QRectF& header, bool rtl) const;
     [[nodiscard]] QFont font_of(const PanelView& view, const Control& c) const;
+    // Puts the substitutes of the panel's missing font names in place (once a process)
+    // when this renderer's worker has found which they are; before the first font is made.
+    void substitute_fonts() const;
     // While paint() paints a region: whether a rectangle lies wholly outside it.
     [[nodiscard]] bool outside_region(const QRectF& r) const {
         return m_region && !m_region->intersects(r.toAlignedRect().adjusted(-1, -1, 1, 1));
@@ -177,6 +181,9 @@ private:
     };
     std::optional<TitleWidth> m_title_width;
 
+    // Which of the panel's font names the system lacks: a worker thread finds out while
+    // the window is set up, since loading the font database takes milliseconds.
+    mutable std::future<std::vector<QString>> m_missing_fonts;
     PictureLoader m_loader;
     QHash<QString, QImage> m_pictures;
     // Key symbols at the size they are shown: (picture's cacheKey, width, height).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "base/bitmap_file.h"
@@ -60,7 +61,14 @@ void PictureLoader::read_ahead(const std::vector<QString>& paths) {
                 std::find(m_queue.begin(), m_queue.end(), path) == m_queue.end())
                 m_queue.push_back(path);
         if (m_queue.empty()) return;
-        if (!m_worker.joinable()) m_worker = std::thread([this] { work(); });
+        if (!m_worker.joinable()) {
+            try {
+                m_worker = std::thread([this] { work(); });
+            } catch (const std::system_error&) {
+                m_queue.clear();  // no thread to spare: each picture is read when it is painted
+                return;
+            }
+        }
     }
     m_changed.notify_all();
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <system_error>
 
 #include "qt/paint_support.h"
 
@@ -35,24 +36,28 @@ namespace {
 constexpr const char* kPanelFonts[] = {"Lucida Sans Unicode", "Lucida Sans", "MS Sans Serif", "Arial", "Tahoma"};
 bool g_fonts_substituted = false;  // GUI thread only
 
+std::vector<QString> missing_fonts() {
+    std::vector<QString> missing;
+    for (const char* name : kPanelFonts)
+        if (!QFontDatabase::hasFamily(QString::fromLatin1(name))) missing.push_back(QString::fromLatin1(name));
+    return missing;
+}
+
 }  // namespace
 
 PanelRenderer::PanelRenderer() {
     // The font database may be asked from any thread (Qt guards it); the substitutes
-    // themselves are put in place on the GUI thread (substitute_fonts).
-    if (!g_fonts_substituted)
-        m_missing_fonts = std::async(std::launch::async, [] {
-            std::vector<QString> missing;
-            for (const char* name : kPanelFonts)
-                if (!QFontDatabase::hasFamily(QString::fromLatin1(name))) missing.push_back(QString::fromLatin1(name));
-            return missing;
-        });
+    // themselves are put in place on the GUI thread (substitute_fonts). Without a thread
+    // to spare the first font asks itself.
+    if (g_fonts_substituted) return;
+    try {
+        m_missing_fonts = std::async(std::launch::async, missing_fonts);
+    } catch (const std::system_error&) {}
 }
 
 void PanelRenderer::substitute_fonts() const {
-    if (!m_missing_fonts.valid()) return;
-    const std::vector<QString> missing = m_missing_fonts.get();
     if (g_fonts_substituted) return;
+    const std::vector<QString> missing = m_missing_fonts.valid() ? m_missing_fonts.get() : missing_fonts();
     for (const QString& name : missing) QFont::insertSubstitution(name, QStringLiteral("DejaVu Sans"));
     g_fonts_substituted = true;
 }

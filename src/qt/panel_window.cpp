@@ -374,6 +374,11 @@ private:
         if (reports == 0) m_errors_shown = false;
         m_reports_seen = reports;
         PanelView v = view();  // once: it reads the runtime's variables
+        // A new tree's pictures are read while the window waits for its paint.
+        if (v.root != m_read_ahead_for) {
+            m_read_ahead_for = v.root;
+            m_renderer.read_pictures_ahead(v);
+        }
         if (m_selector_first != 0 && m_renderer.selector_rows(v) == 0) m_selector_first = v.selector_first = 0;
         fit(v);
         if (!m_runtime.events().empty()) settle_soon();
@@ -520,6 +525,7 @@ private:
     QFileSystemWatcher m_watcher;
     bool m_busy = false;
     bool m_first_frame = false;                   // the picture has been painted once
+    const Control* m_read_ahead_for = nullptr;    // the tree whose pictures were last read ahead
     std::optional<ShownOverlay> m_shown_overlay;  // as last painted
     OverlayGeometry m_geometry;                   // as the tree was last painted
     bool m_view_current = false;                  // m_view and m_geometry hold since the tree was painted

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <system_error>
 
 #include "qt/paint_support.h"
 
@@ -28,16 +29,37 @@ std::string archive_date_text(double date, int date_format) {
     return buf;
 }
 
+namespace {
+
+// The panel's fonts are named as on the original panel; where one is missing the
+// nearest sans-serif face with Arabic glyphs stands in.
+constexpr const char* kPanelFonts[] = {"Lucida Sans Unicode", "Lucida Sans", "MS Sans Serif", "Arial", "Tahoma"};
+bool g_fonts_substituted = false;  // GUI thread only
+
+std::vector<QString> missing_fonts() {
+    std::vector<QString> missing;
+    for (const char* name : kPanelFonts)
+        if (!QFontDatabase::hasFamily(QString::fromLatin1(name))) missing.push_back(QString::fromLatin1(name));
+    return missing;
+}
+
+}  // namespace
+
 PanelRenderer::PanelRenderer() {
-    // The panel's fonts are named as on the original panel; where one is missing the
-    // nearest sans-serif face with Arabic glyphs stands in.
-    static const bool substituted = [] {
-        for (const char* missing : {"Lucida Sans Unicode", "Lucida Sans", "MS Sans Serif", "Arial", "Tahoma"})
-            if (!QFontDatabase::hasFamily(QString::fromLatin1(missing)))
-                QFont::insertSubstitution(QString::fromLatin1(missing), QStringLiteral("DejaVu Sans"));
-        return true;
-    }();
-    (void)substituted;
+    // The font database may be asked from any thread (Qt guards it); the substitutes
+    // themselves are put in place on the GUI thread (substitute_fonts). Without a thread
+    // to spare the first font asks itself.
+    if (g_fonts_substituted) return;
+    try {
+        m_missing_fonts = std::async(std::launch::async, missing_fonts);
+    } catch (const std::system_error&) {}
+}
+
+void PanelRenderer::substitute_fonts() const {
+    if (g_fonts_substituted) return;
+    const std::vector<QString> missing = m_missing_fonts.valid() ? m_missing_fonts.get() : missing_fonts();
+    for (const QString& name : missing) QFont::insertSubstitution(name, QStringLiteral("DejaVu Sans"));
+    g_fonts_substituted = true;
 }
 
 QSize PanelRenderer::size(const PanelView& view) const {
@@ -59,6 +81,7 @@ double PanelRenderer::title_width(const QFont& font, const QString& title) {
 }
 
 QFont PanelRenderer::font_of(const PanelView& view, const Control& c) const {
+    substitute_fonts();
     QFont font(qstr(text_of(c, "FontName")));
     double points = number_of(c, "FontSize", 8.25);
     // A language label's size comes from its font class ("LSU12" = 12 points).
@@ -86,14 +109,34 @@ QRectF PanelRenderer::rect_of(const PanelView& view, const Control& control) con
 const QImage& PanelRenderer::picture(const std::string& path) {
     const QString key = qstr(path);
     auto it = m_pictures.find(key);
-    if (it == m_pictures.end()) {
-        QImage image = path.empty() ? QImage() : QImage(key);
-        if (!image.isNull())
-            image = std::move(image).convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                             : QImage::Format_RGB32);
-        it = m_pictures.insert(key, image);
-    }
+    if (it == m_pictures.end()) it = m_pictures.insert(key, m_loader.take(key));
     return it.value();
+}
+
+void PanelRenderer::read_pictures_ahead(const PanelView& view) {
+    if (!view.root) return;
+    std::vector<QString> paths;
+    auto note = [&](const std::string& path) {
+        const QString key = qstr(path);
+        if (!key.isEmpty() && !m_pictures.contains(key)) paths.push_back(key);
+    };
+    std::function<void(const Control&)> walk = [&](const Control& c) {
+        if (!flag_of(c, "Visible", true)) return;
+        note(text_of(c, "Picture"));
+        note(text_of(c, "Symbol"));
+        if (c.kind() == "Footer" && view.resolve) {
+            for (const int key : Footer::kShown) {
+                const std::string name = text_of(c, indexed_name("KeyPicture", key));
+                if (name.empty()) continue;
+                try {
+                    note(view.resolve(name));
+                } catch (const RuntimeError&) {}
+            }
+        }
+        for (const auto& child : c.children()) walk(*child);
+    };
+    walk(*view.root);
+    m_loader.read_ahead(paths);
 }
 
 PanelRenderer::ShownView PanelRenderer::shown_view_of(const PanelView& view, QSize size) {

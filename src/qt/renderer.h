@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "panel/control.h"
+#include "qt/picture_loader.h"
 #include "shared/ports.h"
 
 namespace qel {
@@ -102,11 +104,15 @@ public:
     // The header's error badge.
     [[nodiscard]] QRectF header_errors_rect(const QRectF& header, bool rtl) const;
 
-    // The picture at a host path; a null image when it cannot be read (cached either way).
-    // It is converted once into the format painting takes without conversion (8-bit
-    // backgrounds would otherwise be converted on every paint).
+    // The picture at a host path as read_picture() reads it (in the format painting takes
+    // without conversion); a null image when it cannot be read (cached either way).
     const QImage& picture(const std::string& path);
+    // Starts reading, on a worker thread, the pictures the view's tree names that are not
+    // read yet (pictures, key symbols, footer key pictures of visible controls), in the
+    // order they are painted: the first paint of a new tree then mostly finds them read.
+    void read_pictures_ahead(const PanelView& view);
     void forget_pictures() {
+        m_loader.forget();
         m_pictures.clear();
         m_scaled.clear();
     }
@@ -135,6 +141,9 @@ private:
     [[nodiscard]] SelectorGeometry selector_geometry(const PanelView& view, const Control& selector) const;
     [[nodiscard]] QRectF header_language_rect(const QRectF& header, bool rtl) const;
     [[nodiscard]] QFont font_of(const PanelView& view, const Control& c) const;
+    // Puts the substitutes of the panel's missing font names in place (once a process)
+    // when this renderer's worker has found which they are; before the first font is made.
+    void substitute_fonts() const;
     // While paint() paints a region: whether a rectangle lies wholly outside it.
     [[nodiscard]] bool outside_region(const QRectF& r) const {
         return m_region && !m_region->intersects(r.toAlignedRect().adjusted(-1, -1, 1, 1));
@@ -172,6 +181,10 @@ private:
     };
     std::optional<TitleWidth> m_title_width;
 
+    // Which of the panel's font names the system lacks: a worker thread finds out while
+    // the window is set up, since loading the font database takes milliseconds.
+    mutable std::future<std::vector<QString>> m_missing_fonts;
+    PictureLoader m_loader;
     QHash<QString, QImage> m_pictures;
     // Key symbols at the size they are shown: (picture's cacheKey, width, height).
     std::map<std::tuple<qint64, int, int>, QImage> m_scaled;

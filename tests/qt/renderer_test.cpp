@@ -536,6 +536,47 @@ TEST(Renderer, PicturesAreConvertedOnceAndDrawnTheSame) {
     EXPECT_EQ(QColor(image.pixel(15, 5)), QColor(0, 0, 255));
 }
 
+TEST(Renderer, PicturesReadAheadPaintAsPicturesReadAtThePaint) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A background of more than 16 colours (stored with 8 bits a pixel), a key symbol and
+    // a footer key picture.
+    QImage background(200, 100, QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    for (int i = 0; i < 40; ++i) colours.push_back(qRgb(i * 6, 255 - i * 6, (i * 37) % 256));
+    background.setColorTable(colours);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) background.setPixel(x, y, (x / 5 + y / 7) % 40);
+    QImage symbol(16, 16, QImage::Format_ARGB32);
+    symbol.fill(qRgba(200, 30, 30, 180));
+    const QString background_path = dir.filePath("Hinter.bmp"), symbol_path = dir.filePath("Symbol.png");
+    ASSERT_TRUE(background.save(background_path));
+    ASSERT_TRUE(symbol.save(symbol_path));
+    ASSERT_TRUE(symbol.save(dir.filePath("F3.png")));
+
+    auto render = [&](bool ahead) {
+        Panel panel;
+        auto& box = panel.root->add<PictureBox>("HinterPic");
+        box.set_placement(0, 0, 3000, 1500);
+        box.set("Picture", background_path.toStdString());
+        auto& key = box.add<Key>("Taste");
+        key.set_placement(150, 150, 600, 600);
+        key.set("Symbol", symbol_path.toStdString());
+        auto& footer = panel.root->add<Footer>();
+        footer.set_placement(0, 1050, 3000, 450);
+        footer.set("KeyEnabled", 3, true);
+        footer.set("KeyPicture", 3, "F3.png");
+        panel.view.resolve = [&](const std::string& name) {
+            return dir.filePath(QString::fromStdString(name)).toStdString();
+        };
+        if (ahead) panel.renderer.read_pictures_ahead(panel.view);
+        return panel.render();
+    };
+    const QImage at_paint = render(false);
+    EXPECT_GT(count_not(at_paint, QRect(0, 0, 200, 70), QColor(0x00, 0x80, 0x80)), 10000) << "the background shows";
+    EXPECT_EQ(render(true), at_paint);
+}
+
 TEST(Renderer, ArchiveDatesFollowTheDateFormat) {
     const double june_14 = serial_from_civil(2024, 6, 14) + 0.25;
     EXPECT_EQ(archive_date_text(june_14, 1), "14.06.2024");

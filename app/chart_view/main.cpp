@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "qt/chart_view_link.h"
+#include "qt/gui_messages.h"
 #include "webview/chart_views.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     // composed through OpenGL at every repaint, and the software OpenGL of a panel
     // without a graphics card costs about 50 ms and 50 MiB at the start.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
+    qel::prepare_qt_environment();  // as the panel: no OpenGL integration
     // The engine's sandbox refuses to start under root.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

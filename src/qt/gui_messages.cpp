@@ -23,9 +23,8 @@ public:
 std::unique_ptr<MessageService> make_gui_messages() { return std::make_unique<QtMessages>(); }
 
 void prepare_qt_environment() {
-    // Nothing in the panel draws with OpenGL (the chart's web engine runs in its own
-    // program), so Qt's OpenGL integration is not loaded; the chart view program inherits
-    // this.
+    // Nothing in the panel draws with OpenGL, and the chart view program draws its web
+    // views in software: Qt's OpenGL integration is not loaded.
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 

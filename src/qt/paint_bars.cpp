@@ -53,13 +53,7 @@ void PanelRenderer::paint_footer(QPainter& p, const PanelView& view, const Contr
         p.fillRect(QRectF(s.right() - 2, s.top(), 2, s.height()), br);
         QRectF content = s.adjusted(4, 4, -4, -4);
         if (pressed) content.translate(1, 1);
-        const std::string name = text_of(c, indexed_name("KeyPicture", k));
-        QImage img;
-        if (!name.empty() && view.resolve) {
-            try {
-                img = picture(view.resolve(name));
-            } catch (const RuntimeError&) {}
-        }
+        const QImage img = picture(footer_key_picture(view, c, k));
         if (!img.isNull()) {
             paint_symbol(p, img, content, false);
         } else {

@@ -113,6 +113,16 @@ const QImage& PanelRenderer::picture(const std::string& path) {
     return it.value();
 }
 
+std::string PanelRenderer::footer_key_picture(const PanelView& view, const Control& footer, int key) {
+    const std::string name = text_of(footer, indexed_name("KeyPicture", key));
+    if (name.empty() || !view.resolve) return {};
+    try {
+        return view.resolve(name);
+    } catch (const RuntimeError&) {
+        return {};  // a name the project cannot hold shows no picture
+    }
+}
+
 void PanelRenderer::read_pictures_ahead(const PanelView& view) {
     if (!view.root) return;
     std::vector<QString> paths;
@@ -124,15 +134,8 @@ void PanelRenderer::read_pictures_ahead(const PanelView& view) {
         if (!flag_of(c, "Visible", true)) return;
         note(text_of(c, "Picture"));
         note(text_of(c, "Symbol"));
-        if (c.kind() == "Footer" && view.resolve) {
-            for (const int key : Footer::kShown) {
-                const std::string name = text_of(c, indexed_name("KeyPicture", key));
-                if (name.empty()) continue;
-                try {
-                    note(view.resolve(name));
-                } catch (const RuntimeError&) {}
-            }
-        }
+        if (c.kind() == "Footer")
+            for (const int key : Footer::kShown) note(footer_key_picture(view, c, key));
         for (const auto& child : c.children()) walk(*child);
     };
     walk(*view.root);

@@ -129,6 +129,9 @@ private:
     void paint_shape(QPainter& p, const PanelView& view, const Control& c, const QRectF& r);
     void paint_picture_box(QPainter& p, const PanelView& view, const Control& c, const QRectF& r);
     void paint_footer(QPainter& p, const PanelView& view, const Control& c, const QRectF& r);
+    // The host path of a footer key's picture; empty when it has none or its name cannot
+    // be resolved.
+    [[nodiscard]] static std::string footer_key_picture(const PanelView& view, const Control& footer, int key);
     void paint_header(QPainter& p, const PanelView& view, const Control& c, const QRectF& r);
     void paint_selector(QPainter& p, const PanelView& view, const Control& c);
     void paint_symbol(QPainter& p, const QImage& image, const QRectF& area, bool greyed);

@@ -39,8 +39,6 @@ struct WebViews::Registry {
     QByteArray arrived;  // the program's output not yet taken
     int numbered = 0;    // views numbered so far
 
-    ~Registry() { end_program(); }
-
     // Starts the chart view program unless it runs.
     void start_program();
     void end_program();
@@ -143,8 +141,9 @@ public:
         m_registry->place(*this);
     }
 
-    void finished(const QByteArray& load, bool succeeded, const QByteArray& where, const std::string& title) {
-        (void)succeeded;  // a failed page has no chart's title: the library sees that
+    // A failed page has no chart's title: the library sees that, so whether it succeeded
+    // is not needed here.
+    void finished(const QByteArray& load, const QByteArray& where, const std::string& title) {
         if (!m_loading || load != QByteArray::number(m_load)) return;  // stopped, or not the last load
         m_loading = false;
         m_document = std::make_shared<ViewDocument>(m_registry, m_id, title);
@@ -165,7 +164,7 @@ public:
     void lost() {
         m_made = false;
         delete m_container.data();
-        if (m_loading) finished(QByteArray::number(m_load), false, m_engine_url.toEncoded(), {});
+        if (m_loading) finished(QByteArray::number(m_load), m_engine_url.toEncoded(), {});
     }
 
 private:
@@ -242,7 +241,7 @@ void WebViews::Registry::received(const QList<QByteArray>& fields) {
         if (ok) browser->embed(static_cast<WId>(window));
     } else if (fields.value(0) == "finished" && fields.size() == 6) {
         ok = true;
-        browser->finished(fields[2], fields[3] == "1", fields[4], fields[5].toStdString());
+        browser->finished(fields[2], fields[4], fields[5].toStdString());
     }
     if (!ok) std::cerr << "qel-panel: the chart view said what it should not: " << link_line(fields).toStdString();
 }

@@ -83,6 +83,7 @@ public:
         m_web_views.hold_views();
         fit(view());  // the picture's size from the start: a message box may hold up the start
         QTimer::singleShot(0, this, [this] {
+            m_renderer.look_up_fonts_ahead();  // the window is shown by now
             if (!m_runtime.host()) run([&] { m_runtime.start(); });
             fit(view());
         });

@@ -45,11 +45,11 @@ std::vector<QString> missing_fonts() {
 
 }  // namespace
 
-PanelRenderer::PanelRenderer() {
+void PanelRenderer::look_up_fonts_ahead() {
     // The font database may be asked from any thread (Qt guards it); the substitutes
     // themselves are put in place on the GUI thread (substitute_fonts). Without a thread
     // to spare the first font asks itself.
-    if (g_fonts_substituted) return;
+    if (g_fonts_substituted || m_missing_fonts.valid()) return;
     try {
         m_missing_fonts = std::async(std::launch::async, missing_fonts);
     } catch (const std::system_error&) {}

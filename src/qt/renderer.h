@@ -69,7 +69,11 @@ struct Hit {
 
 class PanelRenderer {
 public:
-    PanelRenderer();
+    // Starts finding out on a worker thread which of the panel's font names the system
+    // lacks (loading the font database takes milliseconds); the first font made waits for
+    // it. Called once the window is shown: the font database stays locked while it is
+    // read, and showing a window asks it too. Without it the first font finds out itself.
+    void look_up_fonts_ahead();
 
     // The panel's size in pixels: the host's size (twips / twips per pixel).
     [[nodiscard]] QSize size(const PanelView& view) const;
@@ -184,8 +188,7 @@ private:
     };
     std::optional<TitleWidth> m_title_width;
 
-    // Which of the panel's font names the system lacks: a worker thread finds out while
-    // the window is set up, since loading the font database takes milliseconds.
+    // Which of the panel's font names the system lacks (look_up_fonts_ahead).
     mutable std::future<std::vector<QString>> m_missing_fonts;
     PictureLoader m_loader;
     QHash<QString, QImage> m_pictures;

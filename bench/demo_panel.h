@@ -1,5 +1,6 @@
 // The demo project copied to a temporary folder, its sheets written by the simulator
-// and the standard picture running on it: what the notification benchmarks drive.
+// and a picture running on it (the standard picture unless another status is given):
+// what the notification and start benchmarks drive.
 #pragma once
 
 #include <unistd.h>
@@ -26,13 +27,13 @@ struct DemoPanel {
     std::unique_ptr<PanelRuntime> runtime;
     std::unique_ptr<Simulator> simulator;
 
-    explicit DemoPanel(const std::string& tag = "demo") {
+    explicit DemoPanel(const std::string& tag = "demo", const char* picture_status = "0") {
         namespace fs = std::filesystem;
         dir = fs::temp_directory_path() / ("qel-bench-" + tag + "-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::copy(QEL_DEMO_PROJECT, dir, fs::copy_options::recursive);
-        // The standard picture, whichever picture the demo shows.
-        WritePrivateProfileStringA("Machine1", "QELMainPictureStatus", "0",
+        // The picture asked for, whichever picture the demo shows.
+        WritePrivateProfileStringA("Machine1", "QELMainPictureStatus", picture_status,
                                    (dir / "Parameter" / "Program.ini").string().c_str(), DriveMap{});
         ProjectConfig config = load_project(dir);
         simulator = std::make_unique<Simulator>(config, serial_from_civil(2026, 12, 22) + 0.5);

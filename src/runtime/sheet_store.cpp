@@ -80,9 +80,10 @@ bool stamp_of(const std::filesystem::path& file, FileStamp& stamp) {
     return true;
 }
 
-long long steady_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+// Now on a clock, in nanoseconds since its epoch.
+template <class Clock>
+long long now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
 // How long a quiet watch stands for a look at the files: a folder above the watched one
@@ -91,10 +92,7 @@ constexpr long long kWatchTrustNs = 100'000'000;
 constexpr long long kWatchRetryNs = 1'000'000'000;
 
 bool settled(const FileStamp& stamp) {
-    const long long now =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    return now - std::max(stamp.modified_ns, stamp.changed_ns) > kSettledNs;
+    return now_ns<std::chrono::system_clock>() - std::max(stamp.modified_ns, stamp.changed_ns) > kSettledNs;
 }
 
 std::shared_ptr<const std::vector<Variant>> parts_of(const Sheet& sheet, const ParsedItem& item) {
@@ -328,7 +326,7 @@ void SheetStore::arrange() const {
     m_arranged = m_check;
     // Emptied before any file is looked at, so that a change from now on shows next time.
     const bool quiet = m_watch.quiet();
-    const long long now = steady_ns();
+    const long long now = now_ns<std::chrono::steady_clock>();
     bool moved = m_layout != m_arranged_layout;
     m_quiet = !moved && quiet && m_all_watched && now - m_looked_ns < kWatchTrustNs;
     if (m_quiet) return;

@@ -85,7 +85,6 @@ public:
         if (!m_registry->held) make_view();
     }
     ~ViewBrowser() override {
-        *m_alive = false;
         auto& browsers = m_registry->browsers;
         browsers.erase(std::remove(browsers.begin(), browsers.end(), this), browsers.end());
         if (m_made) m_registry->send({"drop", m_id});
@@ -175,7 +174,7 @@ private:
     EventQueue& m_events;
     std::shared_ptr<WebViews::Registry> m_registry;
     QByteArray m_id;
-    std::shared_ptr<bool> m_alive;
+    std::shared_ptr<bool> m_alive;  // expires with the browser: a completion posted before is dropped
     QPointer<QWidget> m_container;  // the program's view in the panel; goes with the panel
     bool m_made = false;            // the program was asked for the view
     std::string m_requested;

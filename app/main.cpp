@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "demo/simulator.h"
 #include "qt/gui_messages.h"
 #include "qt/panel_window.h"
 #include "qt/snapshot.h"
 #include "runtime/dump.h"
-#include "runtime/literal.h"
 #include "runtime/panel_runtime.h"
-#include "runtime/project.h"
 #include "runtime/script.h"
-#include "runtime/simulator.h"
+#include "services/literal.h"
+#include "services/project.h"
 
 namespace fs = std::filesystem;
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "demo/simulator.h"
 #include "host/main_picture.h"
 #include "runtime/panel_runtime.h"
-#include "runtime/private_profile.h"
-#include "runtime/simulator.h"
+#include "services/private_profile.h"
 
 namespace qel::bench {
 

@@ -11,16 +11,16 @@
 #include <memory>
 #include <string>
 
+#include "collection/csv.h"
+#include "collection/sheet_store.h"
+#include "demo/simulator.h"
 #include "efficiency/main_picture_effi.h"
 #include "host/main_picture.h"
 #include "panel/control.h"
-#include "runtime/csv.h"
-#include "runtime/event_log.h"
-#include "runtime/event_queue.h"
 #include "runtime/panel_runtime.h"
-#include "runtime/private_profile.h"
-#include "runtime/sheet_store.h"
-#include "runtime/simulator.h"
+#include "services/event_log.h"
+#include "services/event_queue.h"
+#include "services/private_profile.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include <utility>
 #include <vector>
 
+#include "collection/csv.h"
+#include "collection/sheet_store.h"
 #include "demo_panel.h"
-#include "runtime/csv.h"
-#include "runtime/sheet_store.h"
 
 namespace {
 

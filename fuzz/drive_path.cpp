@@ -5,7 +5,7 @@
 
 #include "base/value.h"
 #include "fuzz_support.h"
-#include "runtime/host_paths.h"
+#include "services/host_paths.h"
 
 using namespace qel;
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 // to the caller.
 #include "shared/ini_table.h"
 #include "fuzz_support.h"
-#include "runtime/host_files.h"
+#include "services/host_files.h"
 #include "shared/module.h"
 
 using namespace qel;

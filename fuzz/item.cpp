@@ -1,6 +1,6 @@
 // Items: taken within the limits, or refused with 5 or 52.
+#include "collection/sheet_store.h"
 #include "fuzz_support.h"
-#include "runtime/sheet_store.h"
 
 using namespace qel;
 

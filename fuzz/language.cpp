@@ -1,5 +1,5 @@
 // Language texts: any texts file gives a text for every key.
-#include "runtime/language.h"
+#include "services/language.h"
 #include "fuzz_support.h"
 
 using namespace qel;

@@ -2,7 +2,7 @@
 #include <stdexcept>
 
 #include "fuzz_support.h"
-#include "runtime/literal.h"
+#include "services/literal.h"
 
 using namespace qel;
 

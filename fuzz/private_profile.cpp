@@ -7,8 +7,8 @@
 
 #include "base/text.h"
 #include "fuzz_support.h"
-#include "runtime/host_paths.h"
-#include "runtime/private_profile.h"
+#include "services/host_paths.h"
+#include "services/private_profile.h"
 
 using namespace qel;
 

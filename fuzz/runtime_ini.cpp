@@ -2,7 +2,7 @@
 #include <stdexcept>
 
 #include "fuzz_support.h"
-#include "runtime/project.h"
+#include "services/project.h"
 
 using namespace qel;
 

@@ -2,9 +2,9 @@
 // them as the whole parse does; a sound sheet written back reads the same, and setting
 // one cell changes that cell and no other.
 #include "base/text.h"
+#include "collection/csv.h"
 #include "fuzz_support.h"
-#include "runtime/csv.h"
-#include "runtime/literal.h"
+#include "services/literal.h"
 
 using namespace qel;
 

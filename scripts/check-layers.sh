@@ -1,37 +1,29 @@
 #!/usr/bin/env bash
-# Fails when a file under src/ or app/ includes a header of a layer it may not use.
-# Layers, each using only those before it:
-#   base <- panel <- shared <- pictures <- runtime <- qt <- webview <- app
-# (webview: the chart view program's web engine views, which the panel's process never links)
-# The pictures are host, shiftdata, standard, efficiency, window and chart. Among
-# them only these uses are allowed (shiftdata is the common base of both pictures):
-#   host       -> shiftdata standard efficiency   (it hosts the two pictures)
-#   standard   -> shiftdata
-#   efficiency -> shiftdata window chart          (it holds the window parts and the chart)
-#   window     -> chart                           (a window part may show the chart)
-# Headers are named "folder/file.h", so the folder tells the layer. Tests and benchmarks
-# may use every layer and are not checked.
+# Fails when a file under src/ or app/ includes a header of a layer it may not use. The
+# layers and what each uses directly are those of cmake/layers.cmake, which the build links
+# by; a layer may use its own folder, those it names and what they use in turn. Headers are
+# named "folder/file.h", so the folder tells the layer. Tests and benchmarks may use every
+# layer and are not checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-below_pictures="base panel shared"
-allowed() {  # the folders that the files of folder $1 may include
-  case "$1" in
-    base) echo "base" ;;
-    panel) echo "base panel" ;;
-    shared) echo "base panel shared" ;;
-    shiftdata) echo "$below_pictures shiftdata" ;;
-    host) echo "$below_pictures host shiftdata standard efficiency" ;;
-    standard) echo "$below_pictures standard shiftdata" ;;
-    efficiency) echo "$below_pictures efficiency shiftdata window chart" ;;
-    window) echo "$below_pictures window chart" ;;
-    chart) echo "$below_pictures chart" ;;
-    runtime) echo "$below_pictures host shiftdata standard efficiency window chart runtime" ;;
-    qt) echo "$below_pictures host shiftdata standard efficiency window chart runtime qt" ;;
-    webview) echo "$below_pictures host shiftdata standard efficiency window chart runtime qt webview" ;;
-    app) echo "$below_pictures host shiftdata standard efficiency window chart runtime qt webview" ;;
-    *) return 1 ;;
-  esac
+declare -A direct
+while read -r name deps; do
+  direct[$name]=$deps
+done < <(sed -n 's/^[[:space:]]*qel_layer(\([^)]*\)).*/\1/p' cmake/layers.cmake)
+
+allowed() {  # the folders that the files of layer $1 may include
+  [[ -v direct[$1] ]] || return 1
+  local -A seen=()
+  local todo=("$1")
+  while ((${#todo[@]})); do
+    local layer=${todo[-1]}
+    unset 'todo[-1]'
+    [[ -v seen[$layer] ]] && continue
+    seen[$layer]=1
+    for dep in ${direct[$layer]}; do todo+=("$dep"); done
+  done
+  echo "${!seen[@]}"
 }
 
 bad=0
@@ -41,7 +33,7 @@ while IFS= read -r file; do
     src/*) layer=${file#src/}; layer=${layer%%/*} ;;
   esac
   if ! ok=$(allowed "$layer"); then
-    echo "$file: folder '$layer' has no place in the layers (add it to scripts/check-layers.sh)"
+    echo "$file: folder '$layer' has no place in the layers (add it to cmake/layers.cmake)"
     bad=1
     continue
   fi

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "demo/simulator.h"
 #include "first_frame.h"
 #include "qt/gui_messages.h"
 #include "qt/panel_window.h"
 #include "runtime/panel_runtime.h"
-#include "runtime/project.h"
-#include "runtime/simulator.h"
+#include "services/project.h"
 
 int main(int argc, char** argv) {
     const qel::bench::FrameOptions o = qel::bench::frame_options(argc, argv);

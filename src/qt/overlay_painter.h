@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "qt/renderer.h"
-#include "runtime/error_display.h"
 #include "runtime/panel_runtime.h"
+#include "services/error_display.h"
 
 namespace qel {
 

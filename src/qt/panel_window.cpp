@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "demo/simulator.h"
 #include "host/main_picture.h"
 #include "qt/gui_messages.h"
 #include "qt/help_overlay.h"
@@ -30,7 +31,6 @@
 #include "qt/runtime_view.h"
 #include "qt/web_view.h"
 #include "runtime/panel_runtime.h"
-#include "runtime/simulator.h"
 
 namespace qel {
 

@@ -17,8 +17,8 @@
 #include "base/text.h"
 #include "panel/control.h"
 #include "qt/chart_view_link.h"
-#include "runtime/event_queue.h"
-#include "runtime/host_paths.h"
+#include "services/event_queue.h"
+#include "services/host_paths.h"
 
 namespace qel {
 

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "demo/simulator.h"
 #include "host/main_picture.h"
 #include "panel/control.h"
-#include "runtime/host_paths.h"
-#include "runtime/simulator.h"
+#include "services/host_paths.h"
 #include "shared/procedure.h"
 #include "shared/settings.h"
 #include "shiftdata/picture.h"

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/archive.h"
-#include "runtime/project.h"
-#include "runtime/stand_ins.h"
+#include "collection/stand_ins.h"
+#include "services/archive.h"
+#include "services/project.h"
 #include "shared/module.h"
 
 namespace qel {

@@ -7,13 +7,13 @@
 #include <ostream>
 
 #include "base/text.h"
+#include "collection/csv.h"
+#include "collection/sheet_store.h"
+#include "demo/simulator.h"
 #include "panel/control.h"
-#include "runtime/csv.h"
 #include "runtime/dump.h"
-#include "runtime/literal.h"
 #include "runtime/panel_runtime.h"
-#include "runtime/sheet_store.h"
-#include "runtime/simulator.h"
+#include "services/literal.h"
 
 namespace qel {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/event_log.h"
-#include "runtime/event_queue.h"
-#include "runtime/host_files.h"
-#include "runtime/host_paths.h"
-#include "runtime/private_profile.h"
-#include "runtime/sheet_store.h"
+#include "collection/sheet_store.h"
+#include "services/event_log.h"
+#include "services/event_queue.h"
+#include "services/host_files.h"
+#include "services/host_paths.h"
+#include "services/private_profile.h"
 #include "support/temp_project.h"
 
 namespace qel {

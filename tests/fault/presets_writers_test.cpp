@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/host_paths.h"
-#include "runtime/private_profile.h"
+#include "services/host_paths.h"
+#include "services/private_profile.h"
 #include "support/temp_project.h"
 
 namespace qel {

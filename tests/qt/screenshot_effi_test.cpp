@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "demo/simulator.h"
 #include "pixels.h"
 #include "qt/renderer.h"
 #include "qt/runtime_view.h"
 #include "runtime/panel_runtime.h"
-#include "runtime/simulator.h"
 
 namespace qel {
 namespace {

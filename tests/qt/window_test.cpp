@@ -32,7 +32,7 @@
 #include "qt/renderer.h"
 #include "qt/runtime_view.h"
 #include "runtime/panel_runtime.h"
-#include "runtime/private_profile.h"
+#include "services/private_profile.h"
 
 namespace qel {
 namespace {

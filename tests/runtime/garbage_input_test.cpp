@@ -9,13 +9,13 @@
 #include <sstream>
 #include <string>
 
-#include "runtime/csv.h"
-#include "runtime/host_files.h"
-#include "runtime/literal.h"
-#include "runtime/private_profile.h"
-#include "runtime/project.h"
+#include "collection/csv.h"
+#include "collection/sheet_store.h"
 #include "runtime/script.h"
-#include "runtime/sheet_store.h"
+#include "services/host_files.h"
+#include "services/literal.h"
+#include "services/private_profile.h"
+#include "services/project.h"
 #include "shared/ini_table.h"
 #include "shared/module.h"
 #include "support/temp_project.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fixture.h"
-#include "runtime/language.h"
-#include "runtime/private_profile.h"
-#include "runtime/project.h"
+#include "services/language.h"
+#include "services/private_profile.h"
+#include "services/project.h"
 
 namespace qel {
 namespace {

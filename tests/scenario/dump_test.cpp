@@ -2,7 +2,7 @@
 
 #include "panel/control.h"
 #include "runtime/dump.h"
-#include "runtime/event_log.h"
+#include "services/event_log.h"
 #include "shared/ports.h"
 
 namespace qel {

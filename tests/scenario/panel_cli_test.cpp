@@ -2,9 +2,9 @@
 // and the whole road of the standard picture.
 #include <gtest/gtest.h>
 
+#include "demo/simulator.h"
 #include "fixture.h"
-#include "runtime/project.h"
-#include "runtime/simulator.h"
+#include "services/project.h"
 
 namespace qel {
 namespace {

@@ -5,13 +5,13 @@
 #include <set>
 #include <vector>
 
+#include "collection/csv.h"
+#include "collection/sheet_store.h"
+#include "demo/simulator.h"
 #include "fixture.h"
-#include "runtime/archive.h"
-#include "runtime/csv.h"
-#include "runtime/language.h"
-#include "runtime/project.h"
-#include "runtime/sheet_store.h"
-#include "runtime/simulator.h"
+#include "services/archive.h"
+#include "services/language.h"
+#include "services/project.h"
 
 namespace qel {
 namespace {

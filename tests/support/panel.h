@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "collection/stand_ins.h"
 #include "panel/control.h"
-#include "runtime/host_paths.h"
-#include "runtime/stand_ins.h"
+#include "services/host_paths.h"
 #include "shared/module.h"
 #include "support/temp_project.h"
 

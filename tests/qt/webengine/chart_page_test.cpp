@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "runtime/chart_data.h"
+#include "demo/chart_data.h"
 
 namespace qel {
 namespace {

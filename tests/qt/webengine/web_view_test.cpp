@@ -22,10 +22,10 @@
 #include <string>
 
 #include "chart/prod_verlauf.h"
+#include "collection/stand_ins.h"
+#include "demo/chart_data.h"
 #include "qt/chart_view_link.h"
 #include "qt/web_view.h"
-#include "runtime/chart_data.h"
-#include "runtime/stand_ins.h"
 #include "shared/module.h"
 #include "webview/chart_views.h"
 

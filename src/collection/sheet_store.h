@@ -1,0 +1,174 @@
+// The data collection stand-in: a store of data sheets (sheet files <topic>.csv, see
+// csv.h) and the shift data links that subscribe to items of them.
+//
+// An item is a topic, "!", and cell ranges separated by ","; a range is one cell
+// ("B7") or two joined by "-" ("B8-C8", "B41-D296") covering the rectangle between
+// them. A topic names the sheet <Sheets>/<topic>.csv, or, when that does not exist,
+// <Archive>/<topic>.csv (read only); file names match without regard to case.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "collection/csv.h"
+#include "collection/folder_watch.h"
+#include "services/event_log.h"
+#include "services/event_queue.h"
+#include "shared/ports.h"
+
+namespace qel {
+
+// Columns and rows from 1; first is the top-left cell.
+struct CellRange {
+    int first_column = 0, first_row = 0, last_column = 0, last_row = 0;
+    [[nodiscard]] int columns() const { return last_column - first_column + 1; }
+    [[nodiscard]] int rows() const { return last_row - first_row + 1; }
+};
+
+struct ParsedItem {
+    std::string topic;
+    std::vector<CellRange> ranges;  // the item's parts, in the order written
+};
+
+// At most this many cells in one item, so a mistyped range cannot take the memory.
+inline constexpr long kMaxItemCells = 2'000'000;
+
+// A topic may name a file: not empty, no "/" or "\", no "..", no control character.
+[[nodiscard]] bool topic_allowed(std::string_view topic);
+// Parses an item. A malformed item (no "!", no ranges, an empty range, a bad cell,
+// too many cells) fails with Invalid procedure call (5); a topic that may not name a
+// file fails with Bad file name or number (52).
+[[nodiscard]] ParsedItem parse_item(std::string_view item);
+// The part's cells of a sheet as an array indexed (column, row) from the range's first cell.
+[[nodiscard]] Array2D sheet_part(const Sheet& sheet, const CellRange& range);
+
+struct SheetLinkState;
+
+// What stat says of a sheet file; equal stamps of a settled file mean the same content.
+struct FileStamp {
+    unsigned long long device = 0, inode = 0, size = 0, links = 0;
+    long long modified_ns = 0, changed_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+class SheetStore : public ShiftDataLinkFactory {
+public:
+    // archive_folder may be empty (no archive). The events queue and the log must
+    // outlive the store; links that outlive it fail with 91.
+    SheetStore(std::filesystem::path folder, std::filesystem::path archive_folder, EventQueue& events, EventLog& log);
+    ~SheetStore() override;
+    SheetStore(const SheetStore&) = delete;
+    SheetStore& operator=(const SheetStore&) = delete;
+
+    // A link: Connect parses the item once (failing as parse_item does), logs `connect`
+    // (link = the link's Name, item) and posts OnNewData when the sheet exists; a sheet
+    // that does not exist yet delivers nothing until it appears. ReadPart gives the
+    // parts of the last delivery (Empty before the first; part out of range: 9).
+    // Disconnect logs `disconnect`; no event of the link runs after it, not even one
+    // that was already posted.
+    std::unique_ptr<ShiftDataLink> CreateLink() override;
+
+    // Sets one cell ("Q25") of the topic's sheet in Sheets (starting from the archive's
+    // copy when Sheets has none) and rewrites the sheet atomically. A refused topic
+    // fails with 52, a bad cell or a text with a control byte with 5, an unwritable file
+    // with 76; a sheet that cannot be read whole (a fault, or larger than kMaxSheetBytes)
+    // is left as it is and fails with 75.
+    void set_cell(const std::string& topic, const std::string& cell, const Value& value);
+    // Every connected link whose sheet exists raises OnNewData once, in connect order (posted).
+    void deliver();
+    // Links whose cells changed on disk (the sheet appeared, or a cell their item names
+    // changed) since their last delivery post OnNewData.
+    void refresh();
+    // The sheet file a topic reads now; fails with 52 for a refused topic and for an
+    // entry (a symbolic link) leading outside its folder.
+    [[nodiscard]] std::filesystem::path sheet_path(const std::string& topic) const;
+    // The sheet as a link would read it now (empty when there is none).
+    [[nodiscard]] Sheet sheet(const std::string& topic) const;
+
+    [[nodiscard]] const std::filesystem::path& folder() const { return m_folder; }
+    [[nodiscard]] const std::filesystem::path& archive_folder() const { return m_archive; }
+    // How many parsed sheets the store keeps: only those its connected links read last.
+    [[nodiscard]] size_t kept_sheets() const;
+    // A number that changes whenever the cells the links read of the topic's sheet
+    // changed (0 while no link reads it); costs no file access.
+    [[nodiscard]] unsigned long data_version(const std::string& topic) const;
+    // Items of the connected links, in connect order.
+    [[nodiscard]] std::vector<std::string> connected_items() const;
+    // The item of the first connected link ("" when none); valid until a link changes.
+    [[nodiscard]] std::string_view first_item() const;
+
+private:
+    friend class SheetLink;
+    void connect(const std::shared_ptr<SheetLinkState>& state, const std::string& item);
+    void disconnect(const std::shared_ptr<SheetLinkState>& state);
+    // A link connected, disconnected or went: the needs are found again at the next check.
+    void links_changed() { ++m_layout; }
+    void post_delivery(const std::shared_ptr<SheetLinkState>& state);
+    bool take_delivery(SheetLinkState& state) const;
+    // The sheet file of a topic now; empty when the topic or its entry may not be read.
+    std::filesystem::path locate(const std::string& topic) const;
+    struct Reading;
+    struct Topic;
+    // The sheet a link reads now, read once per check for all links of its file; null
+    // when the topic has no sheet now, or its entry may not be read.
+    const Reading* reading(const SheetLinkState& state) const;
+    // Once per check: locates the topics of the connected links (one system call each
+    // in the common case) and, when the links or the files they lead to changed, finds
+    // the cells each file's links name and drops the readings no link needs.
+    void arrange() const;
+    // Locates a topic now; true when it leads to another file than before.
+    bool find_topic(const std::string& name, Topic& topic) const;
+    // Whether the folder watch sees every change of what the topic leads to.
+    bool watched(const std::string& name, const Topic& topic) const;
+    // Starts a check: files are located and read again on their next use.
+    void next_check() const { ++m_check; }
+
+    std::filesystem::path m_folder;
+    std::filesystem::path m_archive;
+    EventQueue& m_events;
+    EventLog& m_log;
+    std::vector<std::weak_ptr<SheetLinkState>> m_states;  // every link made, connected ones in connect order
+    // The last parse of each sheet file that a connected link reads, of the cells its links
+    // name, with the text it came from: both links of a picture read the same sheet, and
+    // most deliveries find it unchanged.
+    struct Reading {
+        SheetNeeds needs;      // of every connected link that reads the file
+        FileStamp stamp;       // taken before the text was read
+        bool settled = false;  // modified long enough before the read that a later write shows in the stamp
+        std::string text;      // the file up to the last needed row
+        std::shared_ptr<const Sheet> sheet;  // null until read, and while the file cannot be read
+        unsigned long version = 0;           // new for every parse
+        unsigned long check = 0;             // the check it was read in
+        unsigned long look = 0;              // the last look it was found current in
+    };
+    mutable std::map<std::string, Reading> m_parsed;  // by the file's path
+    // Where each topic of a connected link leads, as located in check `check`.
+    struct Topic {
+        std::filesystem::path plain;  // <folder>/<topic>.csv, what it leads to in the common case
+        std::filesystem::path file;   // empty when there is no sheet
+        FileStamp stamp;
+        Reading* reading = nullptr;  // of file
+        unsigned long check = 0;
+    };
+    mutable std::map<std::string, Topic> m_topics;
+    mutable unsigned long m_check = 1;
+    mutable unsigned long m_arranged = 0;  // the check the topics were located in
+    unsigned long m_layout = 1;            // counts link changes
+    mutable unsigned long m_arranged_layout = 0;
+    mutable unsigned long m_versions = 0;
+    // A check that finds the watched folders quiet since the last look at the files (and
+    // that look recent) takes every topic and reading current then as current now.
+    mutable FolderWatch m_watch;
+    mutable unsigned long m_look = 0;    // counts the looks
+    mutable long long m_looked_ns = 0;   // when the last look began (steady clock)
+    mutable long long m_tried_ns = 0;    // when an unwatched folder was last tried
+    mutable bool m_all_watched = false;  // the watch saw every topic of the last look
+    mutable bool m_quiet = false;        // this check takes the last look's findings
+};
+
+}  // namespace qel

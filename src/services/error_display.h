@@ -1,0 +1,54 @@
+// The runtime's error display: keeps the reports of the display object in use and
+// logs each report (`error`) and each close (`error-close`).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "services/event_log.h"
+#include "shared/ports.h"
+
+namespace qel {
+
+struct ErrorReport {
+    double number = 0;
+    std::string description, source, report;
+    bool first = false;
+};
+
+class ErrorList {
+public:
+    // The reports since the last report with the first flag (the one that opened the display).
+    [[nodiscard]] const std::vector<ErrorReport>& reports() const { return m_reports; }
+    // The display is shown: opened by a report, closed by CloseMe.
+    [[nodiscard]] bool open() const { return m_open; }
+    // Display objects created so far.
+    [[nodiscard]] int created() const { return m_created; }
+
+    void add(ErrorReport report);
+    void close() { m_open = false; }
+    void count_created() { ++m_created; }
+
+private:
+    std::vector<ErrorReport> m_reports;
+    bool m_open = false;
+    int m_created = 0;
+};
+
+// One report as the error list shows it: its number, its text, and the procedure that
+// reported it (the part of the report after its last "###").
+struct ErrorRow {
+    double number = 0;
+    std::string text;
+    std::string procedure;
+};
+// The reports of the open display, newest first (none when it is closed).
+[[nodiscard]] std::vector<ErrorRow> error_rows(const ErrorList& list);
+
+// What Services::create_error_display calls: a new display object over the list.
+[[nodiscard]] std::function<std::unique_ptr<ErrorMessageService>()> error_display_factory(ErrorList& list,
+                                                                                          EventLog& log);
+
+}  // namespace qel

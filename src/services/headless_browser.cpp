@@ -1,0 +1,139 @@
+#include "services/headless_browser.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "base/text.h"
+
+namespace qel {
+
+namespace {
+
+class HeadlessDocument : public BrowserDocument {
+public:
+    explicit HeadlessDocument(std::string title) : m_title(std::move(title)) {}
+    std::string Title() override { return m_title; }
+    void SetBackground(int32_t colour) override { m_background = colour; }
+
+private:
+    std::string m_title;
+    int32_t m_background = 0xFFFFFF;
+};
+
+class HeadlessBrowser : public Browser {
+public:
+    explicit HeadlessBrowser(HeadlessBrowsers& owner) : m_owner(owner), m_alive(std::make_shared<bool>(true)) {}
+    ~HeadlessBrowser() override { *m_alive = false; }
+
+    bool Busy() override { return m_loading; }
+    void Stop() override {
+        m_loading = false;
+        ++m_navigation;  // the page still on its way is dropped
+    }
+    void Navigate(const std::string& url) override {
+        m_owner.log().add("navigate", {{"url", Value::text(url)}});
+        const uint64_t navigation = ++m_navigation;
+        std::string title, done;
+        if (!m_owner.page_for(url, title, done)) {
+            m_loading = true;  // never completes
+            return;
+        }
+        m_loading = true;
+        std::weak_ptr<bool> alive = m_alive;
+        m_owner.events().post([this, alive, navigation, title, done] {
+            if (alive.expired() || navigation != m_navigation) return;
+            m_loading = false;
+            m_document = std::make_shared<HeadlessDocument>(title);
+            if (NavigateComplete2) NavigateComplete2(done);
+        });
+    }
+    std::shared_ptr<BrowserDocument> Document() override {
+        if (!m_document) raise(err::ObjectNotSet);
+        return m_document;
+    }
+
+private:
+    HeadlessBrowsers& m_owner;
+    std::shared_ptr<bool> m_alive;
+    uint64_t m_navigation = 0;
+    bool m_loading = false;
+    std::shared_ptr<BrowserDocument> m_document;
+};
+
+// "%C3%84" -> "Ä"; a "%" without two hex digits stays.
+std::string percent_decoded(std::string_view s) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
+            out += static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::unique_ptr<Browser> HeadlessBrowsers::CreateBrowser(const Control&) {
+    return std::make_unique<HeadlessBrowser>(*this);
+}
+
+bool HeadlessBrowsers::page_for(const std::string& url, std::string& title, std::string& done_url) {
+    for (auto it = m_answers.rbegin(); it != m_answers.rend(); ++it)
+        if (url.compare(0, it->prefix.size(), it->prefix) == 0) {
+            title = it->title;
+            done_url = it->done_url.empty() ? url : it->done_url;
+            return true;
+        }
+    if (!iequals(url.substr(0, std::min<size_t>(url.size(), 5)), "file:")) return false;
+    std::string path = url.substr(5);
+    path = percent_decoded(path.substr(0, path.find_first_of("?#")));
+    // file:///path names a host file; anything else a file of the project, and a name
+    // that would leave the project fails with 52.
+    const size_t slashes = path.find_first_not_of('/');
+    const std::string host_path =
+        slashes > 0 && slashes != std::string::npos ? path.substr(slashes - 1) : m_paths.ResolvePath(path);
+    std::ifstream in(host_path, std::ios::binary);
+    std::ostringstream html;
+    if (in) html << in.rdbuf();
+    // A file that cannot be read completes with the engine's error page, which has no title.
+    title = html_title(html.str());
+    done_url = url;
+    return true;
+}
+
+std::string html_title(const std::string& html) {
+    const std::string upper = to_upper(html);
+    size_t open = upper.find("<TITLE");
+    if (open == std::string::npos) return {};
+    open = upper.find('>', open);
+    if (open == std::string::npos) return {};
+    const size_t close = upper.find("</TITLE", open);
+    if (close == std::string::npos) return {};
+    std::string raw(trim(std::string_view(html).substr(open + 1, close - open - 1)));
+    std::string out;
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+    for (size_t i = 0; i < raw.size(); ++i) {
+        bool replaced = false;
+        for (const auto& [entity, c] : kEntities)
+            if (raw.compare(i, entity.size(), entity) == 0) {
+                out += c;
+                i += entity.size() - 1;
+                replaced = true;
+                break;
+            }
+        if (!replaced) out += raw[i];
+    }
+    return out;
+}
+
+}  // namespace qel

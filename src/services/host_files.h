@@ -1,0 +1,56 @@
+// The platform's files on the host: names through a drive map, single-byte
+// (Windows-1252) text at the file, UTF-8 inside.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "services/host_paths.h"
+#include "shared/ports.h"
+
+namespace qel {
+
+class HostFileSystem : public FileSystem {
+public:
+    explicit HostFileSystem(const DriveMap& drives) : m_drives(drives) {}
+    // False for a missing folder; a name that leaves its root fails with 52.
+    bool FolderExists(const std::string& path) override;
+    // Lines end at CR, CR LF or LF; a missing or unreadable file fails with 53.
+    std::unique_ptr<LineReader> OpenText(const std::string& path) override;
+    // 53 for a missing file; 481 unless it starts as a BMP, GIF, PNG or JPEG file.
+    void CheckPicture(const std::string& path) override;
+    // Replaces the file atomically; 76 when its folder is missing, 75 when it cannot be written.
+    void WriteText(const std::string& path, const std::string& content) override;
+    // 76 when its folder is missing, 75 when it cannot be opened; each line is flushed as written.
+    std::unique_ptr<LineWriter> OpenAppend(const std::string& path) override;
+
+private:
+    const DriveMap& m_drives;
+};
+
+// An advisory lock (flock) on a folder, held while a writer reads, changes and replaces
+// a file in it, so that writers in other processes and threads wait for each other
+// instead of losing each other's changes. Not locked when the folder cannot be opened.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    [[nodiscard]] bool locked() const { return m_fd >= 0; }
+    [[nodiscard]] int fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+// Writes bytes to a temporary file beside target and renames it over target, so
+// target is either the old or the new file, never a part; file and folder are synced.
+// Temporary files of target that a dead writer left are removed first. False when it
+// failed (target then is unchanged). The first form takes the folder's lock itself;
+// the second runs under a lock the caller holds on target's folder.
+[[nodiscard]] bool replace_file_atomically(const std::filesystem::path& target, std::string_view bytes);
+[[nodiscard]] bool replace_file_atomically(const FolderLock& held, const std::filesystem::path& target,
+                                           std::string_view bytes);
+
+}  // namespace qel

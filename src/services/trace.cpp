@@ -1,0 +1,21 @@
+#include "services/trace.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace qel {
+
+void FileTraceLog::Write(const std::string& line) {
+    std::string bare = line;
+    while (!bare.empty() && (bare.back() == '\n' || bare.back() == '\r')) bare.pop_back();
+    m_log.add("trace", {{"line", Value::text(bare)}});
+    if (m_file.empty()) return;
+    std::error_code ec;
+    if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ec);
+    std::ofstream out(m_file, std::ios::binary | std::ios::app);
+    out << bare << "\r\n";
+    out.close();
+    if (!out) raise(err::PathNotFound);
+}
+
+}  // namespace qel

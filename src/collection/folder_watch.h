@@ -29,6 +29,9 @@ public:
     // still holds; empties the queue either way. A watched folder that was renamed or
     // removed is no longer watched afterwards.
     bool quiet();
+    // Readable while a change is queued (-1 when nothing can be watched): a front end's one
+    // trigger to look again; quiet() empties it.
+    [[nodiscard]] int descriptor() const { return m_queue; }
 
 private:
     struct Watched {

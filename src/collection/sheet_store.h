@@ -84,6 +84,9 @@ public:
     // Links whose cells changed on disk (the sheet appeared, or a cell their item names
     // changed) since their last delivery post OnNewData.
     void refresh();
+    // Readable when a folder of a connected link's sheet may have changed (-1 when the
+    // store cannot watch): the one trigger to call refresh(), beside a slow safety poll.
+    [[nodiscard]] int change_descriptor() const { return m_watch.descriptor(); }
     // The sheet file a topic reads now; fails with 52 for a refused topic and for an
     // entry (a symbolic link) leading outside its folder.
     [[nodiscard]] std::filesystem::path sheet_path(const std::string& topic) const;

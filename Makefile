@@ -5,7 +5,7 @@ JOBS         ?= $(shell nproc)
 DEMO         ?= examples/demo-project
 CMAKE_FLAGS  ?=
 
-.PHONY: all deps build test test-sanitize run bench clean
+.PHONY: all deps build test test-sanitize run bench package clean
 
 all: build
 
@@ -30,6 +30,11 @@ test-sanitize: deps
 
 run: build
 	@scripts/run-demo.sh $(BUILD) $(DEMO)
+
+# The Debian package (build/package/qel-panel_*.deb), installed with
+# apt-get install ./build/package/qel-panel_*.deb
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done

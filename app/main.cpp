@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QtGlobal>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -33,7 +35,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: qel-panel [--project DIR] [--headless] [--script FILE] [--dump FILE] [--snapshot FILE.png]\n"
+    "usage: qel-panel --version\n"
+    "       qel-panel [--project DIR] [--headless] [--script FILE] [--dump FILE] [--snapshot FILE.png]\n"
     "                 [--simulate | --no-simulate] [--sim-start \"YYYY-MM-DD hh:mm:ss\"] [--fullscreen]\n";
 
 struct Options {
@@ -59,6 +62,10 @@ Options parse_options(int argc, char** argv) {
             return args[++i];
         };
         if (a == "--help" || a == "-h") throw UsageError{};
+        if (a == "--version") {
+            std::printf("qel-panel %s\n", QEL_VERSION);
+            std::exit(0);
+        }
         if (a == "--project") o.project = value();
         else if (a == "--headless") o.headless = true;
         else if (a == "--fullscreen") o.fullscreen = true;
@@ -82,15 +89,18 @@ Options parse_options(int argc, char** argv) {
     return o;
 }
 
-// The bundled demo project: next to the sources this was built from, or two folders
-// above the executable (build/bin -> the source tree).
+// The bundled demo project: installed beside the program (bin -> share), else next to the
+// sources this was built from, or two folders above the executable (build/bin -> the
+// source tree).
 fs::path demo_project(const char* argv0) {
-#ifdef QEL_DEMO_PROJECT
-    if (fs::is_directory(QEL_DEMO_PROJECT)) return QEL_DEMO_PROJECT;
-#endif
     std::error_code ec;
     fs::path exe = fs::canonical("/proc/self/exe", ec);
     if (ec) exe = fs::absolute(argv0);
+    const fs::path installed = exe.parent_path().parent_path() / "share" / "qel-mainpicture" / "demo-project";
+    if (fs::is_directory(installed, ec)) return installed;
+#ifdef QEL_DEMO_PROJECT
+    if (fs::is_directory(QEL_DEMO_PROJECT)) return QEL_DEMO_PROJECT;
+#endif
     return exe.parent_path().parent_path().parent_path() / "examples" / "demo-project";
 }
 

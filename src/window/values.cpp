@@ -45,9 +45,9 @@ void Window::WerteAnzeigen() {
     Indexed<Indexed<bool, 1, 2>, 1, kRows> HatWert;  // per row, per column
     // The members as they were set (each holds a value its Let converted already);
     // nothing below sets them.
-    const int16_t teil = daten_teil(), status1 = spalten_status1(), status2 = spalten_status2();
-    const bool with_percent = mit_prozent();
-    const int32_t max_nummer = max_wert_nummer(), max_zeit = max_wert_zeit();
+    const int16_t teil = m_daten_teil(), status1 = m_spalten_status1(), status2 = m_spalten_status2();
+    const bool with_percent = m_mit_prozent();
+    const int32_t max_nummer = m_max_wert_nummer(), max_zeit = m_max_wert_zeit();
 
     {
         Procedure p(m, "W WerteAnzeigen a");

@@ -117,10 +117,6 @@ protected:
     // the design value is no write.
     Member& declare_member(std::string name, std::string let_report, std::string get_report, bool stored = true,
                            Value initial = Value());
-    // A stored member's new value, counted as a write like any property write.
-    void store(Member& member, Value value);
-    // Stores a value that differs from the stored one; an equal value writes nothing.
-    void keep(Member& member, Value value);
     // Counts one write on the control's own counter.
     virtual void count_member_write() = 0;
 
@@ -128,6 +124,11 @@ private:
     template <class T>
     friend class MemberField;
     friend class MemberAction;
+
+    // A stored member's new value, counted as a write like any property write.
+    void store(Member& member, Value value);
+    // Stores a value that differs from the stored one; an equal value writes nothing.
+    void keep(Member& member, Value value);
 
     Member* find_member(std::string_view name);
     [[nodiscard]] const Member* find_member(std::string_view name) const;

@@ -4,19 +4,13 @@
 #include "base/text.h"
 #include "shared/error_report.h"
 #include "shared/procedure.h"
+#include "window/design.h"
 
 namespace qel {
 
 namespace {
 
-constexpr int kRowPitch = 405;
-
-template <class T>
-T& place(T& c, double left, double top, double width, double height, bool visible) {
-    c.set_placement(left, top, width, height);
-    c.set("Visible", visible);
-    return c;
-}
+using window_design::place;
 
 }  // namespace
 
@@ -25,20 +19,10 @@ const DatenZeile& fenster_zeile(const Module& module, int teil, int zeile) { ret
 Window::Window(Module& module, std::string name, int index)
     : MemberControlOf<PictureBox>(module, "Window", std::move(name), index), m_module(module) {
     set_placement(0, 0, 10830, 435);
-    const Font design;
-    for (int r = 1; r <= kRows; ++r) {
-        const double top = 510 + kRowPitch * (r - 1);
-        m_besch[r] = &place(add<Label>("BeschText", r), 30, top, 7530, 405, false);
-        m_wert1[r] = &place(add<Label>("Wert1", r), 7665, top, 1710, 405, false);
-        m_wert1[r]->set("Alignment", 2);
-        m_wert1_shape[r] = &place(add<Shape>("Wert1Shape", r), 0, 0, 0, 120, false);
-        m_wert2[r] = &place(add<Label>("Wert2", r), 9480, top, 1305, 405, false);
-        m_wert2[r]->set("Alignment", 2);
-        for (Label* l : {m_besch[r], m_wert1[r], m_wert2[r]}) apply_font(*l, design);
-    }
+    m_rows.add_to(*this);
     m_über_text = &place(add<Label>("ÜberText"), 525, 30, 7035, 405, true);
     m_über_text->set("Alignment", 2);
-    apply_font(*m_über_text, design);
+    apply_font(*m_über_text, Font{});
     // The percent key lies beneath the number key, which a window without
     // percentages widens over both places.
     m_prozent_taste = &place(add<Key>("ProzentTaste"), 8520, 0, 885, 435, false);
@@ -174,18 +158,7 @@ void Window::let_modus_geändert(Procedure& p, const Value& v) {
     p.step([&] { WerteAnzeigen(); });
 }
 
-void Window::let_none_anzeigen(Procedure& p, const Value&) {
-    for (int r = 1; r <= kRows; ++r) {
-        p.step([&] {
-            BeschText(r).change("Caption", "");
-            Wert1(r).change("Caption", "");
-            Wert2(r).change("Caption", "");
-            Wert1Shape(r).change("Visible", false);
-        });
-        m_shown1[r] = {};
-        m_shown2[r] = {};
-    }
-}
+void Window::let_none_anzeigen(Procedure& p, const Value&) { m_rows.blank(p); }
 
 Value Window::get_web_height(Procedure& p) {
     int16_t result = 0;

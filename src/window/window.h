@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "base/indexed.h"
 #include "chart/prod_verlauf.h"
 #include "panel/control.h"
 #include "shared/member_control.h"
 #include "shared/module.h"
+#include "window/rows.h"
 
 namespace qel {
 
@@ -31,11 +31,11 @@ class Procedure;
 
 class Window : public MemberControlOf<PictureBox> {
 public:
-    static constexpr int kRows = 10;
+    static constexpr int kRows = WindowRows::kRows;
 
     Window(Module& module, std::string name = "Window", int index = -1);
 
-    // ---- Properties: the members below, reached by name (let, get_member) ----
+    // ---- Properties: the members declared below, reached by name (let, get_member) ----
     // The runtime destroys the window: the common termination step.
     void Terminate();
 
@@ -61,10 +61,10 @@ public:
     // ---- Children ----
     [[nodiscard]] Label& ÜberText() const { return *m_über_text; }
     // Rows 1 to 10; 9 outside.
-    [[nodiscard]] Label& BeschText(int r) const { return *m_besch[r]; }
-    [[nodiscard]] Label& Wert1(int r) const { return *m_wert1[r]; }
-    [[nodiscard]] Shape& Wert1Shape(int r) const { return *m_wert1_shape[r]; }
-    [[nodiscard]] Label& Wert2(int r) const { return *m_wert2[r]; }
+    [[nodiscard]] Label& BeschText(int r) const { return m_rows.BeschText(r); }
+    [[nodiscard]] Label& Wert1(int r) const { return m_rows.Wert1(r); }
+    [[nodiscard]] Shape& Wert1Shape(int r) const { return m_rows.Wert1Shape(r); }
+    [[nodiscard]] Label& Wert2(int r) const { return m_rows.Wert2(r); }
     [[nodiscard]] PictureBox& Wert2Pic() const { return *m_wert2_pic; }
     [[nodiscard]] Image& Wert2Sym() const { return *m_wert2_sym; }
     [[nodiscard]] Key& TasteKleinGross() const { return *m_taste_klein_gross; }
@@ -152,22 +152,11 @@ private:
     void let_hilfe_angefordert(Procedure& p, const Value& v);
     void let_terminate(Procedure& p, const Value& v);
 
-    // What each value label shows, beside the value it was formatted from, so that an
-    // unchanged value is neither formatted nor written again.
-    struct Shown {
-        bool valid = false;
-        int kind = 0;  // the pattern the text came from
-        double value = 0.0;
-    };
-    Indexed<Shown, 1, kRows> m_shown1, m_shown2;
-    // The title and the row descriptions as last looked up: by text key and texts version.
+    // The title as last looked up: by text key and texts version.
     ShownCaption m_title_shown;
-    Indexed<ShownCaption, 1, kRows> m_text_shown;
+    WindowRows m_rows;
 
     Label* m_über_text = nullptr;
-    // The rows' children, rows 1 to 10 (9 outside).
-    Indexed<Label*, 1, kRows> m_besch, m_wert1, m_wert2;
-    Indexed<Shape*, 1, kRows> m_wert1_shape;
     PictureBox* m_wert2_pic = nullptr;
     Image* m_wert2_sym = nullptr;
     Key* m_taste_klein_gross = nullptr;
@@ -184,8 +173,6 @@ private:
                        const std::string& DateiName);
     void column_headers(Procedure& p);
     [[nodiscard]] std::string title_key() const;
-    void fill_column(int r, int column, int pattern, double value);
-    void show_bar(int r, double width_of_label, double width);
 };
 
 }  // namespace qel

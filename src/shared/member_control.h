@@ -140,16 +140,17 @@ private:
 // A member that keeps a value of type T, declared as a field of the control C that
 // hosts it. Without a Let action a Let keeps the value converted to T (an equal value
 // writes nothing); without a Get action a Get returns the stored value. An empty
-// report leaves the member without that side. The design value is no write.
+// report leaves the member without that side. It starts as T{} (zero, false, empty,
+// the design font), which is no write.
 template <class T>
 class MemberField {
 public:
     template <class C>
     MemberField(C& host, std::string_view name, std::string_view let_report, std::string_view get_report,
-                MemberLet<C> let = nullptr, MemberGet<C> get = nullptr, const T& initial = T{})
+                MemberLet<C> let = nullptr, MemberGet<C> get = nullptr)
         : m_host(host),
           m_member(m_host.declare_member(std::string(name), std::string(let_report), std::string(get_report), true,
-                                         MemberType<T>::to(initial))) {
+                                         MemberType<T>::to(T{}))) {
         if (let) m_member.let = [&host, let](Procedure& p, Member&, const Value& v) { (host.*let)(p, v); };
         else m_member.let = [this](Procedure&, Member&, const Value& v) { keep(MemberType<T>::from(v)); };
         if (get) m_member.get = [&host, get](Procedure& p, const Member&) { return (host.*get)(p); };

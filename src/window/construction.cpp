@@ -53,11 +53,11 @@ void Window::build(Procedure& p) {
             place(m, Wert1(r), 0, 0, BeschText(r).top() - k * py, 0);
         });
     }
-    Key& tkg = *m_taste_klein_gross;
-    Key& plus = *m_taste_plus;
-    Key& minus = *m_taste_minus;
-    Key& nummer = *m_nummer_taste;
-    Key& prozent = *m_prozent_taste;
+    Key& tkg = TasteKleinGross();
+    Key& plus = TastePlus();
+    Key& minus = TasteMinus();
+    Key& nummer = NummerTaste();
+    Key& prozent = ProzentTaste();
     p.step([&] { place(m, tkg, key_height, 0, 0, 0); });
     p.step([&] { place(m, plus, key_height, right_of(tkg) + px, 0, 0); });
     p.step([&] { place(m, minus, key_height, right_of(plus) + px, 0, 0); });
@@ -115,11 +115,11 @@ void Window::HinterGrundErzeugen() {
     const ScreenValues& s = m.screen;
     const double px = s.TwipsProPixelX, py = s.TwipsProPixelY;
     const int32_t dark = m.colours.DunkelFarbe, lit = m.colours.HellFarbe, bg = m.colours.Hintergrund;
-    Key& tkg = *m_taste_klein_gross;
-    Key& plus = *m_taste_plus;
-    Key& minus = *m_taste_minus;
-    Key& nummer = *m_nummer_taste;
-    Key& prozent = *m_prozent_taste;
+    Key& tkg = TasteKleinGross();
+    Key& plus = TastePlus();
+    Key& minus = TasteMinus();
+    Key& nummer = NummerTaste();
+    Key& prozent = ProzentTaste();
     PictureBox& pic = *m_wert2_pic;
     const bool chart = m_spalten_status1() == 3;
 
@@ -181,7 +181,7 @@ void Window::HinterGrundErzeugen() {
 
 void Window::column_headers(Procedure& p) {
     const Module& m = m_module;
-    Key& nummer = *m_nummer_taste;
+    Key& nummer = NummerTaste();
     PictureBox& pic = *m_wert2_pic;
     auto hide = [&](Control& c) { p.step([&] { c.change("Visible", false); }); };
     switch (m_spalten_status1()) {
@@ -227,7 +227,7 @@ void Window::Rahmen(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t shad
 
 void Window::PfeileAnzeigen() {
     Procedure p(m_module, "W PfeileAnzeigen");
-    Key& key = *m_taste_klein_gross;
+    Key& key = TasteKleinGross();
     if (m_anzeige_status() != 1) {
         p.step([&] { key.set("Symbol", picture_value(m_module.effi.PfeilHochBild)); });
     } else {
@@ -239,8 +239,8 @@ void Window::PfeileAnzeigen() {
 
 void Window::PlusMinusAnzeigen() {
     Procedure p(m_module, "W PlusMinusAnzeigen");
-    p.step([&] { m_taste_plus->set("Redraw", true); });
-    p.step([&] { m_taste_minus->set("Redraw", true); });
+    p.step([&] { TastePlus().set("Redraw", true); });
+    p.step([&] { TasteMinus().set("Redraw", true); });
 }
 
 }  // namespace qel

@@ -114,8 +114,8 @@ void Window::help_sections(Procedure& p, int16_t Index, int16_t Top, int16_t Lef
             const char* index;
             const char* tag;
         };
-        for (const KeySection& k : {KeySection{m_taste_minus, "13", "207"}, KeySection{m_taste_plus, "12", "206"},
-                                    KeySection{m_taste_klein_gross, "11", "205"}}) {
+        for (const KeySection& k : {KeySection{&TasteMinus(), "13", "207"}, KeySection{&TastePlus(), "12", "206"},
+                                    KeySection{&TasteKleinGross(), "11", "205"}}) {
             section([&] {
                 line([] { return std::string("Name=WindowPartPart"); });
                 line([&] { return std::string("Index=") + k.index; });

@@ -8,11 +8,7 @@
 
 namespace qel {
 
-namespace {
-
 using window_design::place;
-
-}  // namespace
 
 const DatenZeile& fenster_zeile(const Module& module, int teil, int zeile) { return module.FensterDaten[teil][zeile]; }
 
@@ -23,24 +19,18 @@ Window::Window(Module& module, std::string name, int index)
     m_über_text = &place(add<Label>("ÜberText"), 525, 30, 7035, 405, true);
     m_über_text->set("Alignment", 2);
     apply_font(*m_über_text, Font{});
-    // The percent key lies beneath the number key, which a window without
-    // percentages widens over both places.
-    m_prozent_taste = &place(add<Key>("ProzentTaste"), 8520, 0, 885, 435, false);
-    m_nummer_taste = &place(add<Key>("NummerTaste"), 7635, 0, 870, 435, false);
-    m_taste_klein_gross = &place(add<Key>("TasteKleinGross"), 0, 0, 480, 435, true);
-    m_taste_plus = &place(add<Key>("TastePlus"), 495, 0, 480, 435, true);
-    m_taste_minus = &place(add<Key>("TasteMinus"), 990, 0, 480, 435, true);
+    m_keys.add_to(*this);
     m_wert2_pic = &place(add<PictureBox>("Wert2Pic"), 9450, 0, 1380, 435, false);
     m_wert2_pic->set("FrameWidth", 2);
     m_wert2_sym = &place(m_wert2_pic->add<Image>("Wert2Sym"), 120, 105, 330, 285, true);
     m_prod_verlauf = &place(add<qel::ProdVerlauf>(module), 210, 480, 570, 495, false);
     m_language = &add<LanguageSelect>(module.services.texts);
 
-    m_taste_klein_gross->Click = [this] { TasteKleinGross_Click(); };
-    m_taste_plus->Click = [this] { TastePlus_Click(); };
-    m_taste_minus->Click = [this] { TasteMinus_Click(); };
-    m_nummer_taste->Click = [this] { NummerTaste_Click(); };
-    m_prozent_taste->Click = [this] { ProzentTaste_Click(); };
+    TasteKleinGross().Click = [this] { TasteKleinGross_Click(); };
+    TastePlus().Click = [this] { TastePlus_Click(); };
+    TasteMinus().Click = [this] { TasteMinus_Click(); };
+    NummerTaste().Click = [this] { NummerTaste_Click(); };
+    ProzentTaste().Click = [this] { ProzentTaste_Click(); };
 }
 
 std::string Window::title_key() const {
@@ -84,8 +74,8 @@ void Window::enable_key(Procedure& p, Key& key, MemberField<bool>& m, const Valu
     p.step([&] { key.set("Redraw", true); });
 }
 
-void Window::let_plus_enabled(Procedure& p, const Value& v) { enable_key(p, *m_taste_plus, m_plus_enabled, v); }
-void Window::let_minus_enabled(Procedure& p, const Value& v) { enable_key(p, *m_taste_minus, m_minus_enabled, v); }
+void Window::let_plus_enabled(Procedure& p, const Value& v) { enable_key(p, TastePlus(), m_plus_enabled, v); }
+void Window::let_minus_enabled(Procedure& p, const Value& v) { enable_key(p, TasteMinus(), m_minus_enabled, v); }
 
 void Window::let_anzeige_status(Procedure& p, const Value& v) {
     const int16_t status = to_int16(v);
@@ -144,17 +134,7 @@ void Window::let_modus_geändert(Procedure& p, const Value& v) {
     const int16_t modus = m_module.ProzentModus;
     if (!(to_flag(v) && m_mit_prozent() && modus != m_angewandter_modus)) return;
     m_angewandter_modus = modus;
-    // The key of the mode in force is latched and not selectable; the other offers itself.
-    auto latch = [&](Key& key, bool pressed) {
-        p.step([&] {
-            if (to_flag(key.get("Pressed")) == pressed) return;
-            key.set("Pressed", pressed);
-            key.set("Selectable", !pressed);
-            key.set("Redraw", true);
-        });
-    };
-    latch(*m_nummer_taste, modus == 0);
-    latch(*m_prozent_taste, modus != 0);
+    m_keys.latch_mode(p, modus);
     p.step([&] { WerteAnzeigen(); });
 }
 

@@ -21,6 +21,7 @@
 #include "shared/member_control.h"
 #include "shared/module.h"
 #include "window/rows.h"
+#include "window/title_keys.h"
 
 namespace qel {
 
@@ -67,11 +68,11 @@ public:
     [[nodiscard]] Label& Wert2(int r) const { return m_rows.Wert2(r); }
     [[nodiscard]] PictureBox& Wert2Pic() const { return *m_wert2_pic; }
     [[nodiscard]] Image& Wert2Sym() const { return *m_wert2_sym; }
-    [[nodiscard]] Key& TasteKleinGross() const { return *m_taste_klein_gross; }
-    [[nodiscard]] Key& TastePlus() const { return *m_taste_plus; }
-    [[nodiscard]] Key& TasteMinus() const { return *m_taste_minus; }
-    [[nodiscard]] Key& NummerTaste() const { return *m_nummer_taste; }
-    [[nodiscard]] Key& ProzentTaste() const { return *m_prozent_taste; }
+    [[nodiscard]] Key& TasteKleinGross() const { return m_keys.TasteKleinGross(); }
+    [[nodiscard]] Key& TastePlus() const { return m_keys.TastePlus(); }
+    [[nodiscard]] Key& TasteMinus() const { return m_keys.TasteMinus(); }
+    [[nodiscard]] Key& NummerTaste() const { return m_keys.NummerTaste(); }
+    [[nodiscard]] Key& ProzentTaste() const { return m_keys.ProzentTaste(); }
     [[nodiscard]] qel::ProdVerlauf& ProdVerlauf() const { return *m_prod_verlauf; }
     [[nodiscard]] LanguageSelect& VWLanguage() const { return *m_language; }
 
@@ -155,15 +156,11 @@ private:
     // The title as last looked up: by text key and texts version.
     ShownCaption m_title_shown;
     WindowRows m_rows;
+    TitleKeys m_keys;
 
     Label* m_über_text = nullptr;
     PictureBox* m_wert2_pic = nullptr;
     Image* m_wert2_sym = nullptr;
-    Key* m_taste_klein_gross = nullptr;
-    Key* m_taste_plus = nullptr;
-    Key* m_taste_minus = nullptr;
-    Key* m_nummer_taste = nullptr;
-    Key* m_prozent_taste = nullptr;
     qel::ProdVerlauf* m_prod_verlauf = nullptr;
     LanguageSelect* m_language = nullptr;
 

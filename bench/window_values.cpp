@@ -27,16 +27,16 @@ struct AlarmWindow {
         module.effi.ZeilenStart = 480;
         module.effi.ZeilenAbstand = 405;
         window.set("Width", 10830);
-        window.Let_DatenTeil(3);
-        window.Let_SpaltenStatus1(2);
-        window.Let_SpaltenStatus2(1);
-        window.Let_MitProzent(true);
-        window.Let_MaxWertZeit(28800);
-        window.Let_AnzeigeStatus(2);
-        window.Let_AnzahlZeilen(10);
-        window.Let_Init(true);
+        window.let("DatenTeil", 3);
+        window.let("SpaltenStatus1", 2);
+        window.let("SpaltenStatus2", 1);
+        window.let("MitProzent", true);
+        window.let("MaxWertZeit", 28800);
+        window.let("AnzeigeStatus", 2);
+        window.let("AnzahlZeilen", 10);
+        window.let("Init", true);
         fill(0);
-        window.Let_NeueDaten(true);
+        window.let("NeueDaten", true);
     }
     void fill(int32_t shift) {
         for (size_t r = 1; r <= 10; ++r)
@@ -52,7 +52,7 @@ struct AlarmWindow {
 void BM_WindowUnchanged(benchmark::State& state) {
     AlarmWindow a;
     const long before = a.writes();
-    for (auto _ : state) a.window.Let_NeueDaten(true);
+    for (auto _ : state) a.window.let("NeueDaten", true);
     state.counters["writes"] = static_cast<double>(a.writes() - before);
 }
 BENCHMARK(BM_WindowUnchanged);
@@ -62,7 +62,7 @@ void BM_WindowChanged(benchmark::State& state) {
     int32_t shift = 0;
     for (auto _ : state) {
         a.fill(++shift % 2);
-        a.window.Let_NeueDaten(true);
+        a.window.let("NeueDaten", true);
     }
 }
 BENCHMARK(BM_WindowChanged);

@@ -41,23 +41,6 @@ ProdVerlauf::ProdVerlauf(Module& module, std::string name) : MemberControl("Prod
     m_label->set("Visible", false);
     m_language = &add<LanguageSelect>(module.services.texts);
 
-    using P = ProdVerlauf;
-    static constexpr Row<P> kMembers[] = {
-        {"Terminate", "P Terminate Let Prod", "", &P::let_terminate, nullptr, false},
-        {"NeueSchicht", "P NeueSchicht Let", "", &P::let_neue_schicht},
-        {"BackColor", "P BackColorLet", "P BackColorGet", &P::let_back_color},
-        {"Init", "P Let Init", "P Get Init", &P::let_init},
-        {"WebHeight", "", "P Get WebHeight"},
-        {"WebWidth", "", "P Get WebWidth"},
-    };
-    declare_members(kMembers);
-    // The fields start as zero, false or empty; design values are no writes.
-    member("NeueSchicht").value = "";
-    member("BackColor").value = 0;
-    member("Init").value = false;
-    member("WebHeight").value = 0;
-    member("WebWidth").value = 0;
-
     if (BrowserFactory* factory = module.services.browsers) {
         ignore_failures([&] { m_browser = factory->CreateBrowser(*m_web); });
         if (m_browser)
@@ -77,24 +60,18 @@ ProdVerlauf::~ProdVerlauf() {
     m_browser.reset();
 }
 
-Member& ProdVerlauf::member(std::string_view name) {
-    for (const Member& m : members())
-        if (m.name == name) return const_cast<Member&>(m);
-    raise(err::NoSuchMember);
-}
+void ProdVerlauf::let_terminate(Procedure&, const Value&) { UserControl_Terminate(); }
 
-void ProdVerlauf::let_terminate(Procedure&, Member&, const Value&) { UserControl_Terminate(); }
-
-void ProdVerlauf::let_back_color(Procedure&, Member& m, const Value& v) {
+void ProdVerlauf::let_back_color(Procedure&, const Value& v) {
     const int32_t colour = to_int32(v);
-    if (colour == to_int32(m.value)) return;
-    store(m, colour);
+    if (colour == m_back_color()) return;
+    m_back_color.store(colour);
     set("BackColor", colour);
 }
 
-void ProdVerlauf::let_init(Procedure& p, Member& m, const Value& v) {
+void ProdVerlauf::let_init(Procedure& p, const Value& v) {
     const bool flag = to_flag(v);
-    store(m, flag);
+    m_init.store(flag);
     if (!flag) return;
     Module& mod = module();
     const ScreenValues& screen = mod.screen;
@@ -109,16 +86,16 @@ void ProdVerlauf::let_init(Procedure& p, Member& m, const Value& v) {
         m_web->set("Width", width() - 2.0 * margin);
         m_web->set("Height", height() - 2.0 * margin);
     });
-    p.step([&] { store(member("WebHeight"), to_int16(m_web->height() / screen.TwipsProPixelY - 4.0)); });
-    p.step([&] { store(member("WebWidth"), to_int16(m_web->width() / screen.TwipsProPixelX - 4.0)); });
+    p.step([&] { m_web_height.store(to_int16(m_web->height() / screen.TwipsProPixelY - 4.0)); });
+    p.step([&] { m_web_width.store(to_int16(m_web->width() / screen.TwipsProPixelX - 4.0)); });
     p.step([&] { m_label->set_placement(m_web->left(), m_web->top(), m_web->width(), m_web->height()); });
 }
 
-void ProdVerlauf::let_neue_schicht(Procedure& p, Member& m, const Value& v) {
+void ProdVerlauf::let_neue_schicht(Procedure& p, const Value& v) {
     Module& mod = module();
     p.step([&] {
         m_address = to_text(v);
-        store(m, m_address);
+        m_neue_schicht.store(m_address);
     });
     p.step([&] {
         if (browser().Busy()) {

@@ -43,12 +43,21 @@ public:
     void UserControl_Terminate();
 
 private:
-    void let_terminate(Procedure& p, Member& m, const Value& v);
-    void let_neue_schicht(Procedure& p, Member& m, const Value& v);
-    void let_back_color(Procedure& p, Member& m, const Value& v);
-    void let_init(Procedure& p, Member& m, const Value& v);
+    void let_terminate(Procedure& p, const Value& v);
+    void let_neue_schicht(Procedure& p, const Value& v);
+    void let_back_color(Procedure& p, const Value& v);
+    void let_init(Procedure& p, const Value& v);
     [[nodiscard]] Browser& browser() const { return deref(m_browser.get()); }
-    [[nodiscard]] Member& member(std::string_view name);
+
+    // The members, in the order of the control's interface; the fields start as zero,
+    // false or empty.
+    using P = ProdVerlauf;
+    MemberAction m_terminate{*this, "Terminate", "P Terminate Let Prod", "", &P::let_terminate};
+    MemberField<std::string> m_neue_schicht{*this, "NeueSchicht", "P NeueSchicht Let", "", &P::let_neue_schicht};
+    MemberField<int32_t> m_back_color{*this, "BackColor", "P BackColorLet", "P BackColorGet", &P::let_back_color};
+    MemberField<bool> m_init{*this, "Init", "P Let Init", "P Get Init", &P::let_init};
+    MemberField<int16_t> m_web_height{*this, "WebHeight", "", "P Get WebHeight"};
+    MemberField<int16_t> m_web_width{*this, "WebWidth", "", "P Get WebWidth"};
 
     BrowserControl* m_web = nullptr;
     Label* m_label = nullptr;

@@ -36,14 +36,10 @@ const Member* MemberHost::find_member(std::string_view name) const {
 bool MemberHost::has_member(std::string_view name) const { return find_member(name) != nullptr; }
 
 void MemberHost::let(std::string_view member, const Value& value) {
-    Member* m = find_member(member);
-    if (!m || !m->let_procedure) raise(err::NoSuchMember);
-    ++m->lets;
-    run_let(*m, value);
-}
-
-void MemberHost::run_let(Member& m, const Value& value) {
-    if (!m.let_procedure) raise(err::NoSuchMember);
+    Member* found = find_member(member);
+    if (!found || !found->let_procedure) raise(err::NoSuchMember);
+    Member& m = *found;
+    ++m.lets;
     Procedure& p = *m.let_procedure;
     p.step([&] {
         if (m.let) m.let(p, m, value);
@@ -52,23 +48,13 @@ void MemberHost::run_let(Member& m, const Value& value) {
 }
 
 Value MemberHost::get_member(std::string_view member) {
-    const Member* m = find_member(member);
-    if (!m) raise(err::NoSuchMember);
-    return run_get(*m);
-}
-
-Value MemberHost::run_get(const Member& m) {
-    if (!m.get_procedure) raise(err::NoSuchMember);
+    const Member* found = find_member(member);
+    if (!found || !found->get_procedure) raise(err::NoSuchMember);
+    const Member& m = *found;
     Value result;
     Procedure& p = *m.get_procedure;
     p.step([&] { result = m.get ? m.get(p, m) : m.value; });
     return result;
-}
-
-Member& MemberHost::member_named(std::string_view name) {
-    Member* m = find_member(name);
-    if (!m) raise(err::NoSuchMember);
-    return *m;
 }
 
 long MemberHost::lets(std::string_view member) const {

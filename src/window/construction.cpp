@@ -49,15 +49,15 @@ void Window::build(Procedure& p) {
         });
         p.step([&] {
             // Values with a bar stand a little higher, so that the bar fits under the digits.
-            const int k = !mit_prozent() ? 0 : s.Aufloesung == 800 ? 3 : 4;
+            const int k = !m_mit_prozent() ? 0 : s.Aufloesung == 800 ? 3 : 4;
             place(m, Wert1(r), 0, 0, BeschText(r).top() - k * py, 0);
         });
     }
-    Key& tkg = *m_taste_klein_gross;
-    Key& plus = *m_taste_plus;
-    Key& minus = *m_taste_minus;
-    Key& nummer = *m_nummer_taste;
-    Key& prozent = *m_prozent_taste;
+    Key& tkg = TasteKleinGross();
+    Key& plus = TastePlus();
+    Key& minus = TasteMinus();
+    Key& nummer = NummerTaste();
+    Key& prozent = ProzentTaste();
     p.step([&] { place(m, tkg, key_height, 0, 0, 0); });
     p.step([&] { place(m, plus, key_height, right_of(tkg) + px, 0, 0); });
     p.step([&] { place(m, minus, key_height, right_of(plus) + px, 0, 0); });
@@ -81,8 +81,8 @@ void Window::build(Procedure& p) {
     p.step([&] { set("BackColor", m.colours.Hintergrund); });
     for (Key* key : {&tkg, &plus, &minus, &prozent, &nummer}) {
         p.step([&] { colour_key(*key, m); });
-        if (key == &plus) p.step([&] { plus.set("Operable", plus_enabled()); });
-        if (key == &minus) p.step([&] { minus.set("Operable", minus_enabled()); });
+        if (key == &plus) p.step([&] { plus.set("Operable", m_plus_enabled()); });
+        if (key == &minus) p.step([&] { minus.set("Operable", m_minus_enabled()); });
     }
     p.step([&] {
         m_wert2_pic->set("BackColor", m.colours.Hintergrund);
@@ -98,7 +98,7 @@ void Window::build(Procedure& p) {
         });
     }
     p.step([&] { HinterGrundErzeugen(); });
-    if (spalten_status1() != 3) return;
+    if (m_spalten_status1() != 3) return;
     qel::ProdVerlauf& chart = *m_prod_verlauf;
     // The body's height is already the chart's; left unset it would be scaled once more.
     p.step([&] {
@@ -115,13 +115,13 @@ void Window::HinterGrundErzeugen() {
     const ScreenValues& s = m.screen;
     const double px = s.TwipsProPixelX, py = s.TwipsProPixelY;
     const int32_t dark = m.colours.DunkelFarbe, lit = m.colours.HellFarbe, bg = m.colours.Hintergrund;
-    Key& tkg = *m_taste_klein_gross;
-    Key& plus = *m_taste_plus;
-    Key& minus = *m_taste_minus;
-    Key& nummer = *m_nummer_taste;
-    Key& prozent = *m_prozent_taste;
+    Key& tkg = TasteKleinGross();
+    Key& plus = TastePlus();
+    Key& minus = TasteMinus();
+    Key& nummer = NummerTaste();
+    Key& prozent = ProzentTaste();
     PictureBox& pic = *m_wert2_pic;
-    const bool chart = spalten_status1() == 3;
+    const bool chart = m_spalten_status1() == 3;
 
     // The frames are drawn anew over the whole surface; what was drawn before goes.
     clear_drawing();
@@ -133,7 +133,7 @@ void Window::HinterGrundErzeugen() {
     };
     auto hide = [&](Control& c) { p.step([&] { c.change("Visible", false); }); };
 
-    if (anzeige_status() == 1) {
+    if (m_anzeige_status() == 1) {
         frame(right_of(tkg) + px, 0, width(), strip, dark, lit, bg);
         for (Control* c : {static_cast<Control*>(&plus), static_cast<Control*>(&minus), static_cast<Control*>(&nummer),
                            static_cast<Control*>(&prozent), static_cast<Control*>(&pic)})
@@ -143,7 +143,7 @@ void Window::HinterGrundErzeugen() {
         p.step([&] { plus.change("Visible", true); });
         p.step([&] { minus.change("Visible", true); });
         p.step([&] {
-            const Label& last = BeschText(anzahl_zeilen());
+            const Label& last = BeschText(m_anzahl_zeilen());
             set("Height", last.top() + last.height() + 3 * py);
         });
         if (chart) {
@@ -160,7 +160,7 @@ void Window::HinterGrundErzeugen() {
             frame(tkg.left(), body_top, column1, height(), dark, lit, bg);
             frame(nummer.left(), body_top, right_of(prozent), height(), dark, lit, bg);
             frame(pic.left(), body_top, right_of(pic), height(), dark, lit, bg);
-            if (mit_prozent()) {
+            if (m_mit_prozent()) {
                 p.step([&] { prozent.set("Symbol", picture_value(m.effi.ProzentBild)); });
             } else {
                 // A plain column header over both key places.
@@ -172,19 +172,19 @@ void Window::HinterGrundErzeugen() {
             p.step([&] { prozent.change("Visible", true); });
         }
     }
-    if (anzeige_status() != 1) column_headers(p);
+    if (m_anzeige_status() != 1) column_headers(p);
     p.step([&] { PfeileAnzeigen(); });
     p.step([&] { PlusMinusAnzeigen(); });
-    if (chart && anzeige_status() == 2)
+    if (chart && m_anzeige_status() == 2)
         p.step([&] { m_prod_verlauf->set("Height", height() - BeschText(1).top() - m_rahmen_breite * py); });
 }
 
 void Window::column_headers(Procedure& p) {
     const Module& m = m_module;
-    Key& nummer = *m_nummer_taste;
+    Key& nummer = NummerTaste();
     PictureBox& pic = *m_wert2_pic;
     auto hide = [&](Control& c) { p.step([&] { c.change("Visible", false); }); };
-    switch (spalten_status1()) {
+    switch (m_spalten_status1()) {
         case 0:
             hide(nummer);
             for (int r = 1; r <= kRows; ++r) p.step([&] { Wert1(r).change("Visible", false); });
@@ -192,18 +192,18 @@ void Window::column_headers(Procedure& p) {
         case 1:
         case 2:
             p.step([&] {
-                nummer.set("Symbol", picture_value(spalten_status1() == 1 ? m.effi.NummerBild : m.effi.UhrBild));
+                nummer.set("Symbol", picture_value(m_spalten_status1() == 1 ? m.effi.NummerBild : m.effi.UhrBild));
             });
             p.step([&] { nummer.set("Redraw", true); });
             p.step([&] { nummer.change("Visible", true); });
             break;
         default: break;
     }
-    if (spalten_status1() != 3) {
-        if (spalten_status2() == 1 || spalten_status2() == 2) {
+    if (m_spalten_status1() != 3) {
+        if (m_spalten_status2() == 1 || m_spalten_status2() == 2) {
             Image& sym = *m_wert2_sym;
             p.step([&] {
-                sym.set("Picture", picture_value(spalten_status2() == 1 ? m.effi.NummerBild : m.effi.UhrBild));
+                sym.set("Picture", picture_value(m_spalten_status2() == 1 ? m.effi.NummerBild : m.effi.UhrBild));
             });
             p.step([&] { sym.set("Left", (pic.width() - sym.width()) / 2); });
             p.step([&] { sym.set("Top", (pic.height() - sym.height()) / 2); });
@@ -227,20 +227,20 @@ void Window::Rahmen(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t shad
 
 void Window::PfeileAnzeigen() {
     Procedure p(m_module, "W PfeileAnzeigen");
-    Key& key = *m_taste_klein_gross;
-    if (anzeige_status() != 1) {
+    Key& key = TasteKleinGross();
+    if (m_anzeige_status() != 1) {
         p.step([&] { key.set("Symbol", picture_value(m_module.effi.PfeilHochBild)); });
     } else {
         p.step([&] { key.set("Symbol", picture_value(m_module.effi.PfeilRunterBild)); });
-        p.step([&] { key.set("Operable", taste_enabled()); });
+        p.step([&] { key.set("Operable", m_taste_enabled()); });
     }
     p.step([&] { key.set("Redraw", true); });
 }
 
 void Window::PlusMinusAnzeigen() {
     Procedure p(m_module, "W PlusMinusAnzeigen");
-    p.step([&] { m_taste_plus->set("Redraw", true); });
-    p.step([&] { m_taste_minus->set("Redraw", true); });
+    p.step([&] { TastePlus().set("Redraw", true); });
+    p.step([&] { TasteMinus().set("Redraw", true); });
 }
 
 }  // namespace qel

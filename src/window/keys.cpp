@@ -34,7 +34,7 @@ void Window::NummerTaste_Click() {
     Procedure p(m_module, "W NummerTaste_Click");
     p.step([&] {
         // Without percentages the number key is only a column header.
-        if (!mit_prozent()) return;
+        if (!m_mit_prozent()) return;
         int16_t modus = 0;
         if (AnzeigeModus) AnzeigeModus(modus);
     });
@@ -61,11 +61,6 @@ std::string length_text(double twips) {
 std::string int16_text(double v) { return std::to_string(to_int16(v)); }
 
 }  // namespace
-
-void Window::Let_HilfeAngefordert(int16_t Index, int16_t Top, int16_t Left, int16_t& HilfePosition,
-                                  const std::string& DateiName, bool) {
-    help_sections(*member_named("HilfeAngefordert").let_procedure, Index, Top, Left, HilfePosition, DateiName);
-}
 
 void Window::help_sections(Procedure& p, int16_t Index, int16_t Top, int16_t Left, int16_t& HilfePosition,
                            const std::string& DateiName) {
@@ -119,8 +114,8 @@ void Window::help_sections(Procedure& p, int16_t Index, int16_t Top, int16_t Lef
             const char* index;
             const char* tag;
         };
-        for (const KeySection& k : {KeySection{m_taste_minus, "13", "207"}, KeySection{m_taste_plus, "12", "206"},
-                                    KeySection{m_taste_klein_gross, "11", "205"}}) {
+        for (const KeySection& k : {KeySection{&TasteMinus(), "13", "207"}, KeySection{&TastePlus(), "12", "206"},
+                                    KeySection{&TasteKleinGross(), "11", "205"}}) {
             section([&] {
                 line([] { return std::string("Name=WindowPartPart"); });
                 line([&] { return std::string("Index=") + k.index; });

@@ -1,24 +1,10 @@
 // The value table: title, descriptions, values as numbers, times or percentages,
 // the rows that have something to show, and the bars under the column-1 values.
+#include "base/indexed.h"
 #include "shared/procedure.h"
 #include "window/window.h"
 
 namespace qel {
-
-namespace {
-
-// The patterns a value label is written with.
-enum Pattern { kCount = 1, kTime = 2, kPercent = 3 };
-
-std::string format(int pattern, double value) {
-    switch (pattern) {
-        case kCount: return format_fixed(value, 0);
-        case kTime: return format_hms(value / 86400.0);
-        default: return format_fixed(value, 1);
-    }
-}
-
-}  // namespace
 
 double Window::ProzentBerechnung(int32_t Wert, int32_t Basis) {
     Procedure p(m_module, "W ProzentBerechnung");
@@ -31,23 +17,14 @@ double Window::ProzentBerechnung(int32_t Wert, int32_t Basis) {
     return result;
 }
 
-// Writes a value label only when its value or pattern changed since it was last shown.
-void Window::fill_column(int r, int column, int pattern, double value) {
-    Shown& shown = (column == 1 ? m_shown1 : m_shown2)[r];
-    if (shown.valid && shown.kind == pattern && shown.value == value) return;
-    Label& label = column == 1 ? Wert1(r) : Wert2(r);
-    label.change_caption(format(pattern, value));
-    shown = {true, pattern, value};
-}
-
 void Window::WerteAnzeigen() {
     Module& m = m_module;
     Indexed<Indexed<bool, 1, 2>, 1, kRows> HatWert;  // per row, per column
     // The members as they were set (each holds a value its Let converted already);
     // nothing below sets them.
-    const int16_t teil = daten_teil(), status1 = spalten_status1(), status2 = spalten_status2();
-    const bool with_percent = mit_prozent();
-    const int32_t max_nummer = max_wert_nummer(), max_zeit = max_wert_zeit();
+    const int16_t teil = m_daten_teil(), status1 = m_spalten_status1(), status2 = m_spalten_status2();
+    const bool with_percent = m_mit_prozent();
+    const int32_t max_nummer = m_max_wert_nummer(), max_zeit = m_max_wert_zeit();
 
     {
         Procedure p(m, "W WerteAnzeigen a");
@@ -60,7 +37,7 @@ void Window::WerteAnzeigen() {
         });
         if (status1 == 3) return;
         for (int r = 1; r <= kRows; ++r) {
-            ShownCaption& shown = m_text_shown[r];
+            ShownCaption& shown = m_rows.description_shown(r);
             const std::string* key = nullptr;
             (void)attempt([&] { key = &fenster_zeile(m, teil, r).Text; });
             bool same = false;
@@ -81,12 +58,13 @@ void Window::WerteAnzeigen() {
                 const DatenZeile& z = fenster_zeile(m, teil, r);
                 if (status1 == 1) {
                     HatWert[r][1] = z.Zahl != 0;
-                    if (percent) fill_column(r, 1, kPercent, ProzentBerechnung(to_int32(z.Zahl), max_nummer));
-                    else fill_column(r, 1, kCount, z.Zahl);
+                    if (percent)
+                        m_rows.fill(r, 1, WindowRows::kPercent, ProzentBerechnung(to_int32(z.Zahl), max_nummer));
+                    else m_rows.fill(r, 1, WindowRows::kCount, z.Zahl);
                 } else if (status1 == 2) {
                     HatWert[r][1] = z.Zeit != 0;
-                    if (percent) fill_column(r, 1, kPercent, ProzentBerechnung(z.Zeit, max_zeit));
-                    else fill_column(r, 1, kTime, z.Zeit);
+                    if (percent) m_rows.fill(r, 1, WindowRows::kPercent, ProzentBerechnung(z.Zeit, max_zeit));
+                    else m_rows.fill(r, 1, WindowRows::kTime, z.Zeit);
                 }
             });
         }
@@ -98,10 +76,10 @@ void Window::WerteAnzeigen() {
                 const DatenZeile& z = fenster_zeile(m, teil, r);
                 if (status2 == 1) {
                     HatWert[r][2] = z.Zahl != 0;
-                    fill_column(r, 2, kCount, z.Zahl);
+                    m_rows.fill(r, 2, WindowRows::kCount, z.Zahl);
                 } else if (status2 == 2) {
                     HatWert[r][2] = z.Zeit != 0;
-                    fill_column(r, 2, kTime, z.Zeit);
+                    m_rows.fill(r, 2, WindowRows::kTime, z.Zeit);
                 }
             });
         }

@@ -7,7 +7,7 @@
 //
 // Every property is a member of the shared member table, reached by name by the
 // container; each runs under its report name ("W Let AnzahlZeilen") with the
-// failure rule. The typed Let_<name> / Get_<name> calls run the same members.
+// failure rule.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +16,12 @@
 #include <string_view>
 #include <vector>
 
-#include "base/indexed.h"
 #include "chart/prod_verlauf.h"
 #include "panel/control.h"
 #include "shared/member_control.h"
 #include "shared/module.h"
+#include "window/rows.h"
+#include "window/title_keys.h"
 
 namespace qel {
 
@@ -31,65 +32,11 @@ class Procedure;
 
 class Window : public MemberControlOf<PictureBox> {
 public:
-    static constexpr int kRows = 10;
+    static constexpr int kRows = WindowRows::kRows;
 
     Window(Module& module, std::string name = "Window", int index = -1);
 
-    // ---- Properties ----
-    // Each typed call runs the member's own Let or Get (its report name, its failure rule).
-    void Let_NeueSchicht(std::string& address) { run_let(*m_neue_schicht, address); }
-    [[nodiscard]] int16_t Get_MaxHoehe() { return to_int16(run_get(member_named("MaxHoehe"))); }
-    [[nodiscard]] int16_t Get_ZeilenHöhe() { return to_int16(run_get(member_named("ZeilenHöhe"))); }
-    void Let_TasteEnabled(bool v) { run_let(*m_taste_enabled, v); }
-    [[nodiscard]] bool Get_TasteEnabled() const { return taste_enabled(); }
-    void Let_PlusEnabled(bool v) { run_let(*m_plus_enabled, v); }
-    [[nodiscard]] bool Get_PlusEnabled() const { return plus_enabled(); }
-    void Let_MinusEnabled(bool v) { run_let(*m_minus_enabled, v); }
-    [[nodiscard]] bool Get_MinusEnabled() const { return minus_enabled(); }
-    void Let_AnzeigeStatus(int16_t v) { run_let(*m_anzeige_status, v); }
-    [[nodiscard]] int16_t Get_AnzeigeStatus() const { return anzeige_status(); }
-    void Let_MaxZeilen(int16_t v) { run_let(*m_max_zeilen, v); }
-    [[nodiscard]] int16_t Get_MaxZeilen() const { return max_zeilen(); }
-    void Let_DatenTeil(int16_t v) { run_let(*m_daten_teil, v); }
-    [[nodiscard]] int16_t Get_DatenTeil() const { return daten_teil(); }
-    void Let_NeueDaten(bool v) { run_let(member_named("NeueDaten"), v); }
-    void Let_MitProzent(bool v) { run_let(*m_mit_prozent, v); }
-    [[nodiscard]] bool Get_MitProzent() const { return mit_prozent(); }
-    void Let_MaxWertNummer(int32_t v) { run_let(*m_max_wert_nummer, v); }
-    [[nodiscard]] int32_t Get_MaxWertNummer() const { return max_wert_nummer(); }
-    void Let_MaxWertZeit(int32_t v) { run_let(*m_max_wert_zeit, v); }
-    [[nodiscard]] int32_t Get_MaxWertZeit() const { return max_wert_zeit(); }
-    void Let_SpaltenStatus1(int16_t v) { run_let(*m_spalten_status1, v); }
-    [[nodiscard]] int16_t Get_SpaltenStatus1() const { return spalten_status1(); }
-    void Let_SpaltenStatus2(int16_t v) { run_let(*m_spalten_status2, v); }
-    [[nodiscard]] int16_t Get_SpaltenStatus2() const { return spalten_status2(); }
-    void Let_AnzahlZeilen(int16_t v) { run_let(*m_anzahl_zeilen, v); }
-    [[nodiscard]] int16_t Get_AnzahlZeilen() const { return anzahl_zeilen(); }
-    // True builds the window (once it is built, false only stores the flag).
-    void Let_Init(bool v) { run_let(*m_init, v); }
-    // Reading true also sets AngewandterModus to -1: the next ModusGeändert applies the mode.
-    [[nodiscard]] bool Get_Init() { return to_flag(run_get(*m_init)); }
-    // Fonts are kept as font_value text ("name|size|bold").
-    void Let_ÜberFont(const Font& font) { run_let(*m_über_font, font_value(font)); }
-    void Let_TextFont(const Font& font) { run_let(*m_text_font, font_value(font)); }
-    void Let_ModusGeändert(bool v) { run_let(member_named("ModusGeändert"), v); }
-    // Blanks every row's texts and hides the bars, whatever the value.
-    void Let_NoneAnzeigen(bool v) { run_let(member_named("NoneAnzeigen"), v); }
-    [[nodiscard]] int16_t Get_WebHeight() { return to_int16(run_get(member_named("WebHeight"))); }
-    [[nodiscard]] int16_t Get_WebWidth() { return to_int16(run_get(member_named("WebWidth"))); }
-    // Appends the window's sections to the help description file DateiName;
-    // HilfePosition ends as the next free section number, also when nothing could be written.
-    void Let_HilfeAngefordert(int16_t Index, int16_t Top, int16_t Left, int16_t& HilfePosition,
-                              const std::string& DateiName, bool value);
-    // By name a member takes one value: the container hands the running section number
-    // in as HilfePosition, sets HilfeAngefordert to the file name and reads the number
-    // back; the window gives its own index, top and left.
-    void Let_HilfePosition(int16_t v) { run_let(*m_hilfe_position, v); }
-    [[nodiscard]] int16_t Get_HilfePosition() const { return to_int16(m_hilfe_position->value); }
-    void Let_HilfeAngefordertDatei(const std::string& DateiName) {
-        run_let(member_named("HilfeAngefordert"), DateiName);
-    }
-    void Let_Terminate(bool& v) { run_let(member_named("Terminate"), v); }
+    // ---- Properties: the members declared below, reached by name (let, get_member) ----
     // The runtime destroys the window: the common termination step.
     void Terminate();
 
@@ -115,17 +62,17 @@ public:
     // ---- Children ----
     [[nodiscard]] Label& ÜberText() const { return *m_über_text; }
     // Rows 1 to 10; 9 outside.
-    [[nodiscard]] Label& BeschText(int r) const { return *m_besch[r]; }
-    [[nodiscard]] Label& Wert1(int r) const { return *m_wert1[r]; }
-    [[nodiscard]] Shape& Wert1Shape(int r) const { return *m_wert1_shape[r]; }
-    [[nodiscard]] Label& Wert2(int r) const { return *m_wert2[r]; }
+    [[nodiscard]] Label& BeschText(int r) const { return m_rows.BeschText(r); }
+    [[nodiscard]] Label& Wert1(int r) const { return m_rows.Wert1(r); }
+    [[nodiscard]] Shape& Wert1Shape(int r) const { return m_rows.Wert1Shape(r); }
+    [[nodiscard]] Label& Wert2(int r) const { return m_rows.Wert2(r); }
     [[nodiscard]] PictureBox& Wert2Pic() const { return *m_wert2_pic; }
     [[nodiscard]] Image& Wert2Sym() const { return *m_wert2_sym; }
-    [[nodiscard]] Key& TasteKleinGross() const { return *m_taste_klein_gross; }
-    [[nodiscard]] Key& TastePlus() const { return *m_taste_plus; }
-    [[nodiscard]] Key& TasteMinus() const { return *m_taste_minus; }
-    [[nodiscard]] Key& NummerTaste() const { return *m_nummer_taste; }
-    [[nodiscard]] Key& ProzentTaste() const { return *m_prozent_taste; }
+    [[nodiscard]] Key& TasteKleinGross() const { return m_keys.TasteKleinGross(); }
+    [[nodiscard]] Key& TastePlus() const { return m_keys.TastePlus(); }
+    [[nodiscard]] Key& TasteMinus() const { return m_keys.TasteMinus(); }
+    [[nodiscard]] Key& NummerTaste() const { return m_keys.NummerTaste(); }
+    [[nodiscard]] Key& ProzentTaste() const { return m_keys.ProzentTaste(); }
     [[nodiscard]] qel::ProdVerlauf& ProdVerlauf() const { return *m_prod_verlauf; }
     [[nodiscard]] LanguageSelect& VWLanguage() const { return *m_language; }
 
@@ -136,103 +83,93 @@ public:
 private:
     Module& m_module;
 
-    // Registers the member table.
-    void declare_window_members();
-
-    // The members that keep a value hold it in the member table (so the dump shows it
-    // and a changed value counts as a write); all are zero, false or empty at creation.
-    Member* m_neue_schicht = nullptr;
-    Member* m_taste_enabled = nullptr;
-    Member* m_plus_enabled = nullptr;
-    Member* m_minus_enabled = nullptr;
-    Member* m_anzeige_status = nullptr;
-    Member* m_max_zeilen = nullptr;
-    Member* m_daten_teil = nullptr;
-    Member* m_mit_prozent = nullptr;
-    Member* m_max_wert_nummer = nullptr;
-    Member* m_max_wert_zeit = nullptr;
-    Member* m_spalten_status1 = nullptr;
-    Member* m_spalten_status2 = nullptr;
-    Member* m_anzahl_zeilen = nullptr;
-    Member* m_init = nullptr;
-    Member* m_über_font = nullptr;
-    Member* m_text_font = nullptr;
-    Member* m_hilfe_position = nullptr;
-    [[nodiscard]] bool taste_enabled() const { return to_flag(m_taste_enabled->value); }
-    [[nodiscard]] bool plus_enabled() const { return to_flag(m_plus_enabled->value); }
-    [[nodiscard]] bool minus_enabled() const { return to_flag(m_minus_enabled->value); }
-    [[nodiscard]] int16_t anzeige_status() const { return to_int16(m_anzeige_status->value); }
-    [[nodiscard]] int16_t max_zeilen() const { return to_int16(m_max_zeilen->value); }
-    [[nodiscard]] int16_t daten_teil() const { return to_int16(m_daten_teil->value); }
-    [[nodiscard]] bool mit_prozent() const { return to_flag(m_mit_prozent->value); }
-    [[nodiscard]] int32_t max_wert_nummer() const { return to_int32(m_max_wert_nummer->value); }
-    [[nodiscard]] int32_t max_wert_zeit() const { return to_int32(m_max_wert_zeit->value); }
-    [[nodiscard]] int16_t spalten_status1() const { return to_int16(m_spalten_status1->value); }
-    [[nodiscard]] int16_t spalten_status2() const { return to_int16(m_spalten_status2->value); }
-    [[nodiscard]] int16_t anzahl_zeilen() const { return to_int16(m_anzahl_zeilen->value); }
+    // ---- The members, in the order of the window's interface ----
+    // Stored members start as zero, false, empty or the design font. Three report names
+    // are the odd ones the window has always used ("NeueSchicht Let", "Let
+    // HilfeAngefordert", "Terminate Let Win"). HilfeAngefordert takes one value by name:
+    // the container hands the running section number in as HilfePosition, sets
+    // HilfeAngefordert to the file name and reads the number back.
+    using W = Window;
+    MemberField<std::string> m_neue_schicht{*this, "NeueSchicht", "NeueSchicht Let", "", &W::let_neue_schicht};
+    MemberAction m_max_hoehe{*this, "MaxHoehe", "", "W Get MaxHoehe", nullptr, &W::get_max_hoehe};
+    MemberAction m_zeilen_höhe{*this, "ZeilenHöhe", "", "W Get ZeilenHöhe", nullptr, &W::get_zeilen_hoehe};
+    MemberField<bool> m_taste_enabled{*this, "TasteEnabled", "W Let TasteEnabled", "W Get TasteEnabled",
+                                      &W::let_taste_enabled};
+    MemberField<bool> m_plus_enabled{*this, "PlusEnabled", "W Let PlusEnabled", "W Get PlusEnabled",
+                                     &W::let_plus_enabled};
+    MemberField<bool> m_minus_enabled{*this, "MinusEnabled", "W Let MinusEnabled", "W Get MinusEnabled",
+                                      &W::let_minus_enabled};
+    MemberField<int16_t> m_anzeige_status{*this, "AnzeigeStatus", "W Let AnzeigeStatus", "W Get AnzeigeStatus",
+                                          &W::let_anzeige_status};
+    MemberField<int16_t> m_max_zeilen{*this, "MaxZeilen", "W Let MaxZeilen", "W Get MaxZeilen"};
+    MemberField<int16_t> m_daten_teil{*this, "DatenTeil", "W Let DatenTeil", "W Get DatenTeil"};
+    MemberAction m_neue_daten{*this, "NeueDaten", "W Let NeueDaten", "", &W::let_neue_daten};
+    MemberField<bool> m_mit_prozent{*this, "MitProzent", "W Let MitProzent", "W Get MitProzent"};
+    MemberField<int32_t> m_max_wert_nummer{*this, "MaxWertNummer", "W Let MaxWertNummer", "W Get MaxWertNummer"};
+    MemberField<int32_t> m_max_wert_zeit{*this, "MaxWertZeit", "W Let MaxWertZeit", "W Get MaxWertZeit"};
+    MemberField<int16_t> m_spalten_status1{*this, "SpaltenStatus1", "W Let SpaltenStatus1", "W Get SpaltenStatus1"};
+    MemberField<int16_t> m_spalten_status2{*this, "SpaltenStatus2", "W Let SpaltenStatus2", "W Get SpaltenStatus2"};
+    MemberField<int16_t> m_anzahl_zeilen{*this, "AnzahlZeilen", "W Let AnzahlZeilen", "W Get AnzahlZeilen",
+                                         &W::let_anzahl_zeilen};
+    // True builds the window (once it is built, false only stores the flag); reading
+    // true also sets AngewandterModus to -1: the next ModusGeändert applies the mode.
+    MemberField<bool> m_init{*this, "Init", "W Let Init", "W Get Init", &W::let_init, &W::get_init};
+    MemberField<Font> m_über_font{*this, "ÜberFont", "W Let ÜberFont", "", &W::let_über_font};
+    MemberField<Font> m_text_font{*this, "TextFont", "W Let TextFont", "", &W::let_text_font};
+    MemberAction m_modus_geändert{*this, "ModusGeändert", "W Let ModusGeändert", "", &W::let_modus_geändert};
+    // Blanks every row's texts and hides the bars, whatever the value.
+    MemberAction m_none_anzeigen{*this, "NoneAnzeigen", "W Let NoneAnzeigen", "", &W::let_none_anzeigen};
+    MemberAction m_web_height{*this, "WebHeight", "", "W Get WebHeight", nullptr, &W::get_web_height};
+    MemberAction m_web_width{*this, "WebWidth", "", "W Get WebWidth", nullptr, &W::get_web_width};
+    MemberField<int16_t> m_hilfe_position{*this, "HilfePosition", "W Let HilfePosition", "W Get HilfePosition"};
+    // Appends the window's sections to the help description file named by the value, at
+    // the window's own index, top and left; HilfePosition ends as the next free section
+    // number, also when nothing could be written.
+    MemberAction m_hilfe_angefordert{*this, "HilfeAngefordert", "Let HilfeAngefordert", "", &W::let_hilfe_angefordert};
+    MemberAction m_terminate{*this, "Terminate", "Terminate Let Win", "", &W::let_terminate};
 
     bool m_built = false;  // there is no way back from built
     int16_t m_rahmen_breite = 0;
     int16_t m_angewandter_modus = 0;
 
     // The members' Lets and Gets, each run under the member's report name.
-    void let_neue_schicht(Procedure& p, Member& m, const Value& v);
-    Value get_max_hoehe(Procedure& p, const Member& m);
-    Value get_zeilen_hoehe(Procedure& p, const Member& m);
-    void let_taste_enabled(Procedure& p, Member& m, const Value& v);
-    void let_plus_enabled(Procedure& p, Member& m, const Value& v);
-    void let_minus_enabled(Procedure& p, Member& m, const Value& v);
-    void let_anzeige_status(Procedure& p, Member& m, const Value& v);
-    void let_int16(Procedure& p, Member& m, const Value& v);
-    void let_int32(Procedure& p, Member& m, const Value& v);
-    void let_flag(Procedure& p, Member& m, const Value& v);
-    void let_neue_daten(Procedure& p, Member& m, const Value& v);
-    void let_anzahl_zeilen(Procedure& p, Member& m, const Value& v);
-    void let_init(Procedure& p, Member& m, const Value& v);
-    Value get_init(Procedure& p, const Member& m);
-    void let_über_font(Procedure& p, Member& m, const Value& v);
-    void let_text_font(Procedure& p, Member& m, const Value& v);
-    void let_modus_geändert(Procedure& p, Member& m, const Value& v);
-    void let_none_anzeigen(Procedure& p, Member& m, const Value& v);
-    Value get_web_height(Procedure& p, const Member& m);
-    Value get_web_width(Procedure& p, const Member& m);
-    void let_hilfe_angefordert(Procedure& p, Member& m, const Value& v);
-    void let_terminate(Procedure& p, Member& m, const Value& v);
+    void let_neue_schicht(Procedure& p, const Value& v);
+    Value get_max_hoehe(Procedure& p);
+    Value get_zeilen_hoehe(Procedure& p);
+    void let_taste_enabled(Procedure& p, const Value& v);
+    void let_plus_enabled(Procedure& p, const Value& v);
+    void let_minus_enabled(Procedure& p, const Value& v);
+    void let_anzeige_status(Procedure& p, const Value& v);
+    void let_neue_daten(Procedure& p, const Value& v);
+    void let_anzahl_zeilen(Procedure& p, const Value& v);
+    void let_init(Procedure& p, const Value& v);
+    Value get_init(Procedure& p);
+    void let_über_font(Procedure& p, const Value& v);
+    void let_text_font(Procedure& p, const Value& v);
+    void let_modus_geändert(Procedure& p, const Value& v);
+    void let_none_anzeigen(Procedure& p, const Value& v);
+    Value get_web_height(Procedure& p);
+    Value get_web_width(Procedure& p);
+    void let_hilfe_angefordert(Procedure& p, const Value& v);
+    void let_terminate(Procedure& p, const Value& v);
 
-    // What each value label shows, beside the value it was formatted from, so that an
-    // unchanged value is neither formatted nor written again.
-    struct Shown {
-        bool valid = false;
-        int kind = 0;  // the pattern the text came from
-        double value = 0.0;
-    };
-    Indexed<Shown, 1, kRows> m_shown1, m_shown2;
-    // The title and the row descriptions as last looked up: by text key and texts version.
+    // The title as last looked up: by text key and texts version.
     ShownCaption m_title_shown;
-    Indexed<ShownCaption, 1, kRows> m_text_shown;
+    WindowRows m_rows;
+    TitleKeys m_keys;
 
     Label* m_über_text = nullptr;
-    // The rows' children, rows 1 to 10 (9 outside).
-    Indexed<Label*, 1, kRows> m_besch, m_wert1, m_wert2;
-    Indexed<Shape*, 1, kRows> m_wert1_shape;
     PictureBox* m_wert2_pic = nullptr;
     Image* m_wert2_sym = nullptr;
-    Key* m_taste_klein_gross = nullptr;
-    Key* m_taste_plus = nullptr;
-    Key* m_taste_minus = nullptr;
-    Key* m_nummer_taste = nullptr;
-    Key* m_prozent_taste = nullptr;
     qel::ProdVerlauf* m_prod_verlauf = nullptr;
     LanguageSelect* m_language = nullptr;
 
     void build(Procedure& p);
-    void enable_key(Procedure& p, Key& key, Member& m, const Value& v);
+    void enable_key(Procedure& p, Key& key, MemberField<bool>& m, const Value& v);
     void help_sections(Procedure& p, int16_t Index, int16_t Top, int16_t Left, int16_t& HilfePosition,
                        const std::string& DateiName);
     void column_headers(Procedure& p);
     [[nodiscard]] std::string title_key() const;
-    void fill_column(int r, int column, int pattern, double value);
-    void show_bar(int r, double width_of_label, double width);
 };
 
 }  // namespace qel

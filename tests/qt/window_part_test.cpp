@@ -31,11 +31,11 @@ TEST(WindowPart, FramesKeysAndRowsArePainted) {
     root.set("BackColor", 0);
     Window& w = root.add<Window>(module, "Window", 1);
     w.set("Width", 10830);
-    w.Let_SpaltenStatus1(1);
-    w.Let_MitProzent(true);
-    w.Let_AnzeigeStatus(2);
-    w.Let_AnzahlZeilen(3);
-    w.Let_Init(true);
+    w.let("SpaltenStatus1", 1);
+    w.let("MitProzent", true);
+    w.let("AnzeigeStatus", 2);
+    w.let("AnzahlZeilen", 3);
+    w.let("Init", true);
 
     PanelView view;
     view.root = &root;

@@ -46,14 +46,14 @@ TEST(WindowKeys, EachKeyRaisesItsEvent) {
 TEST(WindowKeys, ThePressedKeyCallsItsHandlerAndTheContainerMaySetProperties) {
     WindowPanel t;
     t.configure(2, 1, 0, false, 2, 3);
-    t.window.Let_PlusEnabled(true);
+    t.window.let("PlusEnabled", true);
     t.build();
     // The container answers synchronously, before the key handler returns.
     t.window.PlusMinusClick = [&](bool& plus, bool&) {
-        if (plus) t.window.Let_AnzahlZeilen(static_cast<int16_t>(t.window.Get_AnzahlZeilen() + 1));
+        if (plus) t.window.let("AnzahlZeilen", to_int16(t.window.get_member("AnzahlZeilen")) + 1);
     };
     ASSERT_TRUE(t.window.TastePlus().press());
-    EXPECT_EQ(t.window.Get_AnzahlZeilen(), 4);
+    EXPECT_EQ(to_int16(t.window.get_member("AnzahlZeilen")), 4);
     EXPECT_EQ(t.window.height(), 480 + 3 * 405 + 405 + 45);
     // A failure in the container's handler is the container's; here it reaches the key's report.
     t.window.TasteClick = [] { raise(err::InvalidCall); };
@@ -74,14 +74,22 @@ std::string lines(std::initializer_list<std::string> ls) {
     return out;
 }
 
+// Asks for the window's help sections as the container does: the running section
+// number goes in and comes back through HilfePosition; the window writes at its own
+// index, top and left.
+int16_t request_help(Window& w, int16_t position, const std::string& file) {
+    w.let("HilfePosition", position);
+    w.let("HilfeAngefordert", file);
+    return to_int16(w.get_member("HilfePosition"));
+}
+
 TEST(WindowHelp, WindowOneWritesFiveSections) {
     WindowPanel t;
     t.configure(1, 1, 0, false, 2, 4);
     t.build();
     const fs::path file = t.panel.drive_c / "help.txt";
-    int16_t position = 1;
-    t.window.Let_HilfeAngefordert(1, 3570, 8175, position, "C:\\help.txt", true);
-    EXPECT_EQ(position, 6);
+    t.window.set_placement(8175, 3570, t.window.width(), t.window.height());
+    EXPECT_EQ(request_help(t.window, 1, "C:\\help.txt"), 6);
     const std::string h = std::to_string(static_cast<int>(t.window.height()));
     EXPECT_EQ(read_all(file), lines({"[1]",
                                      "Name=WindowPart",
@@ -135,15 +143,14 @@ TEST(WindowHelp, WindowOneWritesFiveSections) {
 }
 
 TEST(WindowHelp, AnotherWindowAppendsToAnExistingFile) {
-    WindowPanel t(1024);
+    WindowPanel t(1024, 3);
     t.configure(3, 2, 1, true, 1, 3);
     t.build();
     t.window.set("Width", 8664.5);  // a length with a fraction keeps it
     const fs::path file = t.panel.drive_c / "help.txt";
     testing::write_file(file, "[6]\r\nName=Footer\r\n");
-    int16_t position = 7;
-    t.window.Let_HilfeAngefordert(3, 4000, 6540, position, "C:\\help.txt", true);
-    EXPECT_EQ(position, 9);
+    t.window.set_placement(6540, 4000, t.window.width(), t.window.height());
+    EXPECT_EQ(request_help(t.window, 7, "C:\\help.txt"), 9);
     EXPECT_EQ(read_all(file), lines({"[6]",
                                      "Name=Footer",
                                      "[7]",
@@ -180,12 +187,10 @@ TEST(WindowHelp, SectionNumbersAdvanceWhateverWasWritten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowPanel t;
+        WindowPanel t(1280, 2);
         t.configure(2, 1, 0, false, 2, 3);
         t.build();
-        int16_t position = c.position;
-        t.window.Let_HilfeAngefordert(2, 0, 0, position, c.file, true);
-        EXPECT_EQ(position, c.next);
+        EXPECT_EQ(request_help(t.window, c.position, c.file), c.next);
         EXPECT_EQ(t.reported(), std::vector<std::string>(c.reports, "Let HilfeAngefordert"));
         EXPECT_FALSE(fs::exists(t.panel.drive_c / "missing")) << "no folder is made";
     }

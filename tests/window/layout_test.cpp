@@ -76,8 +76,8 @@ TEST(WindowLayout, ChildrenAtEachScreenSize) {
         }
         // An expanded window ends 3 pixels below its last row.
         EXPECT_EQ(w.height(), w.BeschText(10).top() + w.BeschText(10).height() + 45);
-        EXPECT_EQ(w.Get_MaxHoehe(), w.height());
-        EXPECT_EQ(w.Get_ZeilenHöhe(), w.BeschText(1).height());
+        EXPECT_EQ(to_int16(w.get_member("MaxHoehe")), w.height());
+        EXPECT_EQ(to_int16(w.get_member("ZeilenHöhe")), w.BeschText(1).height());
 
         const Frame f = frame_of(w, 100, 200, 1000, 900);
         ASSERT_EQ(f.ops.size(), 1 + s.frame_lines);
@@ -129,11 +129,11 @@ TEST(WindowLayout, CollapsedWindowIsItsTitleStrip) {
         EXPECT_FALSE(shown(*c)) << c->name();
     EXPECT_EQ(symbol(w.TasteKleinGross()), "down.gif");
     EXPECT_FALSE(flag(w.TasteKleinGross(), "Operable")) << "TasteEnabled is false";
-    w.Let_TasteEnabled(true);
+    w.let("TasteEnabled", true);
     EXPECT_TRUE(flag(w.TasteKleinGross(), "Operable"));
 
     // Expanding shows the row keys again and the up arrow; the key stays operable.
-    w.Let_AnzeigeStatus(2);
+    w.let("AnzeigeStatus", 2);
     EXPECT_EQ(w.height(), 480 + 4 * 405 + 405 + 45);
     EXPECT_TRUE(shown(w.TastePlus()));
     EXPECT_TRUE(shown(w.TasteMinus()));
@@ -212,8 +212,8 @@ TEST(WindowLayout, ChartWindowFillsItsBody) {
         EXPECT_TRUE(to_flag(chart.get_member("Init")));
         // Browser area: a margin of 6 pixels (4 on 800-pixel screens) each side, in pixels less 4.
         const double margin = screen == 800 ? 60 : 90;
-        EXPECT_EQ(w.Get_WebWidth(), to_int16((chart.width() - 2 * margin) / 15 - 4));
-        EXPECT_EQ(w.Get_WebHeight(), to_int16((chart.height() - 2 * margin) / 15 - 4));
+        EXPECT_EQ(to_int16(w.get_member("WebWidth")), to_int16((chart.width() - 2 * margin) / 15 - 4));
+        EXPECT_EQ(to_int16(w.get_member("WebHeight")), to_int16((chart.height() - 2 * margin) / 15 - 4));
         // Title frame and chart frame only.
         size_t boxes = 0;
         for (const DrawOp& op : w.drawing()) boxes += op.kind == DrawOp::Kind::Box;
@@ -223,8 +223,8 @@ TEST(WindowLayout, ChartWindowFillsItsBody) {
     WindowPanel t(1280);
     t.configure(4, 3, 0, false, 2, 6);
     t.build();
-    EXPECT_EQ(t.window.Get_WebWidth(), (10770 - 180) / 15 - 4);
-    EXPECT_EQ(t.window.Get_WebHeight(), (2445 - 180) / 15 - 4);
+    EXPECT_EQ(to_int16(t.window.get_member("WebWidth")), (10770 - 180) / 15 - 4);
+    EXPECT_EQ(to_int16(t.window.get_member("WebHeight")), (2445 - 180) / 15 - 4);
 }
 
 TEST(WindowLayout, RelayoutsReplaceTheDrawing) {
@@ -233,7 +233,7 @@ TEST(WindowLayout, RelayoutsReplaceTheDrawing) {
     t.build();
     const size_t drawn = t.window.drawing().size();
     ASSERT_GT(drawn, 0u);
-    for (int16_t rows : {4, 3, 4, 3}) t.window.Let_AnzahlZeilen(rows);
+    for (int16_t rows : {4, 3, 4, 3}) t.window.let("AnzahlZeilen", rows);
     EXPECT_EQ(t.window.drawing().size(), drawn);
 }
 

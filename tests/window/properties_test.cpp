@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "support/error_of.h"
 #include "window/window_fixture.h"
 
 namespace qel {
@@ -22,56 +23,56 @@ struct Case {
 
 void prepare(WindowPanel& t, bool built) {
     t.configure(3, 2, 1, true, 2, 3);
-    t.window.Let_MaxWertZeit(100);
+    t.window.let("MaxWertZeit", 100);
     for (int r = 1; r <= 3; ++r) t.row(3, r) = {"Alarms.Wrapper A." + std::to_string(r), 10 * r, double(r)};
     if (built) t.build();
 }
 
 TEST(WindowProperties, EffectBeforeAndAfterInit) {
     const Case cases[] = {
-        {"AnzahlZeilen unchanged does nothing", true, [](Window& w) { w.Let_AnzahlZeilen(3); },
+        {"AnzahlZeilen unchanged does nothing", true, [](Window& w) { w.let("AnzahlZeilen", 3); },
          [](WindowPanel&, long writes) { EXPECT_EQ(writes, 0); }},
-        {"AnzahlZeilen before Init is only stored", false, [](Window& w) { w.Let_AnzahlZeilen(5); },
+        {"AnzahlZeilen before Init is only stored", false, [](Window& w) { w.let("AnzahlZeilen", 5); },
          [](WindowPanel& t, long writes) {
              EXPECT_EQ(writes, 1) << "the stored value alone";
-             EXPECT_EQ(t.window.Get_AnzahlZeilen(), 5);
+             EXPECT_EQ(to_int16(t.window.get_member("AnzahlZeilen")), 5);
          }},
-        {"AnzahlZeilen after Init lays the window out", true, [](Window& w) { w.Let_AnzahlZeilen(5); },
+        {"AnzahlZeilen after Init lays the window out", true, [](Window& w) { w.let("AnzahlZeilen", 5); },
          [](WindowPanel& t, long) { EXPECT_EQ(t.window.height(), 480 + 4 * 405 + 405 + 45); }},
-        {"TasteEnabled unchanged does nothing", true, [](Window& w) { w.Let_TasteEnabled(false); },
+        {"TasteEnabled unchanged does nothing", true, [](Window& w) { w.let("TasteEnabled", false); },
          [](WindowPanel&, long writes) { EXPECT_EQ(writes, 0); }},
-        {"TasteEnabled changed redraws the arrow key", true, [](Window& w) { w.Let_TasteEnabled(true); },
+        {"TasteEnabled changed redraws the arrow key", true, [](Window& w) { w.let("TasteEnabled", true); },
          [](WindowPanel& t, long writes) {
              EXPECT_EQ(writes, 3) << "the stored flag, the arrow key's Symbol and Redraw";
-             EXPECT_TRUE(t.window.Get_TasteEnabled());
+             EXPECT_TRUE(to_flag(t.window.get_member("TasteEnabled")));
          }},
-        {"PlusEnabled changed makes the plus key operable", true, [](Window& w) { w.Let_PlusEnabled(true); },
+        {"PlusEnabled changed makes the plus key operable", true, [](Window& w) { w.let("PlusEnabled", true); },
          [](WindowPanel& t, long writes) {
              EXPECT_EQ(writes, 3) << "the stored flag, Operable and Redraw";
              EXPECT_TRUE(flag(t.window.TastePlus(), "Operable"));
          }},
-        {"MinusEnabled unchanged does nothing", true, [](Window& w) { w.Let_MinusEnabled(false); },
+        {"MinusEnabled unchanged does nothing", true, [](Window& w) { w.let("MinusEnabled", false); },
          [](WindowPanel&, long writes) { EXPECT_EQ(writes, 0); }},
-        {"AnzeigeStatus before Init is only stored", false, [](Window& w) { w.Let_AnzeigeStatus(1); },
+        {"AnzeigeStatus before Init is only stored", false, [](Window& w) { w.let("AnzeigeStatus", 1); },
          [](WindowPanel& t, long writes) {
              EXPECT_EQ(writes, 1) << "the stored value alone";
-             EXPECT_EQ(t.window.Get_AnzeigeStatus(), 1);
+             EXPECT_EQ(to_int16(t.window.get_member("AnzeigeStatus")), 1);
          }},
-        {"AnzeigeStatus after Init unchanged does nothing", true, [](Window& w) { w.Let_AnzeigeStatus(2); },
+        {"AnzeigeStatus after Init unchanged does nothing", true, [](Window& w) { w.let("AnzeigeStatus", 2); },
          [](WindowPanel&, long writes) { EXPECT_EQ(writes, 0); }},
-        {"AnzeigeStatus after Init changed collapses", true, [](Window& w) { w.Let_AnzeigeStatus(1); },
+        {"AnzeigeStatus after Init changed collapses", true, [](Window& w) { w.let("AnzeigeStatus", 1); },
          [](WindowPanel& t, long) { EXPECT_EQ(t.window.height(), 435); }},
-        {"NeueDaten before Init draws nothing", false, [](Window& w) { w.Let_NeueDaten(true); },
+        {"NeueDaten before Init draws nothing", false, [](Window& w) { w.let("NeueDaten", true); },
          [](WindowPanel&, long writes) { EXPECT_EQ(writes, 0); }},
-        {"NeueDaten false after Init fills the rows", true, [](Window& w) { w.Let_NeueDaten(false); },
+        {"NeueDaten false after Init fills the rows", true, [](Window& w) { w.let("NeueDaten", false); },
          [](WindowPanel& t, long) {
              EXPECT_EQ(caption(t.window.Wert1(2)), "00:00:20");
              EXPECT_TRUE(shown(t.window.BeschText(3)));
          }},
         {"NoneAnzeigen false blanks the rows", true,
          [](Window& w) {
-             w.Let_NeueDaten(true);
-             w.Let_NoneAnzeigen(false);
+             w.let("NeueDaten", true);
+             w.let("NoneAnzeigen", false);
          },
          [](WindowPanel& t, long) {
              for (int r = 1; r <= 3; ++r) {
@@ -82,16 +83,16 @@ TEST(WindowProperties, EffectBeforeAndAfterInit) {
                  EXPECT_TRUE(shown(t.window.BeschText(r))) << "row visibility is left alone";
              }
              EXPECT_EQ(caption(t.window.ÜberText()), "QEL_MainPicture.Effi.130");
-             t.window.Let_NeueDaten(true);
+             t.window.let("NeueDaten", true);
              EXPECT_EQ(caption(t.window.Wert1(1)), "00:00:10") << "the next fill writes the rows again";
          }},
         {"ModusGeändert on a new window in number mode changes nothing", true,
-         [](Window& w) { w.Let_ModusGeändert(true); }, [](WindowPanel&, long writes) { EXPECT_EQ(writes, 0); }},
+         [](Window& w) { w.let("ModusGeändert", true); }, [](WindowPanel&, long writes) { EXPECT_EQ(writes, 0); }},
         {"reading Init makes the next ModusGeändert apply the mode", true,
          [](Window& w) {
-             EXPECT_TRUE(w.Get_Init());
+             EXPECT_TRUE(to_flag(w.get_member("Init")));
              EXPECT_EQ(w.AngewandterModus(), -1);
-             w.Let_ModusGeändert(true);
+             w.let("ModusGeändert", true);
          },
          [](WindowPanel& t, long) {
              EXPECT_TRUE(flag(t.window.NummerTaste(), "Pressed"));
@@ -100,26 +101,27 @@ TEST(WindowProperties, EffectBeforeAndAfterInit) {
              EXPECT_EQ(caption(t.window.Wert1(1)), "00:00:10") << "the values were drawn";
              EXPECT_EQ(t.window.AngewandterModus(), 0);
          }},
-        {"reading Init before building leaves the mode", false, [](Window& w) { EXPECT_FALSE(w.Get_Init()); },
+        {"reading Init before building leaves the mode", false,
+         [](Window& w) { EXPECT_FALSE(to_flag(w.get_member("Init"))); },
          [](WindowPanel& t, long) { EXPECT_EQ(t.window.AngewandterModus(), 0); }},
         {"NeueSchicht before Init reaches the chart view", false,
          [](Window& w) {
              std::string address = "http://chart/1";
-             w.Let_NeueSchicht(address);
+             w.let("NeueSchicht", address);
          },
          [](WindowPanel& t, long) {
              EXPECT_EQ(to_text(t.window.ProdVerlauf().stored("NeueSchicht")), "http://chart/1");
          }},
-        {"MaxZeilen is only stored", true, [](Window& w) { w.Let_MaxZeilen(7); },
+        {"MaxZeilen is only stored", true, [](Window& w) { w.let("MaxZeilen", 7); },
          [](WindowPanel& t, long writes) {
              EXPECT_EQ(writes, 1) << "the stored value alone";
-             EXPECT_EQ(t.window.Get_MaxZeilen(), 7);
+             EXPECT_EQ(to_int16(t.window.get_member("MaxZeilen")), 7);
          }},
-        {"Init false after building only stores", true, [](Window& w) { w.Let_Init(false); },
+        {"Init false after building only stores", true, [](Window& w) { w.let("Init", false); },
          [](WindowPanel& t, long writes) {
              EXPECT_EQ(writes, 1) << "the stored flag alone";
-             EXPECT_FALSE(t.window.Get_Init());
-             t.window.Let_AnzahlZeilen(2);
+             EXPECT_FALSE(to_flag(t.window.get_member("Init")));
+             t.window.let("AnzahlZeilen", 2);
              EXPECT_EQ(t.window.height(), 480 + 405 + 405 + 45) << "still built";
          }},
     };
@@ -138,7 +140,7 @@ TEST(WindowProperties, PercentModeLatchesThePercentKey) {
     WindowPanel t;
     prepare(t, true);
     t.module.ProzentModus = 1;
-    t.window.Let_ModusGeändert(true);
+    t.window.let("ModusGeändert", true);
     EXPECT_TRUE(flag(t.window.ProzentTaste(), "Pressed"));
     EXPECT_FALSE(flag(t.window.ProzentTaste(), "Selectable"));
     EXPECT_FALSE(flag(t.window.NummerTaste(), "Pressed"));
@@ -146,7 +148,7 @@ TEST(WindowProperties, PercentModeLatchesThePercentKey) {
     // The same mode again: no key changes and no redraw.
     const long writes = t.writes();
     t.row(3, 1).Zeit = 50;
-    t.window.Let_ModusGeändert(true);
+    t.window.let("ModusGeändert", true);
     EXPECT_EQ(t.writes(), writes);
     // A window without percentages ignores the mode.
     WindowPanel plain;
@@ -154,7 +156,7 @@ TEST(WindowProperties, PercentModeLatchesThePercentKey) {
     plain.build();
     plain.module.ProzentModus = 1;
     const long plain_writes = plain.writes();
-    plain.window.Let_ModusGeändert(true);
+    plain.window.let("ModusGeändert", true);
     EXPECT_EQ(plain.writes(), plain_writes);
 }
 
@@ -162,23 +164,23 @@ TEST(WindowProperties, FontsAndTitle) {
     WindowPanel t;
     prepare(t, true);
     const Font title{"Arial", 12, false};
-    t.window.Let_ÜberFont(title);
+    t.window.let("ÜberFont", font_value(title));
     EXPECT_EQ(to_text(t.window.ÜberText().get("FontName")), "Arial");
     EXPECT_EQ(caption(t.window.ÜberText()), "QEL_MainPicture.Effi.130");
-    t.window.Let_TextFont(Font{"Arial", 10, true});
+    t.window.let("TextFont", font_value(Font{"Arial", 10, true}));
     EXPECT_EQ(to_double(t.window.Wert2(10).get("FontSize")), 10);
     EXPECT_EQ(caption(t.window.BeschText(2)), "Alarms.Wrapper A.2");
     EXPECT_TRUE(t.reported().empty());
 
     // A data part outside the table: fonts still set, captions kept, one report per row.
-    t.window.Let_DatenTeil(0);
-    t.window.Let_TextFont(Font{"Tahoma", 9, false});
+    t.window.let("DatenTeil", 0);
+    t.window.let("TextFont", font_value(Font{"Tahoma", 9, false}));
     EXPECT_EQ(to_text(t.window.BeschText(2).get("FontName")), "Tahoma");
     EXPECT_EQ(caption(t.window.BeschText(2)), "Alarms.Wrapper A.2");
     EXPECT_EQ(t.reported(), std::vector<std::string>(10, "W Let TextFont"));
     // A title key beyond 16 bits: reported, caption kept, font set.
-    t.window.Let_DatenTeil(4000);
-    t.window.Let_ÜberFont(Font{"Courier", 9, false});
+    t.window.let("DatenTeil", 4000);
+    t.window.let("ÜberFont", font_value(Font{"Courier", 9, false}));
     EXPECT_EQ(to_text(t.window.ÜberText().get("FontName")), "Courier");
     EXPECT_EQ(caption(t.window.ÜberText()), "QEL_MainPicture.Effi.130");
     EXPECT_EQ(t.reported().back(), "W Let ÜberFont");
@@ -187,7 +189,7 @@ TEST(WindowProperties, FontsAndTitle) {
 TEST(WindowProperties, HeightsOfAWindowWithoutRows) {
     WindowPanel t;
     t.build();  // AnzahlZeilen 0: the expanded height cannot be taken
-    EXPECT_EQ(t.window.Get_MaxHoehe(), 0);
+    EXPECT_EQ(to_int16(t.window.get_member("MaxHoehe")), 0);
     EXPECT_EQ(t.reported().back(), "W Get MaxHoehe");
     EXPECT_EQ(t.window.height(), 435) << "keeps its design height";
 }
@@ -216,7 +218,7 @@ TEST(WindowProperties, RowsOutsideOneToTenFailWithNine) {
     t.configure(3, 1, 1, false, 2, 11);
     t.build();
     EXPECT_FALSE(t.reported().empty());
-    EXPECT_EQ(t.window.Get_MaxHoehe(), 0);
+    EXPECT_EQ(to_int16(t.window.get_member("MaxHoehe")), 0);
     EXPECT_EQ(t.reported().back(), "W Get MaxHoehe");
 }
 
@@ -225,7 +227,7 @@ TEST(WindowProperties, TerminateEndsTheChartAndClosesTheErrorDisplay) {
     t.build();  // reports once (no rows), which opens the error display
     ASSERT_GT(t.module.errors.FehlerAnzahl, 0);
     bool v = false;
-    t.window.Let_Terminate(v);
+    t.window.let("Terminate", v);
     EXPECT_EQ(t.module.errors.FehlerAnzahl, 0);
     t.window.Terminate();  // again when the container destroys it: nothing to close
     EXPECT_EQ(t.module.errors.FehlerAnzahl, 0);
@@ -254,7 +256,7 @@ TEST(WindowProperties, TerminateEndsTheChartView) {
     panel.module.services.browsers = &browsers;
     Window w(panel.module, "Window", 4);
     bool v = false;
-    w.Let_Terminate(v);
+    w.let("Terminate", v);
     EXPECT_TRUE(browsers.stopped);
 }
 
@@ -274,23 +276,17 @@ TEST(WindowProperties, MembersAreReachedByName) {
         w.let(name, Value(true));
         EXPECT_TRUE(to_flag(w.get_member(name)));
     }
-    auto fails_with = [](auto&& f) {
-        try {
-            f();
-        } catch (const RuntimeError& e) { return e.number; }
-        return 0;
-    };
     for (const char* name : {"MaxHoehe", "ZeilenHöhe", "WebHeight", "WebWidth"}) {
         SCOPED_TRACE(name);
         (void)w.get_member(name);
-        EXPECT_EQ(fails_with([&] { w.let(name, Value(1)); }), err::NoSuchMember) << "read only";
+        EXPECT_EQ(testing::error_of([&] { w.let(name, Value(1)); }), err::NoSuchMember) << "read only";
     }
     for (const char* name :
          {"NeueSchicht", "NeueDaten", "ÜberFont", "TextFont", "ModusGeändert", "NoneAnzeigen", "Terminate"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(fails_with([&] { (void)w.get_member(name); }), err::NoSuchMember) << "set only";
+        EXPECT_EQ(testing::error_of([&] { (void)w.get_member(name); }), err::NoSuchMember) << "set only";
     }
-    EXPECT_EQ(fails_with([&] { w.let("Gibtsnicht", Value(1)); }), err::NoSuchMember);
+    EXPECT_EQ(testing::error_of([&] { w.let("Gibtsnicht", Value(1)); }), err::NoSuchMember);
 
     EXPECT_EQ(to_int16(w.get_member("ZeilenHöhe")), 405);
     w.let("ÜberFont", font_value(Font{"Arial", 12, true}));

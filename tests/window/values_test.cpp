@@ -13,7 +13,7 @@ using testing::WindowPanel;
 struct AlarmWindow : WindowPanel {
     AlarmWindow() {
         configure(3, 2, 1, true);
-        window.Let_MaxWertZeit(7450);
+        window.let("MaxWertZeit", 7450);
         build();
     }
 };
@@ -46,7 +46,7 @@ TEST(WindowValues, TimesCountsAndTimeBars) {
     for (int modus : {0, 1}) {
         SCOPED_TRACE(modus ? "percent mode" : "number mode");
         t.module.ProzentModus = static_cast<int16_t>(modus);
-        w.Let_NeueDaten(true);
+        w.let("NeueDaten", true);
         EXPECT_EQ(caption(w.ÜberText()), "QEL_MainPicture.Effi.130");
         for (size_t i = 0; i < std::size(rows); ++i) {
             const Row& r = rows[i];
@@ -89,12 +89,12 @@ TEST(WindowValues, CountsAndCountBars) {
         SCOPED_TRACE(c.name);
         WindowPanel t;
         t.configure(1, 1, 0, true);
-        t.window.Let_MaxWertNummer(c.max);
+        t.window.let("MaxWertNummer", c.max);
         t.build();
         t.row(1, 1) = {"QEL_MainPicture.Wrapper A.13", 0, c.zahl};
         for (int modus : {0, 1}) {
             t.module.ProzentModus = static_cast<int16_t>(modus);
-            t.window.Let_NeueDaten(false);
+            t.window.let("NeueDaten", false);
             EXPECT_EQ(caption(t.window.Wert1(1)), modus ? c.percent : c.number);
             EXPECT_EQ(shown(t.window.Wert1Shape(1)), c.bar);
             if (c.bar) { EXPECT_EQ(t.window.Wert1Shape(1).width(), c.width); }
@@ -106,13 +106,13 @@ TEST(WindowValues, CountsAndCountBars) {
 TEST(WindowValues, NegativeCountKeepsItsBarWidthAndIsReported) {
     WindowPanel t;
     t.configure(1, 1, 0, true);
-    t.window.Let_MaxWertNummer(1000);
+    t.window.let("MaxWertNummer", 1000);
     t.build();
     t.row(1, 1).Zahl = 500;
-    t.window.Let_NeueDaten(true);
+    t.window.let("NeueDaten", true);
     ASSERT_EQ(t.window.Wert1Shape(1).width(), 855);
     t.row(1, 1).Zahl = -5;
-    t.window.Let_NeueDaten(true);
+    t.window.let("NeueDaten", true);
     EXPECT_EQ(caption(t.window.Wert1(1)), "-5");
     EXPECT_TRUE(shown(t.window.Wert1(1)));
     EXPECT_EQ(t.window.Wert1Shape(1).width(), 855);
@@ -125,11 +125,11 @@ TEST(WindowValues, PercentModeNeedsMitProzentAndModeOne) {
         SCOPED_TRACE(std::to_string(mit) + " " + std::to_string(modus));
         WindowPanel t;
         t.configure(1, 1, 0, mit);
-        t.window.Let_MaxWertNummer(1000);
+        t.window.let("MaxWertNummer", 1000);
         t.build();
         t.row(1, 1).Zahl = 250;
         t.module.ProzentModus = static_cast<int16_t>(modus);
-        t.window.Let_NeueDaten(true);
+        t.window.let("NeueDaten", true);
         EXPECT_EQ(caption(t.window.Wert1(1)), "250");
         if (!mit) { EXPECT_FALSE(shown(t.window.Wert1Shape(1))) << "no bars without percentages"; }
     }
@@ -138,7 +138,7 @@ TEST(WindowValues, PercentModeNeedsMitProzentAndModeOne) {
 TEST(WindowValues, ColumnTwoKeepsARowWithZeroInColumnOne) {
     AlarmWindow t;
     t.row(3, 3) = {"Alarms.Wrapper A.12", 0, 6};
-    t.window.Let_NeueDaten(true);
+    t.window.let("NeueDaten", true);
     EXPECT_TRUE(shown(t.window.BeschText(3)));
     EXPECT_EQ(caption(t.window.Wert1(3)), "00:00:00");
     EXPECT_EQ(caption(t.window.Wert2(3)), "6");
@@ -151,7 +151,7 @@ TEST(WindowValues, ChartWindowRefreshesOnlyItsTitle) {
     t.configure(4, 3, 0, false, 2, 6);
     t.build();
     t.row(4, 1) = {"x", 10, 10};
-    t.window.Let_NeueDaten(true);
+    t.window.let("NeueDaten", true);
     EXPECT_EQ(caption(t.window.ÜberText()), "QEL_MainPicture.Effi.140");
     EXPECT_EQ(caption(t.window.BeschText(1)), "");
     EXPECT_FALSE(shown(t.window.BeschText(1)));
@@ -160,10 +160,10 @@ TEST(WindowValues, ChartWindowRefreshesOnlyItsTitle) {
 TEST(WindowValues, DataPartOutOfRangeHidesEveryRow) {
     AlarmWindow t;
     t.row(3, 1) = {"Alarms.Wrapper A.1", 60, 1};
-    t.window.Let_NeueDaten(true);
+    t.window.let("NeueDaten", true);
     ASSERT_TRUE(shown(t.window.BeschText(1)));
-    t.window.Let_DatenTeil(6);
-    t.window.Let_NeueDaten(true);
+    t.window.let("DatenTeil", 6);
+    t.window.let("NeueDaten", true);
     EXPECT_EQ(caption(t.window.BeschText(1)), "");
     EXPECT_FALSE(shown(t.window.BeschText(1)));
     EXPECT_EQ(caption(t.window.Wert1(1)), "00:01:00") << "no value is written";
@@ -176,14 +176,14 @@ TEST(WindowValues, AnUnchangedNotificationWritesNothing) {
     AlarmWindow t;
     for (int r = 1; r <= 10; ++r) t.row(3, r) = {"Alarms.Wrapper A." + std::to_string(r), 60 * r, double(r)};
     long before = t.writes();
-    t.window.Let_NeueDaten(true);
+    t.window.let("NeueDaten", true);
     long first = t.writes();
     ASSERT_GT(first, before);
-    t.window.Let_NeueDaten(true);
+    t.window.let("NeueDaten", true);
     EXPECT_EQ(t.writes(), first);
     // One changed time writes its text and its bar width, nothing else.
     t.row(3, 2).Zeit = 130;
-    t.window.Let_NeueDaten(true);
+    t.window.let("NeueDaten", true);
     EXPECT_EQ(t.writes() - first, 2);
     EXPECT_EQ(caption(t.window.Wert1(2)), "00:02:10");
 }
@@ -195,18 +195,18 @@ TEST(WindowValues, DescriptionsFollowTheLanguage) {
     t.panel.project_file("Texts/1.txt", "Alarms.A=Jam\n");
     t.panel.project_file("Texts/2.txt", "Alarms.A=Stau\n");
     for (int r = 1; r <= 10; ++r) t.row(3, r) = {"Alarms.A", 60 * r, double(r)};
-    t.window.Let_NeueDaten(true);
+    t.window.let("NeueDaten", true);
     ASSERT_EQ(caption(t.window.BeschText(1)), "Jam");
     t.panel.stand_ins.texts.set_current(2);
-    t.window.Let_NeueDaten(true);
+    t.window.let("NeueDaten", true);
     EXPECT_EQ(caption(t.window.BeschText(1)), "Stau");
     EXPECT_EQ(caption(t.window.BeschText(10)), "Stau");
     t.panel.project_file("Texts/2.txt", "Alarms.A=Staus\n");
     t.panel.stand_ins.texts.reload();
-    t.window.Let_NeueDaten(true);
+    t.window.let("NeueDaten", true);
     EXPECT_EQ(caption(t.window.BeschText(1)), "Staus");
     const long writes = t.writes();
-    t.window.Let_NeueDaten(true);
+    t.window.let("NeueDaten", true);
     EXPECT_EQ(t.writes(), writes);
 }
 

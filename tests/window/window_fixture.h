@@ -18,10 +18,10 @@ constexpr int32_t kBack = 0x101010, kTitle = 0x202020, kText = 0x303030, kLit = 
 struct WindowPanel {
     PicturePanel panel;
     Module& module = panel.module;
-    Window window{module, "Window", 1};
+    Window window;
 
     // A window part as the efficiency picture prepares it on a screen of the given width.
-    explicit WindowPanel(int screen = 1280) {
+    explicit WindowPanel(int screen = 1280, int index = 1) : window(module, "Window", index) {
         panel.variables.define("parameter<.aufloesung>", Value(screen));
         HoleAufloesung(module, 1280);
         EffiShared& e = module.effi;
@@ -50,14 +50,14 @@ struct WindowPanel {
     // Configures the window as the container does before building it.
     void configure(int16_t teil, int16_t spalte1, int16_t spalte2, bool prozent, int16_t status = 2,
                    int16_t zeilen = 10) {
-        window.Let_DatenTeil(teil);
-        window.Let_SpaltenStatus1(spalte1);
-        window.Let_SpaltenStatus2(spalte2);
-        window.Let_MitProzent(prozent);
-        window.Let_AnzeigeStatus(status);
-        window.Let_AnzahlZeilen(zeilen);
+        window.let("DatenTeil", teil);
+        window.let("SpaltenStatus1", spalte1);
+        window.let("SpaltenStatus2", spalte2);
+        window.let("MitProzent", prozent);
+        window.let("AnzeigeStatus", status);
+        window.let("AnzahlZeilen", zeilen);
     }
-    void build() { window.Let_Init(true); }
+    void build() { window.let("Init", true); }
 
     DatenZeile& row(int teil, int r) { return module.FensterDaten[teil][r]; }
 

@@ -48,14 +48,6 @@ inline QColor colour_of(const Control& c, std::string_view property, int32_t fal
     return panel_colour(static_cast<int32_t>(number_of(c, property, fallback)));
 }
 
-inline bool is_picture_box(const Control& c) { return dynamic_cast<const PictureBox*>(&c) != nullptr; }
-
-// Frame width in pixels of a framed picture box (0 for every other kind).
-inline double frame_px(const Control& c) {
-    if (!is_picture_box(c)) return 0;
-    return std::clamp(number_of(c, "FrameWidth"), 0.0, 50.0);
-}
-
 // Text of a key in the current language, or the fallback when the texts have none.
 inline QString text_or(const PanelView& view, const std::string& key, const char* fallback) {
     if (view.texts) {

@@ -39,7 +39,7 @@ const ControlClass& Control::descriptor() {
 }
 
 const ControlClass& Control::kind_named(std::string_view name, const ControlClass& base) {
-    // Few such kinds, each made once; controls may be made on more than one thread.
+    // Few such kinds, each made once and shared by every tree of the process: under a lock.
     static std::mutex guard;
     static std::deque<ControlClass> kinds;
     const std::lock_guard lock(guard);

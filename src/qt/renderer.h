@@ -97,8 +97,8 @@ public:
     // The topmost thing a press at `pixel` reaches; an active selector takes every press.
     [[nodiscard]] Hit hit_test(const PanelView& view, QPointF pixel);
 
-    // Rectangle of a control in panel pixels (placement of it and its containers), as the
-    // last dirty_region() placed it while nothing was written since.
+    // Rectangle of a control in panel pixels (placement of it and its containers): as the
+    // last dirty_region() noted it while nothing was written since, else placed now.
     [[nodiscard]] QRectF rect_of(const PanelView& view, const Control& control) const;
     // Rectangle of footer key `key` in panel pixels (the footer's key_slot); empty when
     // the footer does not show it.

@@ -41,6 +41,17 @@ inline std::string text_of(const Control& c, std::string_view property) {
     } catch (const RuntimeError&) { return {}; }
 }
 
+// Visits the root and every control below it that is shown: a hidden control and all
+// below it are left out, as the paint leaves them out.
+template <class F>
+void for_each_shown(const Control& root, F&& visit) {
+    for_each_control(root, [&](const Control& c) {
+        if (!flag_of(c, "Visible", true)) return Walk::Skip;
+        visit(c);
+        return Walk::Continue;
+    });
+}
+
 inline QString qstr(const std::string& s) { return QString::fromStdString(s); }
 
 inline QColor colour_of(const Control& c, std::string_view property, int32_t fallback) {

@@ -122,13 +122,11 @@ void PanelRenderer::read_pictures_ahead(const PanelView& view) {
         const QString key = qstr(path);
         if (!key.isEmpty() && !m_pictures.contains(key)) paths.push_back(key);
     };
-    for_each_control(*view.root, [&](const Control& c) {
-        if (!flag_of(c, "Visible", true)) return Walk::Skip;
+    for_each_shown(*view.root, [&](const Control& c) {
         note(text_of(c, "Picture"));
         note(text_of(c, "Symbol"));
         if (is<Footer>(c))
             for (const int key : Footer::kShown) note(footer_key_picture(view, c, key));
-        return Walk::Continue;
     });
     m_loader.read_ahead(paths);
 }
@@ -211,11 +209,9 @@ void PanelRenderer::paint(QPainter& p, const PanelView& view, const QRegion& reg
 
     // The header and an active selector stand above the pictures that share their host.
     std::vector<const Control*> headers, selectors;
-    for_each_control(*view.root, [&](const Control& c) {
-        if (!flag_of(c, "Visible", true)) return Walk::Skip;
+    for_each_shown(*view.root, [&](const Control& c) {
         if (is<Header>(c)) headers.push_back(&c);
         if (is<ShiftSelect>(c) && flag_of(c, "Active")) selectors.push_back(&c);
-        return Walk::Continue;
     });
     m_top.root = view.root;
     m_top.selector = !selectors.empty();
@@ -284,12 +280,10 @@ Hit PanelRenderer::hit_test(const PanelView& view, QPointF pixel) {
     const Control* selector = nullptr;
     const Control* header = nullptr;
     std::vector<std::pair<const Control*, QRectF>> targets;  // keys and footers in paint order
-    for_each_control(*view.root, [&](const Control& c) {
-        if (!flag_of(c, "Visible", true)) return Walk::Skip;
+    for_each_shown(*view.root, [&](const Control& c) {
         if (is<ShiftSelect>(c) && flag_of(c, "Active")) selector = &c;
         if (is<Header>(c)) header = &c;
         if (is<Key>(c) || is<Footer>(c)) targets.emplace_back(&c, rect_of(view, c));
-        return Walk::Continue;
     });
 
     if (selector) {

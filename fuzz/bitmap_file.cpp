@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/bitmap_file.h"
 #include "fuzz_support.h"
+#include "qt/bitmap_file.h"
 
 using namespace qel;
 

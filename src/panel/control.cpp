@@ -1,7 +1,9 @@
 #include "panel/control.h"
 
 #include <algorithm>
+#include <deque>
 #include <iterator>
+#include <mutex>
 #include <utility>
 
 #include "panel/language_texts.h"
@@ -31,8 +33,26 @@ bool split_indexed_name(std::string_view name, std::string_view& base, int& inde
     return true;
 }
 
-Control::Control(std::string kind, std::string base_name, int index)
-    : m_kind(std::move(kind)),
+const ControlClass& Control::descriptor() {
+    static const ControlClass kind("Control", nullptr);
+    return kind;
+}
+
+const ControlClass& Control::kind_named(std::string_view name, const ControlClass& base) {
+    // Few such kinds, each made once and shared by every tree of the process: under a lock.
+    static std::mutex guard;
+    static std::deque<ControlClass> kinds;
+    const std::lock_guard lock(guard);
+    for (const ControlClass& k : kinds)
+        if (k.base() == &base && k.name() == name) return k;
+    return kinds.emplace_back(std::string(name), &base);
+}
+
+Control::Control(std::string_view kind, std::string base_name, int index)
+    : Control(kind_named(kind, descriptor()), std::move(base_name), index) {}
+
+Control::Control(const ControlClass& kind, std::string base_name, int index)
+    : m_class(&kind),
       m_base_name(std::move(base_name)),
       m_name(index >= 0 ? indexed_name(m_base_name, index) : m_base_name),
       m_index(index) {
@@ -166,9 +186,14 @@ void Control::set_placement(double left, double top, double width, double height
 
 void Control::on_set(std::string_view, const Value&) {}
 
-Label::Label(std::string name, int index) : Label("Label", std::move(name), index) {}
+const ControlClass& Label::descriptor() {
+    static const ControlClass kind("Label", &Control::descriptor());
+    return kind;
+}
 
-Label::Label(std::string kind, std::string name, int index) : Control(std::move(kind), std::move(name), index) {
+Label::Label(std::string name, int index) : Label(descriptor(), std::move(name), index) {}
+
+Label::Label(const ControlClass& kind, std::string name, int index) : Control(kind, std::move(name), index) {
     declare("Caption", "");  // at kCaption
     declare("ForeColor", 0);
     declare("BackColor", 0xFFFFFF);
@@ -178,7 +203,12 @@ Label::Label(std::string kind, std::string name, int index) : Control(std::move(
     declare("Alignment", 0);
 }
 
-LanguageLabel::LanguageLabel(std::string name, int index) : Label("VWSIndex", std::move(name), index) {
+const ControlClass& LanguageLabel::descriptor() {
+    static const ControlClass kind("VWSIndex", &Label::descriptor());
+    return kind;
+}
+
+LanguageLabel::LanguageLabel(std::string name, int index) : Label(descriptor(), std::move(name), index) {
     declare("TextKey", "");
     declare("FontClass", "");
 }
@@ -191,7 +221,12 @@ Value LanguageLabel::shown_text(LanguageTexts* texts) const {
     } catch (const RuntimeError&) { return key; }
 }
 
-Key::Key(std::string name, int index) : Control("Key", std::move(name), index) {
+const ControlClass& Key::descriptor() {
+    static const ControlClass kind("Key", &Control::descriptor());
+    return kind;
+}
+
+Key::Key(std::string name, int index) : Control(descriptor(), std::move(name), index) {
     declare("Pressed", false);
     declare("Selectable", true);
     declare("Operable", true);
@@ -213,15 +248,29 @@ bool Key::press() {
     return true;
 }
 
-Shape::Shape(std::string name, int index) : Control("Shape", std::move(name), index) {
+const ControlClass& Shape::descriptor() {
+    static const ControlClass kind("Shape", &Control::descriptor());
+    return kind;
+}
+
+Shape::Shape(std::string name, int index) : Control(descriptor(), std::move(name), index) {
     declare("BorderColor", 0xFFFFFF);
     declare("FillColor", 0xFFFFFF);
 }
 
-PictureBox::PictureBox(std::string name, int index) : PictureBox("PictureBox", std::move(name), index) {}
+const ControlClass& PictureBox::descriptor() {
+    static const ControlClass kind("PictureBox", &Control::descriptor());
+    return kind;
+}
 
-PictureBox::PictureBox(std::string kind, std::string name, int index)
-    : Control(std::move(kind), std::move(name), index) {
+PictureBox::PictureBox(std::string name, int index) : Control(descriptor(), std::move(name), index) { declare_box(); }
+
+PictureBox::PictureBox(std::string_view kind, std::string name, int index)
+    : Control(kind_named(kind, descriptor()), std::move(name), index) {
+    declare_box();
+}
+
+void PictureBox::declare_box() {
     declare("BackColor", 0x808000);
     declare("ShadedEdgeColour", 0x808080);
     declare("LitEdgeColour", 0xFFFFFF);
@@ -246,9 +295,21 @@ void PictureBox::clear_drawing() {
     count_write();
 }
 
-Image::Image(std::string name, int index) : Control("Image", std::move(name), index) { declare("Picture", Value()); }
+const ControlClass& Image::descriptor() {
+    static const ControlClass kind("Image", &Control::descriptor());
+    return kind;
+}
 
-Footer::Footer(std::string name) : Control("Footer", std::move(name)) {
+Image::Image(std::string name, int index) : Control(descriptor(), std::move(name), index) {
+    declare("Picture", Value());
+}
+
+const ControlClass& Footer::descriptor() {
+    static const ControlClass kind("Footer", &Control::descriptor());
+    return kind;
+}
+
+Footer::Footer(std::string name) : Control(descriptor(), std::move(name), -1) {
     for (int k : kKeys) {
         declare(indexed_name("KeyPicture", k), "");
         declare(indexed_name("KeyEnabled", k), false);
@@ -314,9 +375,19 @@ void Footer::HelpRequest(int16_t top, int16_t left, int16_t& position,
     }
 }
 
-Header::Header(std::string name) : Control("Header", std::move(name)) { declare("Caption", ""); }
+const ControlClass& Header::descriptor() {
+    static const ControlClass kind("Header", &Control::descriptor());
+    return kind;
+}
 
-ShiftSelect::ShiftSelect(std::string name) : Control("ShiftSelect", std::move(name)) {
+Header::Header(std::string name) : Control(descriptor(), std::move(name), -1) { declare("Caption", ""); }
+
+const ControlClass& ShiftSelect::descriptor() {
+    static const ControlClass kind("ShiftSelect", &Control::descriptor());
+    return kind;
+}
+
+ShiftSelect::ShiftSelect(std::string name) : Control(descriptor(), std::move(name), -1) {
     declare("ArchiveDate", "");
     declare("Active", false);
     declare("Initialised", false);
@@ -327,8 +398,13 @@ ShiftSelect::ShiftSelect(std::string name) : Control("ShiftSelect", std::move(na
     declare("MachineNumber", 0);
 }
 
+const ControlClass& LanguageSelect::descriptor() {
+    static const ControlClass kind("LanguageSelect", &Control::descriptor());
+    return kind;
+}
+
 LanguageSelect::LanguageSelect(LanguageTexts* texts, std::string name)
-    : Control("LanguageSelect", std::move(name)), m_texts(texts) {}
+    : Control(descriptor(), std::move(name), -1), m_texts(texts) {}
 
 std::string LanguageSelect::LanguageText(const std::string& key) const { return deref(m_texts).Text(key); }
 

@@ -8,9 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/value.h"
@@ -27,15 +29,44 @@ struct Property {
     Value value;
 };
 
+// What kind a control is: the name kind() returns and the dump shows as Kind, and the
+// kind it is built on (a window part is a PictureBox, a language label a Label). A
+// descriptor lives as long as the process and is told apart by its address.
+class ControlClass {
+public:
+    ControlClass(std::string name, const ControlClass* base) : m_name(std::move(name)), m_base(base) {}
+    ControlClass(const ControlClass&) = delete;
+    ControlClass& operator=(const ControlClass&) = delete;
+
+    [[nodiscard]] const std::string& name() const { return m_name; }
+    // nullptr for Control, the root of every chain.
+    [[nodiscard]] const ControlClass* base() const { return m_base; }
+    // This kind is `kind` or built on it: a Window "is" a PictureBox.
+    [[nodiscard]] bool is(const ControlClass& kind) const {
+        for (const ControlClass* k = this; k; k = k->m_base)
+            if (k == &kind) return true;
+        return false;
+    }
+
+private:
+    std::string m_name;
+    const ControlClass* m_base;
+};
+
 class Control {
 public:
+    // A control of the kind named `kind`, built on Control (the library's pictures).
     // index < 0: not part of a control array.
-    Control(std::string kind, std::string base_name, int index = -1);
+    Control(std::string_view kind, std::string base_name, int index = -1);
     virtual ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
-    [[nodiscard]] const std::string& kind() const { return m_kind; }
+    // The descriptor of the kind every other is built on. Each kind of the model names
+    // its own descriptor() once; as<T>() and is<T>() read it.
+    [[nodiscard]] static const ControlClass& descriptor();
+    [[nodiscard]] const ControlClass& control_class() const { return *m_class; }
+    [[nodiscard]] const std::string& kind() const { return m_class->name(); }
     // "Wert(12)" for an array member, else the base name.
     [[nodiscard]] const std::string& name() const { return m_name; }
     [[nodiscard]] const std::string& base_name() const { return m_base_name; }
@@ -101,6 +132,12 @@ public:
     void set_placement(double left, double top, double width, double height);
 
 protected:
+    Control(const ControlClass& kind, std::string base_name, int index);
+    // The descriptor of a kind known by its name only (the library's own controls pass
+    // theirs to the kind they are built on), made at its first use. Never the descriptor
+    // of a kind of the model: a control named "Label" built on Control is no Label.
+    [[nodiscard]] static const ControlClass& kind_named(std::string_view name, const ControlClass& base);
+
     void declare(std::string property, Value initial);
     void count_write() {
         ++m_writes;
@@ -126,7 +163,7 @@ private:
     // Marks the control and notes it in every control above.
     void mark();
 
-    std::string m_kind;
+    const ControlClass* m_class;
     std::string m_base_name;
     std::string m_name;
     int m_index;
@@ -143,13 +180,14 @@ private:
 class Label : public Control {
 public:
     explicit Label(std::string name, int index = -1);
+    [[nodiscard]] static const ControlClass& descriptor();
     // Caption, declared right after the placement: reached by its place.
     [[nodiscard]] const Value& caption() const { return slot(kCaption).value; }
     bool change_caption(const Value& value) { return change(slot(kCaption), value); }
 
 protected:
     static constexpr size_t kCaption = static_cast<size_t>(Placement::Visible) + 1;
-    Label(std::string kind, std::string name, int index);
+    Label(const ControlClass& kind, std::string name, int index);
 };
 
 // The language-indexed label: shows the text of its key in the current language.
@@ -158,6 +196,7 @@ class LanguageTexts;
 class LanguageLabel : public Label {
 public:
     explicit LanguageLabel(std::string name, int index = -1);
+    [[nodiscard]] static const ControlClass& descriptor();
     // What the label shows: the text of its key, the key itself when the texts
     // have no answer, its caption when it has no key or there are no texts.
     [[nodiscard]] Value shown_text(LanguageTexts* texts) const;
@@ -167,6 +206,7 @@ public:
 class Key : public Control {
 public:
     explicit Key(std::string name, int index = -1);
+    [[nodiscard]] static const ControlClass& descriptor();
     std::function<void()> Click;
     // An operator press; true when the key reacted.
     bool press();
@@ -176,6 +216,7 @@ public:
 class Shape : public Control {
 public:
     explicit Shape(std::string name, int index = -1);
+    [[nodiscard]] static const ControlClass& descriptor();
 };
 
 struct DrawOp {
@@ -189,15 +230,18 @@ struct DrawOp {
 class PictureBox : public Control {
 public:
     explicit PictureBox(std::string name, int index = -1);
+    [[nodiscard]] static const ControlClass& descriptor();
     [[nodiscard]] const std::vector<DrawOp>& drawing() const { return m_drawing; }
     void draw_line(double x1, double y1, double x2, double y2, int32_t colour);
     void draw_box(double x1, double y1, double x2, double y2, int32_t colour);
     void clear_drawing();
 
 protected:
-    PictureBox(std::string kind, std::string name, int index);
+    // A kind known by its name, built on PictureBox (a window part).
+    PictureBox(std::string_view kind, std::string name, int index);
 
 private:
+    void declare_box();
     std::vector<DrawOp> m_drawing;
 };
 
@@ -205,12 +249,14 @@ private:
 class Image : public Control {
 public:
     explicit Image(std::string name, int index = -1);
+    [[nodiscard]] static const ControlClass& descriptor();
 };
 
 // The footer key bar: keys 1 to 11 along the bottom, the help key 21 and key 31.
 class Footer : public Control {
 public:
     explicit Footer(std::string name = "Fußzeile");
+    [[nodiscard]] static const ControlClass& descriptor();
     static constexpr int kKeys[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21, 31};
     // KeyColourShown(key) reads as the colour the key shows now.
     std::function<void(int16_t&)> TasteClick;
@@ -242,6 +288,7 @@ protected:
 class Header : public Control {
 public:
     explicit Header(std::string name = "Header");
+    [[nodiscard]] static const ControlClass& descriptor();
     std::function<void(int16_t&)> SpracheGeandert;
 };
 
@@ -249,6 +296,7 @@ public:
 class ShiftSelect : public Control {
 public:
     explicit ShiftSelect(std::string name = "QELShiftSelect");
+    [[nodiscard]] static const ControlClass& descriptor();
     std::function<void(std::string&)> Ergebnis;
 };
 
@@ -256,6 +304,7 @@ public:
 class LanguageSelect : public Control {
 public:
     LanguageSelect(LanguageTexts* texts, std::string name = "VWLanguage");
+    [[nodiscard]] static const ControlClass& descriptor();
     // Fails with 91 when no language texts are there.
     [[nodiscard]] std::string LanguageText(const std::string& key) const;
     // LanguageTexts::version of its texts (0 without texts).
@@ -263,6 +312,92 @@ public:
 
 private:
     LanguageTexts* m_texts;
+};
+
+// The control is of kind T (T's descriptor or one built on it): what a dynamic_cast
+// would say for the kinds of the model, told by the descriptor alone.
+template <class T>
+[[nodiscard]] bool is(const Control& control) {
+    return control.control_class().is(T::descriptor());
+}
+// The control as a T; nullptr when it is of another kind.
+template <class T>
+[[nodiscard]] T* as(Control* control) {
+    return control && is<T>(*control) ? static_cast<T*>(control) : nullptr;
+}
+template <class T>
+[[nodiscard]] const T* as(const Control* control) {
+    return control && is<T>(*control) ? static_cast<const T*>(control) : nullptr;
+}
+
+// What a walk does after a control was visited.
+enum class Walk : uint8_t {
+    Continue,  // on to its children, then its next sibling
+    Skip,      // on to its next sibling, leaving out what is below it
+    Stop,      // nowhere: the walk ends
+};
+
+namespace detail {
+// false when the visitor stopped the walk.
+template <class F>
+bool walk_below(const Control& control, F& visit) {
+    for (const auto& child : control.children()) {
+        Walk next = Walk::Continue;
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, Control&>>) visit(*child);
+        else next = visit(*child);
+        if (next == Walk::Stop || (next == Walk::Continue && !walk_below(*child, visit))) return false;
+    }
+    return true;
+}
+}  // namespace detail
+
+// Calls visit(Control&) for every control below `control`, depth first in stacking order
+// (a control before its children, bottom first). visit returns nothing (the walk goes
+// everywhere) or a Walk. The tree must not change while it is walked.
+template <class F>
+void for_each_descendant(const Control& control, F&& visit) {
+    detail::walk_below(control, visit);
+}
+// The same walk that visits `control` itself first (C: Control or const Control).
+template <class C, class F>
+void for_each_control(C& control, F&& visit) {
+    if constexpr (std::is_void_v<std::invoke_result_t<F&, Control&>>) visit(control);
+    else if (visit(control) != Walk::Continue) return;
+    detail::walk_below(control, visit);
+}
+
+// The first control of kind T below `control`, in the order of for_each_descendant;
+// nullptr when there is none.
+template <class T>
+[[nodiscard]] T* find_first(const Control& control) {
+    T* found = nullptr;
+    for_each_descendant(control, [&](Control& c) {
+        found = as<T>(&c);
+        return found ? Walk::Stop : Walk::Continue;
+    });
+    return found;
+}
+
+// Values attached to kinds, found for a kind along its bases: the row of PictureBox serves
+// every kind built on it that has no row of its own. The Qt layer keeps its painters so.
+template <class V>
+class KindTable {
+public:
+    struct Row {
+        const ControlClass* kind;
+        V value;
+    };
+    KindTable(std::initializer_list<Row> rows) : m_rows(rows) {}
+    // The value of the kind or of the nearest kind it is built on; nullptr when none has one.
+    [[nodiscard]] const V* find(const ControlClass& kind) const {
+        for (const ControlClass* k = &kind; k; k = k->base())
+            for (const Row& row : m_rows)
+                if (row.kind == k) return &row.value;
+        return nullptr;
+    }
+
+private:
+    std::vector<Row> m_rows;
 };
 
 // A caption made of values, formatted only when they differ (Value::identical) from the

@@ -11,20 +11,23 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <optional>
 
 namespace qel {
 
 namespace {
 
-const Control* first_visible_of_kind(const Control& root, const std::string& kind) {
-    if (root.kind() == kind) return &root;
-    for (const auto& child : root.children()) {
-        if (!child->visible()) continue;
-        if (const Control* hit = first_visible_of_kind(*child, kind)) return hit;
-    }
-    return nullptr;
+// The first control of kind T in the root's tree, the root itself first, below visible
+// controls only.
+template <class T>
+const Control* first_visible(const Control& root) {
+    const Control* found = nullptr;
+    for_each_control(root, [&](const Control& c) {
+        if (&c != &root && !c.visible()) return Walk::Skip;
+        if (is<T>(c)) found = &c;
+        return found ? Walk::Stop : Walk::Continue;
+    });
+    return found;
 }
 
 QString text_or(const PanelView& view, const char* key, const char* fallback) {
@@ -61,10 +64,8 @@ OverlayGeometry overlay_geometry(const PanelRenderer& renderer, const PanelView&
     OverlayGeometry g;
     const QSize panel = renderer.size(view);
     if (view.root) {
-        if (const Control* header = first_visible_of_kind(*view.root, "Header"))
-            g.header = renderer.rect_of(view, *header);
-        if (const Control* footer = first_visible_of_kind(*view.root, "Footer"))
-            g.footer = renderer.rect_of(view, *footer);
+        if (const Control* header = first_visible<Header>(*view.root)) g.header = renderer.rect_of(view, *header);
+        if (const Control* footer = first_visible<Footer>(*view.root)) g.footer = renderer.rect_of(view, *footer);
     }
     if (!g.header.isEmpty()) {
         // Between the title and the error badge (mirrored for right to left).

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <tuple>
 
 #include "qt/paint_support.h"
@@ -16,7 +15,7 @@ namespace qel {
 using namespace paint;
 
 QRectF PanelRenderer::footer_key_rect(const PanelView& view, const Control& footer, int key) const {
-    const auto* bar = dynamic_cast<const Footer*>(&footer);
+    const auto* bar = as<Footer>(&footer);
     if (!bar) return {};
     std::array<double, 4> slot{};
     try {
@@ -31,7 +30,7 @@ QRectF PanelRenderer::footer_key_rect(const PanelView& view, const Control& foot
 void PanelRenderer::paint_footer(QPainter& p, const PanelView& view, const Control& c, const QRectF& r) {
     p.fillRect(r, kFooterColour);
     p.fillRect(QRectF(r.left(), r.top(), r.width(), 1), kFooterColour.lighter(160));
-    const auto* bar = dynamic_cast<const Footer*>(&c);
+    const auto* bar = as<Footer>(&c);
     if (!bar) return;
     for (const int k : Footer::kShown) {
         const QRectF s = footer_key_rect(view, c, k);
@@ -149,12 +148,12 @@ PanelRenderer::SelectorGeometry PanelRenderer::selector_geometry(const PanelView
     const double width = std::clamp(std::max(own.width(), panel.width() * 0.42), 160.0, panel.width() - 8.0);
     // Never over the footer: a long list pages inside the box instead.
     double floor = panel.height();
-    std::function<void(const Control&)> find_footer = [&](const Control& c) {
-        if (!c.visible()) return;
-        if (c.kind() == "Footer") floor = std::min(floor, rect_of(view, c).top());
-        for (const auto& child : c.children()) find_footer(*child);
-    };
-    if (view.root) find_footer(*view.root);
+    if (view.root)
+        for_each_control(*view.root, [&](const Control& c) {
+            if (!c.visible()) return Walk::Skip;
+            if (is<Footer>(c)) floor = std::min(floor, rect_of(view, c).top());
+            return Walk::Continue;
+        });
     const double max_height = std::min(panel.height() * 0.72, floor - 8.0);
     const double chrome = g.row_height * 2.6;  // title and the cancel row
     g.rows = std::max(1, static_cast<int>((max_height - chrome) / g.row_height));
@@ -180,12 +179,10 @@ PanelRenderer::SelectorGeometry PanelRenderer::selector_geometry(const PanelView
 int PanelRenderer::selector_rows(const PanelView& view) const {
     if (!view.root) return 0;
     int rows = 0;
-    std::function<void(const Control&)> find = [&](const Control& c) {
-        if (c.kind() == "ShiftSelect" && flag_of(c, "Active") && flag_of(c, "Visible", true))
+    for_each_control(*view.root, [&](const Control& c) {
+        if (is<ShiftSelect>(c) && flag_of(c, "Active") && flag_of(c, "Visible", true))
             rows = selector_geometry(view, c).rows;
-        for (const auto& child : c.children()) find(*child);
-    };
-    find(*view.root);
+    });
     return rows;
 }
 

@@ -33,7 +33,7 @@ void PanelRenderer::paint_shape(QPainter& p, const PanelView&, const Control& c,
 
 void PanelRenderer::paint_picture_box(QPainter& p, const PanelView& view, const Control& c, const QRectF& r) {
     if (r.width() <= 0 || r.height() <= 0) return;
-    const double f = frame_px(c);
+    const double f = PanelGeometry::frame_px(c);
     const QRectF inner = r.adjusted(f, f, -f, -f);
     p.fillRect(r, colour_of(c, "BackColor", 0x808000));
     p.save();
@@ -43,7 +43,7 @@ void PanelRenderer::paint_picture_box(QPainter& p, const PanelView& view, const 
         const QImage& img = picture(pic);
         if (!img.isNull()) p.drawImage(inner.topLeft(), img);
     }
-    if (const auto* box = dynamic_cast<const PictureBox*>(&c)) {
+    if (const auto* box = as<PictureBox>(&c)) {
         for (const DrawOp& op : box->drawing()) {
             const QColor colour = panel_colour(op.colour);
             const QPointF a(inner.left() + op.x1 / view.twips_x, inner.top() + op.y1 / view.twips_y);

@@ -13,7 +13,7 @@ namespace qel {
 using namespace paint;
 
 void PanelRenderer::paint_label(QPainter& p, const PanelView& view, const Control& c, const QRectF& r) {
-    const auto* language_label = dynamic_cast<const LanguageLabel*>(&c);
+    const auto* language_label = as<LanguageLabel>(&c);
     // Language labels are opaque (the pictures give them the background colour); plain
     // labels stand transparent on the picture's background, as the counters do.
     if (language_label) p.fillRect(r, colour_of(c, "BackColor", 0xFFFFFF));

@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QString>
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -42,18 +41,21 @@ inline std::string text_of(const Control& c, std::string_view property) {
     } catch (const RuntimeError&) { return {}; }
 }
 
+// Visits the root and every control below it that is shown: a hidden control and all
+// below it are left out, as the paint leaves them out.
+template <class F>
+void for_each_shown(const Control& root, F&& visit) {
+    for_each_control(root, [&](const Control& c) {
+        if (!flag_of(c, "Visible", true)) return Walk::Skip;
+        visit(c);
+        return Walk::Continue;
+    });
+}
+
 inline QString qstr(const std::string& s) { return QString::fromStdString(s); }
 
 inline QColor colour_of(const Control& c, std::string_view property, int32_t fallback) {
     return panel_colour(static_cast<int32_t>(number_of(c, property, fallback)));
-}
-
-inline bool is_picture_box(const Control& c) { return dynamic_cast<const PictureBox*>(&c) != nullptr; }
-
-// Frame width in pixels of a framed picture box (0 for every other kind).
-inline double frame_px(const Control& c) {
-    if (!is_picture_box(c)) return 0;
-    return std::clamp(number_of(c, "FrameWidth"), 0.0, 50.0);
 }
 
 // Text of a key in the current language, or the fallback when the texts have none.

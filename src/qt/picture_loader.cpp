@@ -8,14 +8,14 @@
 #include <system_error>
 #include <utility>
 
-#include "base/bitmap_file.h"
+#include "qt/bitmap_file.h"
 
 namespace qel {
 
 namespace {
 
 // The 8-bit bitmap at path decoded straight into RGB32; nullopt when it is none that
-// base/bitmap_file.h takes whole.
+// qt/bitmap_file.h takes whole.
 std::optional<QImage> read_indexed_bitmap(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.peek(2) != "BM") return std::nullopt;

@@ -18,7 +18,7 @@ namespace qel {
 
 // The picture at a host path as the renderer paints it: RGB32, or premultiplied ARGB32
 // when it has transparency; a null image when it cannot be read. 8-bit bitmap files
-// (the backgrounds) are decoded straight into RGB32 (base/bitmap_file.h); every other
+// (the backgrounds) are decoded straight into RGB32 (qt/bitmap_file.h); every other
 // file, and one that reader refuses, is read by QImage and converted. Any thread.
 [[nodiscard]] QImage read_picture(const QString& path);
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <system_error>
 
 #include "qt/paint_support.h"
@@ -96,14 +95,7 @@ QFont PanelRenderer::font_of(const PanelView& view, const Control& c) const {
 }
 
 QRectF PanelRenderer::rect_of(const PanelView& view, const Control& control) const {
-    QPointF origin(0, 0);
-    for (const Control* up = control.parent(); up; up = up->parent()) {
-        const double f = frame_px(*up);
-        origin += QPointF(number_of(*up, "Left") / view.twips_x + f, number_of(*up, "Top") / view.twips_y + f);
-    }
-    return {origin.x() + number_of(control, "Left") / view.twips_x,
-            origin.y() + number_of(control, "Top") / view.twips_y, number_of(control, "Width") / view.twips_x,
-            number_of(control, "Height") / view.twips_y};
+    return m_geometry.rect_of(view.root, scale_of(view), control);
 }
 
 const QImage& PanelRenderer::picture(const std::string& path) {
@@ -130,15 +122,12 @@ void PanelRenderer::read_pictures_ahead(const PanelView& view) {
         const QString key = qstr(path);
         if (!key.isEmpty() && !m_pictures.contains(key)) paths.push_back(key);
     };
-    std::function<void(const Control&)> walk = [&](const Control& c) {
-        if (!flag_of(c, "Visible", true)) return;
+    for_each_shown(*view.root, [&](const Control& c) {
         note(text_of(c, "Picture"));
         note(text_of(c, "Symbol"));
-        if (c.kind() == "Footer")
+        if (is<Footer>(c))
             for (const int key : Footer::kShown) note(footer_key_picture(view, c, key));
-        for (const auto& child : c.children()) walk(*child);
-    };
-    walk(*view.root);
+    });
     m_loader.read_ahead(paths);
 }
 
@@ -164,36 +153,16 @@ QRegion PanelRenderer::dirty_region(const PanelView& view) {
     ShownView now = shown_view_of(view, panel);
     bool whole = !m_shown_view || !(*m_shown_view == now);
     m_shown_view = std::move(now);
-    // Another view takes note of every control afresh (and forgets controls of an old tree).
-    if (whole) m_shown.clear();
-
-    // The rectangles afresh, top down as paint_control places them, where something may
-    // have changed: below a marked control (its children move with it) and along the
-    // notes that lead to marked controls; elsewhere the rectangles are as last seen.
+    if (!view.root) return whole ? all : QRegion();
+    // Another view takes note of every control afresh (and forgets controls of an old
+    // tree); else the rectangles before and after of what was written or moved.
     QRegion region;
-    std::function<void(const Control&, QPointF, bool)> walk = [&](const Control& c, QPointF origin, bool placed) {
-        const bool marked = c.is_dirty(), below = c.marked_below();
-        if (!placed && !marked && !below) return;
-        const QRectF r(origin.x() + number_of(c, "Left") / view.twips_x,
-                       origin.y() + number_of(c, "Top") / view.twips_y, number_of(c, "Width") / view.twips_x,
-                       number_of(c, "Height") / view.twips_y);
-        // A pixel around it for the edges of lines and boxes that fall between pixels.
-        const QRect now_rect = r.toAlignedRect().adjusted(-1, -1, 1, 1);
-        const auto before = m_shown.find(&c);
-        const bool moved = before == m_shown.end() || *before != now_rect;
-        if (marked || moved) {
-            if (c.kind() == "Header" || c.kind() == "ShiftSelect") whole = true;
-            region += now_rect;
-            if (before != m_shown.end()) region += *before;
-        }
-        c.clear_dirty();
-        if (before == m_shown.end()) m_shown.insert(&c, now_rect);
-        else *before = now_rect;
-        const double f = frame_px(c);
-        const bool children_placed = placed || marked || moved;
-        for (const auto& child : c.children()) walk(*child, r.topLeft() + QPointF(f, f), children_placed);
-    };
-    if (view.root) walk(*view.root, QPointF(0, 0), whole);
+    m_geometry.take_note(*view.root, scale_of(view), whole,
+                         [&](const Control& c, const QRect* before, const QRect& after) {
+                             if (is<Header>(c) || is<ShiftSelect>(c)) whole = true;
+                             region += after;
+                             if (before) region += *before;
+                         });
     return whole ? all : region & all;
 }
 
@@ -240,13 +209,10 @@ void PanelRenderer::paint(QPainter& p, const PanelView& view, const QRegion& reg
 
     // The header and an active selector stand above the pictures that share their host.
     std::vector<const Control*> headers, selectors;
-    std::function<void(const Control&)> collect = [&](const Control& c) {
-        if (!flag_of(c, "Visible", true)) return;
-        if (c.kind() == "Header") headers.push_back(&c);
-        if (c.kind() == "ShiftSelect" && flag_of(c, "Active")) selectors.push_back(&c);
-        for (const auto& child : c.children()) collect(*child);
-    };
-    collect(*view.root);
+    for_each_shown(*view.root, [&](const Control& c) {
+        if (is<Header>(c)) headers.push_back(&c);
+        if (is<ShiftSelect>(c) && flag_of(c, "Active")) selectors.push_back(&c);
+    });
     m_top.root = view.root;
     m_top.selector = !selectors.empty();
     for (const Control* h : headers) {
@@ -272,35 +238,29 @@ bool PanelRenderer::paint_header_part(QPainter& p, const PanelView& view, const 
 
 void PanelRenderer::paint_control(QPainter& p, const PanelView& view, const Control& c, QPointF origin) {
     if (!flag_of(c, "Visible", true)) return;
-    const QRectF r(origin.x() + number_of(c, "Left") / view.twips_x, origin.y() + number_of(c, "Top") / view.twips_y,
-                   number_of(c, "Width") / view.twips_x, number_of(c, "Height") / view.twips_y);
+    const QRectF r = m_geometry.rect_in(view.root, scale_of(view), c, origin);
     // Nothing of a control or its children (clipped to it) reaches outside its rectangle.
-    if (m_region && !m_region->intersects(r.toAlignedRect().adjusted(-1, -1, 1, 1))) return;
-    // One painter per kind, each family in its own file; a kind that paints its
-    // children itself says so. Header and selector are painted on top (paint()),
-    // the language selector is not seen. Other kinds (hosts, pictures, images)
-    // show their colour and picture.
+    if (m_region && !m_region->intersects(PanelGeometry::touched(r))) return;
+    // One painter per kind, each family in its own file, found along the kind's bases
+    // (a language label paints as a label, a window part as a picture box); a kind that
+    // paints its children itself says so. Header and selector are painted on top
+    // (paint()), the language selector is not seen. Other kinds (hosts, pictures,
+    // images) show their colour and picture.
     struct KindPainter {
-        std::string_view kind;
         Painter paint;
         bool paints_children;
     };
-    static constexpr KindPainter kPainters[] = {
-        {"Label", &PanelRenderer::paint_label, false},
-        {"VWSIndex", &PanelRenderer::paint_label, false},
-        {"Key", &PanelRenderer::paint_key, false},
-        {"Shape", &PanelRenderer::paint_shape, false},
-        {"Footer", &PanelRenderer::paint_footer, false},
-        {"PictureBox", &PanelRenderer::paint_picture_box, true},
-        {"Window", &PanelRenderer::paint_picture_box, true},  // a window part is a framed box
-        {"Header", nullptr, true},
-        {"ShiftSelect", nullptr, true},
-        {"LanguageSelect", nullptr, true},
+    static const KindTable<KindPainter> kPainters{
+        {&Label::descriptor(), {&PanelRenderer::paint_label, false}},
+        {&Key::descriptor(), {&PanelRenderer::paint_key, false}},
+        {&Shape::descriptor(), {&PanelRenderer::paint_shape, false}},
+        {&Footer::descriptor(), {&PanelRenderer::paint_footer, false}},
+        {&PictureBox::descriptor(), {&PanelRenderer::paint_picture_box, true}},
+        {&Header::descriptor(), {nullptr, true}},
+        {&ShiftSelect::descriptor(), {nullptr, true}},
+        {&LanguageSelect::descriptor(), {nullptr, true}},
     };
-    const KindPainter* painter = nullptr;
-    for (const KindPainter& k : kPainters)
-        if (k.kind == c.kind()) painter = &k;
-    if (painter) {
+    if (const KindPainter* painter = kPainters.find(c.control_class())) {
         if (painter->paint) (this->*painter->paint)(p, view, c, r);
         if (painter->paints_children) return;
     } else {
@@ -320,14 +280,11 @@ Hit PanelRenderer::hit_test(const PanelView& view, QPointF pixel) {
     const Control* selector = nullptr;
     const Control* header = nullptr;
     std::vector<std::pair<const Control*, QRectF>> targets;  // keys and footers in paint order
-    std::function<void(const Control&)> walk = [&](const Control& c) {
-        if (!flag_of(c, "Visible", true)) return;
-        if (c.kind() == "ShiftSelect" && flag_of(c, "Active")) selector = &c;
-        if (c.kind() == "Header") header = &c;
-        if (c.kind() == "Key" || c.kind() == "Footer") targets.emplace_back(&c, rect_of(view, c));
-        for (const auto& child : c.children()) walk(*child);
-    };
-    walk(*view.root);
+    for_each_shown(*view.root, [&](const Control& c) {
+        if (is<ShiftSelect>(c) && flag_of(c, "Active")) selector = &c;
+        if (is<Header>(c)) header = &c;
+        if (is<Key>(c) || is<Footer>(c)) targets.emplace_back(&c, rect_of(view, c));
+    });
 
     if (selector) {
         const SelectorGeometry g = selector_geometry(view, *selector);
@@ -352,7 +309,7 @@ Hit PanelRenderer::hit_test(const PanelView& view, QPointF pixel) {
     for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
         if (!it->second.contains(pixel)) continue;
         const Control& c = *it->first;
-        if (c.kind() == "Key") return {Hit::Kind::Key, &c, 0};
+        if (is<Key>(c)) return {Hit::Kind::Key, &c, 0};
         for (const int key : Footer::kShown)
             if (footer_key_rect(view, c, key).contains(pixel)) return {Hit::Kind::FooterKey, &c, key};
         return hit;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "panel/control.h"
+#include "qt/panel_geometry.h"
 #include "qt/picture_loader.h"
 #include "shared/ports.h"
 
@@ -96,7 +97,8 @@ public:
     // The topmost thing a press at `pixel` reaches; an active selector takes every press.
     [[nodiscard]] Hit hit_test(const PanelView& view, QPointF pixel);
 
-    // Rectangle of a control in panel pixels (placement of it and its containers).
+    // Rectangle of a control in panel pixels (placement of it and its containers): as the
+    // last dirty_region() noted it while nothing was written since, else placed now.
     [[nodiscard]] QRectF rect_of(const PanelView& view, const Control& control) const;
     // Rectangle of footer key `key` in panel pixels (the footer's key_slot); empty when
     // the footer does not show it.
@@ -156,6 +158,7 @@ private:
         return m_region && !m_region->intersects(r.toAlignedRect().adjusted(-1, -1, 1, 1));
     }
     [[nodiscard]] double pt_to_px(const PanelView& view, double points) const;
+    [[nodiscard]] static PanelGeometry::Scale scale_of(const PanelView& view) { return {view.twips_x, view.twips_y}; }
     // The header title's advance in its font, measured once for each title.
     [[nodiscard]] double title_width(const QFont& font, const QString& title);
 
@@ -194,8 +197,8 @@ private:
     QHash<QString, QImage> m_pictures;
     // Key symbols at the size they are shown: (picture's cacheKey, width, height).
     std::map<std::tuple<qint64, int, int>, QImage> m_scaled;
-    // Rectangle of every control as dirty_region() last saw it (panel pixels).
-    QHash<const Control*, QRect> m_shown;
+    // Rectangle of every control as dirty_region() last placed it.
+    PanelGeometry m_geometry;
     std::optional<ShownView> m_shown_view;
     const QRegion* m_region = nullptr;  // what paint() may skip outside of, while it paints
 };

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <stdexcept>
 
 #include "host/main_picture.h"
@@ -73,16 +72,16 @@ bool indexed_property(std::string_view name) {
 }
 
 constexpr KindExtra kKindExtras[] = {
-    {[](const Control& c) { return dynamic_cast<const Footer*>(&c) != nullptr; }, indexed_property,
+    {[](const Control& c) { return is<Footer>(c); }, indexed_property,
      [](Json& j, const Control& c) { j.add("Keys", footer_keys(c)); }},
-    {[](const Control& c) { return dynamic_cast<const PictureBox*>(&c) != nullptr; }, nullptr,
+    {[](const Control& c) { return is<PictureBox>(c); }, nullptr,
      [](Json& j, const Control& c) { j.add("Drawing", drawing_json(static_cast<const PictureBox&>(c))); }},
 };
 
 Json property_json(const Control& control, const Property& p, LanguageTexts* texts) {
     if (p.name == "Symbol" || p.name == "Picture") return picture_name(p.value);
     if (p.name == "Caption" && texts)
-        if (const auto* label = dynamic_cast<const LanguageLabel*>(&control)) return json_of(label->shown_text(texts));
+        if (const auto* label = as<LanguageLabel>(&control)) return json_of(label->shown_text(texts));
     return json_of(p.value);
 }
 
@@ -113,11 +112,7 @@ Json control_json(const Control& control, LanguageTexts* texts) {
 Json controls_json(const Control* root, LanguageTexts* texts) {
     Json all = Json::object();
     if (!root) return all;
-    std::function<void(const Control&)> walk = [&](const Control& c) {
-        all.add(c.path(), control_json(c, texts));
-        for (const auto& child : c.children()) walk(*child);
-    };
-    walk(*root);
+    for_each_control(*root, [&](const Control& c) { all.add(c.path(), control_json(c, texts)); });
     return all;
 }
 

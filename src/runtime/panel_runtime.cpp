@@ -16,16 +16,6 @@ namespace qel {
 
 namespace {
 
-// The first descendant of kind T, depth first in stacking order.
-template <class T>
-T* first_of(const Control& root) {
-    for (const auto& child : root.children()) {
-        if (auto* hit = dynamic_cast<T*>(child.get())) return hit;
-        if (auto* deeper = first_of<T>(*child)) return deeper;
-    }
-    return nullptr;
-}
-
 constexpr const char* kPictureWidth = "parameter<.aufloesung>";
 constexpr const char* kRightToLeft = "Ch-1.param_client<.arabisch>";
 
@@ -200,7 +190,7 @@ Control* PanelRuntime::find(std::string_view path) const {
 }
 
 bool PanelRuntime::click(std::string_view path) {
-    auto* key = dynamic_cast<Key*>(find(path));
+    auto* key = as<Key>(find(path));
     if (!key) return false;
     key->press();
     settle();
@@ -209,14 +199,14 @@ bool PanelRuntime::click(std::string_view path) {
 
 Footer* PanelRuntime::footer_control() const {
     if (!m_host) return nullptr;
-    if (auto* f = first_of<Footer>(m_host->chosen())) return f;
-    return first_of<Footer>(*m_host);
+    if (auto* f = find_first<Footer>(m_host->chosen())) return f;
+    return find_first<Footer>(*m_host);
 }
 
 ShiftSelect* PanelRuntime::selector() const {
     if (!m_host) return nullptr;
-    if (auto* s = first_of<ShiftSelect>(m_host->chosen())) return s;
-    return first_of<ShiftSelect>(*m_host);
+    if (auto* s = find_first<ShiftSelect>(m_host->chosen())) return s;
+    return find_first<ShiftSelect>(*m_host);
 }
 
 bool PanelRuntime::footer_key_in_use(int key) const {

@@ -423,8 +423,7 @@ struct Runner {
             case K::Deliver: panel.deliver(); break;
             case K::Click:
                 if (!panel.host()) throw ScriptError(line.number, "click before start");
-                if (!dynamic_cast<Key*>(panel.find(line.name)))
-                    throw ScriptError(line.number, "no key at " + line.name);
+                if (!as<Key>(panel.find(line.name))) throw ScriptError(line.number, "no key at " + line.name);
                 panel.click(line.name);
                 break;
             case K::Footer:

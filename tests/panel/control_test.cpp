@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "panel/control.h"
@@ -146,6 +147,96 @@ TEST(Control, PathsAndLookupFollowTheTree) {
     EXPECT_EQ(key.path(), "MainPicture/QEL_MainPictureExtNorm/SchichtTaste(3)");
     EXPECT_EQ(top.find("QEL_MainPictureExtNorm/SchichtTaste(3)"), &key);
     EXPECT_EQ(top.find("QEL_MainPictureExtNorm/SchichtTaste(9)"), nullptr);
+}
+
+// A kind known by its name and built on PictureBox, as a window part is.
+class NamedBox : public PictureBox {
+public:
+    explicit NamedBox(const char* kind) : PictureBox(kind, "Teil", 1) {}
+};
+
+TEST(ControlClass, KindsAreToldApartByTheirDescriptorsAlongTheirBases) {
+    Label label("Wert", 1);
+    LanguageLabel language_label("BeschText");
+    PictureBox box("Hinter");
+    NamedBox part("Window");
+    Control picture("MainPictureNorm", "QEL_MainPictureExtNorm");
+    Control named_label("Label", "Wert");  // a kind's name alone makes no Label
+    struct Case {
+        const Control* control;
+        const char* kind;
+        bool label, language_label, picture_box;
+    };
+    const Case cases[] = {
+        {&label, "Label", true, false, false},
+        {&language_label, "VWSIndex", true, true, false},
+        {&box, "PictureBox", false, false, true},
+        {&part, "Window", false, false, true},
+        {&picture, "MainPictureNorm", false, false, false},
+        {&named_label, "Label", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(c.control->kind(), c.kind);
+        EXPECT_EQ(c.control->control_class().name(), c.kind);
+        EXPECT_EQ(is<Label>(*c.control), c.label);
+        EXPECT_EQ(as<LanguageLabel>(c.control) != nullptr, c.language_label);
+        EXPECT_EQ(as<PictureBox>(c.control) == c.control, c.picture_box);
+        EXPECT_TRUE(is<Control>(*c.control));
+    }
+    EXPECT_EQ(&NamedBox("Window").control_class(), &part.control_class()) << "one descriptor per kind";
+    EXPECT_NE(&named_label.control_class(), &Label::descriptor());
+}
+
+TEST(ControlClass, ATableFindsAKindsRowAlongItsBases) {
+    const KindTable<const char*> table{
+        {&Label::descriptor(), "label"}, {&PictureBox::descriptor(), "box"}, {&Footer::descriptor(), "footer"}};
+    struct Case {
+        const ControlClass* kind;
+        const char* found;  // nullptr: no row
+    };
+    const Case cases[] = {
+        {&Label::descriptor(), "label"},
+        {&LanguageLabel::descriptor(), "label"},  // by its base
+        {&NamedBox("Window").control_class(), "box"},
+        {&Footer::descriptor(), "footer"},
+        {&Key::descriptor(), nullptr},
+        {&Control::descriptor(), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind->name());
+        const char* const* found = table.find(*c.kind);
+        EXPECT_EQ(found ? *found : nullptr, c.found);
+    }
+}
+
+TEST(ControlWalk, VisitsDepthFirstInStackingOrderAndFollowsTheVisitorsDecision) {
+    Control top("MainPicture", "MainPicture");
+    auto& box = top.add<PictureBox>("Hinter");
+    box.add<Label>("Wert", 1);
+    box.add<Key>("Taste", 1);
+    top.add<Key>("Taste", 2);
+    top.add<Footer>();
+    auto names = [&](auto decide) {
+        std::string seen;
+        for_each_descendant(top, [&](Control& c) {
+            seen += c.name() + " ";
+            return decide(c);
+        });
+        return seen;
+    };
+    EXPECT_EQ(names([](Control&) { return Walk::Continue; }), "Hinter Wert(1) Taste(1) Taste(2) Fußzeile ");
+    EXPECT_EQ(names([](Control& c) { return is<PictureBox>(c) ? Walk::Skip : Walk::Continue; }),
+              "Hinter Taste(2) Fußzeile ");
+    EXPECT_EQ(names([](Control& c) { return is<Key>(c) ? Walk::Stop : Walk::Continue; }), "Hinter Wert(1) Taste(1) ");
+    std::string with_top;
+    for_each_control(top, [&](Control& c) { with_top += c.name() + " "; });
+    EXPECT_EQ(with_top, "MainPicture Hinter Wert(1) Taste(1) Taste(2) Fußzeile ");
+
+    EXPECT_EQ(find_first<Key>(top), top.find("Hinter/Taste(1)"));
+    EXPECT_EQ(find_first<Footer>(top), top.find("Fußzeile"));
+    EXPECT_EQ(find_first<Header>(top), nullptr);
+    EXPECT_EQ(find_first<Control>(box), box.find("Wert(1)")) << "below the control, not the control itself";
 }
 
 TEST(Key, PressRaisesClickOnlyWhenOperableSelectableAndVisible) {

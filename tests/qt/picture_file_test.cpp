@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "base/bitmap_file.h"
+#include "qt/bitmap_file.h"
 #include "qt/picture_loader.h"
 
 namespace qel {

@@ -1,4 +1,4 @@
-#include "base/bitmap_file.h"
+#include "qt/bitmap_file.h"
 
 #include <algorithm>
 #include <array>

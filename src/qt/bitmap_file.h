@@ -2,7 +2,8 @@
 // into the 32-bit pixels painting takes: a general reader would make 8-bit pixels first
 // and convert them to 32 bits afterwards, a second pass over a fresh copy of the picture.
 // Only files that this reader decodes whole are taken; every other file, a damaged one
-// included, is refused and left to a general reader.
+// included, is refused and left to a general reader. Only the picture loader uses it,
+// yet it needs no Qt: the fuzz build, which has none, compiles it on its own.
 #pragma once
 
 #include <cstddef>

@@ -47,18 +47,18 @@ void MainPictureEffi::DatenQel_OnNewData() {
     DatenFehler = false;
 
     take_part(p, link, {4, 1, 1, -1}, DatenFehler,
-              [&](const Array2D& a) { assign([&] { SchichtZeit = seconds(cell(a, 0, 0)); }); });
+              [&](const Array2D& a) { assign([&] { m_figures.set_shift_time(seconds(cell(a, 0, 0))); }); });
 
     take_part(p, link, {0, 1, 24, -1}, DatenFehler, [&](const Array2D& a) {
         auto zahl = [&](int i, int row, double factor) {
-            assign([&] { Kennzahlen[i].Zahl = cell(a, 0, row) * factor; });
+            assign([&] { m_figures[i].Zahl = cell(a, 0, row) * factor; });
         };
         // A time from the sum of the given rows' cells.
         auto zeit = [&](int i, std::initializer_list<int> rows) {
             assign([&] {
                 double days = 0;
                 for (int r : rows) days += cell(a, 0, r);
-                Kennzahlen[i].Zeit = seconds(days);
+                m_figures[i].Zeit = seconds(days);
             });
         };
         zahl(11, 0, 1);              // Z
@@ -76,12 +76,12 @@ void MainPictureEffi::DatenQel_OnNewData() {
         zahl(41, 6, 1000);           // J
         zahl(42, 5, 1000);           // K
         zahl(43, 23, 1);             // L
-        assign([&] { ZBasis = to_int32(Kennzahlen[11].Zahl); });
-        assign([&] { Kennzahlen[15].Zahl = Kennzahlen[11].Zahl - Kennzahlen[12].Zahl - Kennzahlen[13].Zahl; });
+        assign([&] { m_figures.set_z_base(to_int32(m_figures[11].Zahl)); });
+        assign([&] { m_figures[15].Zahl = m_figures[11].Zahl - m_figures[12].Zahl - m_figures[13].Zahl; });
         // A as a 32-bit sum: Overflow when it does not fit.
         assign([&] {
-            Kennzahlen[21].Zeit =
-                to_int32(static_cast<double>(Kennzahlen[22].Zeit) + Kennzahlen[26].Zeit + Kennzahlen[27].Zeit);
+            m_figures[21].Zeit =
+                to_int32(static_cast<double>(m_figures[22].Zeit) + m_figures[26].Zeit + m_figures[27].Zeit);
         });
     });
 
@@ -97,7 +97,7 @@ void MainPictureEffi::DatenQel_OnNewData() {
     });
 
     take_part(p, link, {2, 3, AlarmZeilen, 1}, DatenFehler, [&](const Array2D& a) {
-        assign([&] { Window(3).let("MaxWertZeit", Value(SchichtZeit)); });
+        assign([&] { Window(3).let("MaxWertZeit", Value(m_figures.shift_time())); });
         int cursor = -1;
         for (int n = 1; n <= kListRows; ++n) {
             ++cursor;

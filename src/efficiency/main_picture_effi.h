@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "base/indexed.h"
+#include "efficiency/figure_table.h"
 #include "shared/member_control.h"
 #include "shared/module.h"
 #include "shiftdata/shift_picture.h"
@@ -27,11 +28,6 @@
 namespace qel {
 
 class Window;
-
-// The indexes of the figure rows: 11..15 counts, 21..29 times, 41..43 key figures.
-inline constexpr int kFigureRows[] = {11, 12, 13, 14, 15, 21, 22, 23, 24, 25, 26, 27, 28, 29, 41, 42, 43};
-// The group headings (and their keys' indexes).
-inline constexpr int kGroups[] = {10, 20, 40};
 
 class MainPictureEffi : public ShiftPicture {
 public:
@@ -99,10 +95,9 @@ public:
     int16_t SpracheWert = 0;     // the language last given to SpracheGeandert
 
     // ---- Figures of the last good notification ----
-    Indexed<DatenZeile, 10, 50> Kennzahlen{};
+    [[nodiscard]] FigureTable& figures() { return m_figures; }
+    [[nodiscard]] const FigureTable& figures() const { return m_figures; }
     bool DatenFehler = false;
-    int32_t ZBasis = 0;
-    int32_t SchichtZeit = 0;
     std::string SchichtNummer;
     std::string ChartAdresse;
 
@@ -160,30 +155,7 @@ private:
     std::string m_keys_machine;            // the MaschinenName the keys were built with
 
     // ---- display.cpp ----
-    // What a figure's text was made from; a text is formatted again only when this changes.
-    struct FigureSource {
-        bool percent = false;
-        bool of_y = false;  // X and W as percentages of Y
-        double value = 0.0;
-        double base = 0.0;
-        bool operator==(const FigureSource&) const = default;
-    };
-    struct ShownFigure {
-        bool valid = false;
-        FigureSource source;
-        std::string text;
-    };
-    // A bar as last drawn, and the drawing list's length that drawing left.
-    struct DrawnBar {
-        std::array<double, 4> bounds{};  // e1, e2, w, h
-        std::array<int32_t, 3> colours{};
-        size_t ops = 0;
-        bool operator==(const DrawnBar&) const = default;
-    };
-    [[nodiscard]] FigureSource figure_source(int i) const;
-    [[nodiscard]] std::string figure_text(int i, const FigureSource& source);
-    Indexed<ShownFigure, 10, 50> m_shown{};
-    Indexed<DrawnBar, 10, 20> m_drawn{};
+    FigureTable m_figures;
 
     // ---- info_panel.cpp ----
     // Stores one preset; a failed write is reported by the presets access and changes nothing here.

@@ -118,12 +118,12 @@ TEST(EffiIntake, FaultRulesOfOneNotification) {
         const MainPictureEffi& p = e.picture;
         const Module& m = e.panel.module;
         auto took = [&](char target) { return c.taken.find(target) != std::string::npos; };
-        EXPECT_EQ(p.SchichtZeit, took('S') ? 25200 : 28800);
-        EXPECT_EQ(p.Kennzahlen[11].Zahl, took('Z') ? 2000 : 1000);
-        EXPECT_EQ(p.ZBasis, took('Z') ? 2000 : 1000);
-        EXPECT_EQ(p.Kennzahlen[12].Zahl, took('Y') ? 500 : 250);
-        EXPECT_EQ(p.Kennzahlen[22].Zeit, took('B') ? 43200 : 300);
-        EXPECT_EQ(p.Kennzahlen[21].Zeit, took('A') ? 45720 : 2820);
+        EXPECT_EQ(p.figures().shift_time(), took('S') ? 25200 : 28800);
+        EXPECT_EQ(p.figures()[11].Zahl, took('Z') ? 2000 : 1000);
+        EXPECT_EQ(p.figures().z_base(), took('Z') ? 2000 : 1000);
+        EXPECT_EQ(p.figures()[12].Zahl, took('Y') ? 500 : 250);
+        EXPECT_EQ(p.figures()[22].Zeit, took('B') ? 43200 : 300);
+        EXPECT_EQ(p.figures()[21].Zeit, took('A') ? 45720 : 2820);
         EXPECT_EQ(m.FensterDaten[1][1].Zahl, took('F') ? 11.0 : 1.0);
         EXPECT_EQ(m.FensterDaten[3][1].Text, took('L') ? "Alarms.Wrapper A.1001" : "Alarms.Wrapper A.1");
         EXPECT_EQ(m.FensterDaten[2][1].Text, took('R') ? "Rejects.Wrapper A.1001" : "Rejects.Wrapper A.1");
@@ -136,8 +136,8 @@ TEST(EffiIntake, CellMap) {
     deliver(e, EffiSheet{});
     const MainPictureEffi& p = e.picture;
     ASSERT_FALSE(p.DatenFehler);
-    EXPECT_EQ(p.SchichtZeit, 28800);
-    EXPECT_EQ(p.ZBasis, 1000);
+    EXPECT_EQ(p.figures().shift_time(), 28800);
+    EXPECT_EQ(p.figures().z_base(), 1000);
     struct Figure {
         int i;
         double zahl;
@@ -150,8 +150,8 @@ TEST(EffiIntake, CellMap) {
     };
     for (const Figure& f : figures) {
         SCOPED_TRACE(f.i);
-        EXPECT_DOUBLE_EQ(p.Kennzahlen[f.i].Zahl, f.zahl);
-        EXPECT_EQ(p.Kennzahlen[f.i].Zeit, f.zeit);
+        EXPECT_DOUBLE_EQ(p.figures()[f.i].Zahl, f.zahl);
+        EXPECT_EQ(p.figures()[f.i].Zeit, f.zeit);
     }
     const Module& m = e.panel.module;
     for (int row = 1; row <= 4; ++row) {
@@ -190,26 +190,26 @@ TEST(EffiIntake, RoundingOfBasesAndTimes) {
     };
     const Case cases[] = {
         {"Z 1000.5: halves to even", [](EffiSheet& s) { s.Q(2) = 1000.5; },
-         [](const MainPictureEffi& p) { EXPECT_EQ(p.ZBasis, 1000); }},
+         [](const MainPictureEffi& p) { EXPECT_EQ(p.figures().z_base(), 1000); }},
         {"Z 1001.5: halves to even", [](EffiSheet& s) { s.Q(2) = 1001.5; },
-         [](const MainPictureEffi& p) { EXPECT_EQ(p.ZBasis, 1002); }},
+         [](const MainPictureEffi& p) { EXPECT_EQ(p.figures().z_base(), 1002); }},
         {"B half a day", [](EffiSheet& s) { s.Q(17) = 0.5; },
-         [](const MainPictureEffi& p) { EXPECT_EQ(p.Kennzahlen[22].Zeit, 43200); }},
+         [](const MainPictureEffi& p) { EXPECT_EQ(p.figures()[22].Zeit, 43200); }},
         {"F from four one-second cells",
          [](EffiSheet& s) {
              for (int r : {18, 19, 21, 24}) s.Q(r) = kSecond;
          },
-         [](const MainPictureEffi& p) { EXPECT_EQ(p.Kennzahlen[26].Zeit, 4); }},
+         [](const MainPictureEffi& p) { EXPECT_EQ(p.figures()[26].Zeit, 4); }},
         {"D sums before it rounds",
          [](EffiSheet& s) {
              s.Q(16) = 0.4 * kSecond;
              s.Q(23) = 0.4 * kSecond;
          },
-         [](const MainPictureEffi& p) { EXPECT_EQ(p.Kennzahlen[24].Zeit, 1); }},
+         [](const MainPictureEffi& p) { EXPECT_EQ(p.figures()[24].Zeit, 1); }},
         {"shift time 2.5 s", [](EffiSheet& s) { s.b13 = 2.5 * kSecond; },
-         [](const MainPictureEffi& p) { EXPECT_EQ(p.SchichtZeit, 2); }},
+         [](const MainPictureEffi& p) { EXPECT_EQ(p.figures().shift_time(), 2); }},
         {"cells as numeric text", [](EffiSheet& s) { s.Q(2) = "1234.5"; },
-         [](const MainPictureEffi& p) { EXPECT_EQ(p.ZBasis, 1234); }},
+         [](const MainPictureEffi& p) { EXPECT_EQ(p.figures().z_base(), 1234); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -30,12 +30,6 @@ constexpr int kWindowChart = 4;
 
 }  // namespace
 
-bool MainPictureEffi::is_collapsed(int window) const { return member16(window, "AnzeigeStatus") == 1; }
-
-int16_t MainPictureEffi::member16(int window, std::string_view member) const {
-    return to_int16(Window(window).get_member(member));
-}
-
 void MainPictureEffi::InitWindows() {
     Procedure p(module(), "E InitWindows");
     p.step([&] { Window(5).let("DatenTeil", 5); });
@@ -50,17 +44,17 @@ void MainPictureEffi::InitWindows() {
         p.step([&] { Window(i).let("SpaltenStatus1", s.SpaltenStatus1); });
         p.step([&] { Window(i).let("SpaltenStatus2", s.SpaltenStatus2); });
     }
-    for (int i = 1; i <= FensterAnzahl; ++i) {
+    for (int i = 1; i <= m_column.count(); ++i) {
         p.step([&] { Window(i).let("Init", true); });
         p.step([&] { Window(i).change("Visible", true); });
         // The chart window keeps its rows: its minus key never works.
-        p.step([&] { Window(i).let("MinusEnabled", member16(i, "AnzahlZeilen") > 1 && i != kWindowChart); });
+        p.step([&] { Window(i).let("MinusEnabled", m_column.member16(i, "AnzahlZeilen") > 1 && i != kWindowChart); });
     }
 }
 
 void MainPictureEffi::WindowPositionieren() {
     Procedure p(module(), "E WindowPositionieren");
-    const int n = FensterAnzahl;
+    const int n = m_column.count();
     int16_t h = 0;
     int16_t y = 0;
     int16_t count = 0;
@@ -79,19 +73,19 @@ void MainPictureEffi::WindowPositionieren() {
     for (int i = 1; i <= n - 1; ++i) {
         place(i);
         p.step([&] {
-            if (!is_collapsed(i) || !is_collapsed(i + 1)) {
-                y = to_int16(y + FensterAbstand);
+            if (!m_column.is_collapsed(i) || !m_column.is_collapsed(i + 1)) {
+                y = to_int16(y + m_column.part_gap());
                 dehnbar[i + 1] = true;
                 ++count;
             } else {
-                y = to_int16(y + RahmenAbstand);
+                y = to_int16(y + m_column.frame_gap());
             }
         });
     }
     place(n);
 
     bool hangs = false;
-    p.step([&] { hangs = h - y >= member16(1, "ZeilenHöhe"); });
+    p.step([&] { hangs = h - y >= m_column.member16(1, "ZeilenHöhe"); });
     if (hangs) {
         for (int i = 1; i <= n; ++i) p.step([&] { Window(i).change("Top", oben[i]); });
     } else {
@@ -125,18 +119,18 @@ void MainPictureEffi::WindowPositionieren() {
     for (int i = 1; i <= n; ++i) {
         p.step([&] {
             int extra = 0;
-            if (i >= 2 && i <= n - 1 && is_collapsed(i)) {
-                if (is_collapsed(i - 1)) extra += FensterAbstand;
-                if (is_collapsed(i + 1)) extra += FensterAbstand;
-            } else if (i == n && n >= 2 && is_collapsed(n) && is_collapsed(n - 1)) {
-                extra = FensterAbstand;
+            if (i >= 2 && i <= n - 1 && m_column.is_collapsed(i)) {
+                if (m_column.is_collapsed(i - 1)) extra += m_column.part_gap();
+                if (m_column.is_collapsed(i + 1)) extra += m_column.part_gap();
+            } else if (i == n && n >= 2 && m_column.is_collapsed(n) && m_column.is_collapsed(n - 1)) {
+                extra = m_column.part_gap();
             }
-            if (is_collapsed(i))
-                Window(i).let("TasteEnabled", member16(i, "MaxHoehe") - Window(i).height() <= free - extra);
+            if (m_column.is_collapsed(i))
+                Window(i).let("TasteEnabled", m_column.member16(i, "MaxHoehe") - Window(i).height() <= free - extra);
         });
         p.step([&] {
-            Window(i).let("PlusEnabled",
-                          free >= member16(i, "ZeilenHöhe") && member16(i, "AnzahlZeilen") < member16(i, "MaxZeilen"));
+            Window(i).let("PlusEnabled", free >= m_column.member16(i, "ZeilenHöhe") &&
+                                             m_column.member16(i, "AnzahlZeilen") < m_column.member16(i, "MaxZeilen"));
         });
     }
 }
@@ -145,7 +139,7 @@ void MainPictureEffi::Window_TasteClick(int16_t& Index) {
     Procedure p(module(), "E Window_TasteClick");
     int16_t status = 0;
     p.step([&] {
-        if (!is_collapsed(Index)) status = 1;
+        if (!m_column.is_collapsed(Index)) status = 1;
         else if (to_flag(Window(Index).get_member("TasteEnabled"))) status = 2;
     });
     if (status == 0) return;
@@ -157,20 +151,20 @@ void MainPictureEffi::Window_TasteClick(int16_t& Index) {
 void MainPictureEffi::Window_PlusMinusClick(int16_t& Index, bool& Plus, bool& Minus) {
     Procedure p(module(), "E Window_PlusMinusClick");
     p.step([&] {
-        const int16_t rows = member16(Index, "AnzahlZeilen");
-        if (Plus && rows < member16(Index, "MaxZeilen") && to_flag(Window(Index).get_member("PlusEnabled"))) {
+        const int16_t rows = m_column.member16(Index, "AnzahlZeilen");
+        if (Plus && rows < m_column.member16(Index, "MaxZeilen") && to_flag(Window(Index).get_member("PlusEnabled"))) {
             Window(Index).let("AnzahlZeilen", rows + 1);
             Window(Index).let("MinusEnabled", true);
         }
     });
     p.step([&] {
         if (!Minus) return;
-        const int16_t rows = member16(Index, "AnzahlZeilen");
+        const int16_t rows = m_column.member16(Index, "AnzahlZeilen");
         if (rows > 1) Window(Index).let("AnzahlZeilen", rows - 1);
-        if (member16(Index, "AnzahlZeilen") <= 1) Window(Index).let("MinusEnabled", false);
+        if (m_column.member16(Index, "AnzahlZeilen") <= 1) Window(Index).let("MinusEnabled", false);
     });
     p.step([&] { WindowPositionieren(); });
-    p.step([&] { save_preset("WindowRows" + std::to_string(Index), member16(Index, "AnzahlZeilen")); });
+    p.step([&] { save_preset("WindowRows" + std::to_string(Index), m_column.member16(Index, "AnzahlZeilen")); });
 }
 
 void MainPictureEffi::Window_AnzeigeModus(int16_t&, int16_t& NeuerModus) {

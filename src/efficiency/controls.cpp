@@ -95,7 +95,7 @@ MainPictureEffi::MainPictureEffi(Module& module, std::string name)
             int16_t i = index;
             Window_AnzeigeModus(i, modus);
         };
-        m_windows[w] = &window;
+        m_column.hold(w, window);
     }
 
     m_info_hinter = &add<PictureBox>("InfoHinterPic");
@@ -132,6 +132,6 @@ Key& MainPictureEffi::InfoTaste(int i) const { return deref(m_info[i]); }
 PictureBox& MainPictureEffi::Balken(int i) const { return deref(m_balken[i]); }
 PictureBox& MainPictureEffi::BalkenPic(int i) const { return deref(m_balken_pic[i]); }
 PictureBox& MainPictureEffi::InfoHinterPic() const { return deref(m_info_hinter); }
-qel::Window& MainPictureEffi::Window(int i) const { return deref(m_windows[i]); }
+qel::Window& MainPictureEffi::Window(int i) const { return m_column.part(i); }
 
 }  // namespace qel

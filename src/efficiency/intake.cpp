@@ -18,24 +18,9 @@ constexpr int kListRows = 10;
 constexpr double kHiddenAlarm = 248;  // the alarm the list never shows
 }  // namespace
 
-const std::string& MainPictureEffi::row_key(RowKey& key, std::string_view kind, double number) {
-    if (!key.valid || key.number != number) {
-        key.valid = false;
-        key.text = std::string(kind) + MaschinenName + "." + format_plain(number);
-        key.number = number;
-        key.valid = true;
-    }
-    return key.text;
-}
-
 void MainPictureEffi::DatenQel_OnNewData() {
     Module& m = module();
-    if (m_keys_machine != MaschinenName) {
-        for (auto* keys : {&m_reject_keys, &m_alarm_keys})
-            for (RowKey& k : *keys) k.valid = false;
-        for (RowKey& k : m_value_keys) k.valid = false;
-        m_keys_machine = MaschinenName;
-    }
+    m_row_keys.follow(MaschinenName);
     Procedure p(m, "E DatenQel_OnNewData");
     ShiftDataLink* link = DatenQel();
     // One assignment of a good part: a failure leaves its target alone and the
@@ -90,7 +75,7 @@ void MainPictureEffi::DatenQel_OnNewData() {
             assign([&] {
                 const double zahl = cell(a, row - 1, 0);
                 DatenZeile& z = m.FensterDaten[1][row];
-                z.Text = row_key(m_value_keys[row], "QEL_MainPicture.", 12 + row);
+                z.Text = m_row_keys.value(row);
                 z.Zeit = 0;
                 z.Zahl = zahl;
             });
@@ -111,7 +96,7 @@ void MainPictureEffi::DatenQel_OnNewData() {
                 const double number = cell(a, 0, cursor), zahl = cell(a, 2, cursor);
                 const int32_t zeit = seconds(cell(a, 1, cursor));
                 DatenZeile& z = m.FensterDaten[3][n];
-                z.Text = row_key(m_alarm_keys[n], "Alarms.", number);
+                z.Text = m_row_keys.alarm(n, number);
                 z.Zeit = zeit;
                 z.Zahl = zahl;
             });
@@ -132,7 +117,7 @@ void MainPictureEffi::DatenQel_OnNewData() {
             assign([&] {
                 const double number = cell(a, 0, n - 1), zahl = cell(a, 1, n - 1);
                 DatenZeile& z = m.FensterDaten[2][n];
-                z.Text = row_key(m_reject_keys[n], "Rejects.", number);
+                z.Text = m_row_keys.reject(n, number);
                 z.Zeit = 0;
                 z.Zahl = zahl;
             });

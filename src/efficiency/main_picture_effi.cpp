@@ -39,11 +39,11 @@ void MainPictureEffi::configure_variant(Procedure& p) {
     // An unresolved name tests nothing (an empty path would name the project itself).
     if (!path.empty()) p.step([&] { ChartOrdnerDa = m.files().FolderExists(path); });
     if (ChartOrdnerDa) {
-        FensterAnzahl = 4;
+        m_column.set_count(4);
         p.step([&] { SerienNummer = LoadIniString(m, section, "SerialNo", kSettingsFile, false, true); });
         p.step([&] { DateiSprache = "L" + LoadIniString(m, "General", "FileLanguage", kSettingsFile, false, true); });
     } else {
-        FensterAnzahl = 3;
+        m_column.set_count(3);
     }
 }
 

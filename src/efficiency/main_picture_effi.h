@@ -20,7 +20,9 @@
 #include <string_view>
 
 #include "base/indexed.h"
+#include "efficiency/data_row_keys.h"
 #include "efficiency/figure_table.h"
+#include "efficiency/window_column.h"
 #include "shared/member_control.h"
 #include "shared/module.h"
 #include "shiftdata/shift_picture.h"
@@ -82,17 +84,15 @@ public:
 
     // ---- Context, filled by the configuration ----
     bool ChartOrdnerDa = false;
-    int16_t FensterAnzahl = 0;
     std::string SerienNummer;
     std::string DateiSprache;
     int16_t AlarmZeilen = 0;
     int16_t AusschussZeilen = 0;
 
     // ---- Layout ----
-    int16_t RahmenBreite = 0;    // frame width in pixels
-    int16_t RahmenAbstand = 0;   // RahmenBreite in twips
-    int16_t FensterAbstand = 0;  // normal gap between two window parts
-    int16_t SpracheWert = 0;     // the language last given to SpracheGeandert
+    [[nodiscard]] WindowColumn& column() { return m_column; }
+    [[nodiscard]] const WindowColumn& column() const { return m_column; }
+    int16_t SpracheWert = 0;  // the language last given to SpracheGeandert
 
     // ---- Figures of the last good notification ----
     [[nodiscard]] FigureTable& figures() { return m_figures; }
@@ -142,17 +142,7 @@ private:
     static constexpr const char* kPresetsSection = "QEL_MainEffi";
 
     // ---- intake.cpp ----
-    // The text key of a window data row as last built from its number; it is built
-    // again only when the number or the machine name changes.
-    struct RowKey {
-        bool valid = false;
-        double number = 0.0;
-        std::string text;
-    };
-    [[nodiscard]] const std::string& row_key(RowKey& key, std::string_view kind, double number);
-    Indexed<RowKey, 1, 10> m_reject_keys{}, m_alarm_keys{};
-    Indexed<RowKey, 1, 4> m_value_keys{};  // the four sheet values' keys, by their numbers 13 to 16
-    std::string m_keys_machine;            // the MaschinenName the keys were built with
+    DataRowKeys m_row_keys;
 
     // ---- display.cpp ----
     FigureTable m_figures;
@@ -165,9 +155,7 @@ private:
     void info_panel_follows(Procedure& p);
 
     // ---- arrangement.cpp ----
-    // AnzeigeStatus 1; any other status lays a window part out expanded.
-    [[nodiscard]] bool is_collapsed(int window) const;
-    [[nodiscard]] int16_t member16(int window, std::string_view member) const;
+    WindowColumn m_column;
 
     // ---- chart_help.cpp ----
     // Window part's help request: its sections go to file from position on.
@@ -185,7 +173,6 @@ private:
     Indexed<PictureBox*, 10, 20> m_balken{};
     Indexed<PictureBox*, 10, 20> m_balken_pic{};
     PictureBox* m_info_hinter = nullptr;
-    Indexed<qel::Window*, 1, 5> m_windows{};
 };
 
 }  // namespace qel

@@ -170,7 +170,7 @@ TEST(ChartHelp, TheInfoPanelHiddenAsksEachVisibleWindowPart) {
 TEST(ChartHelp, TheWholeFileOfAHelpRequestWithFourWindowParts) {
     // Window part 1 expanded with two rows, 4 (the chart) expanded, 2 and 3 collapsed.
     HelpPanel t(true, "[QEL_MainEffi]\r\nWindowModus1=2\r\nWindowRows1=2\r\nWindowModus4=2\r\n");
-    ASSERT_EQ(t.picture.FensterAnzahl, 4);
+    ASSERT_EQ(t.picture.column().count(), 4);
     ASSERT_FALSE(t.picture.InfoHinterPic().visible());
     t.press_help();
     EXPECT_TRUE(t.panel.reported().empty()) << t.panel.reported().front();

@@ -165,9 +165,9 @@ TEST(EffiLayout, SizesTheWindowPartsRead) {
         EXPECT_EQ(e.DuennerRahmen, r.thin);
         EXPECT_EQ(e.ZeilenStart, r.zeilen_start);
         EXPECT_EQ(e.ZeilenAbstand, r.zeilen_abstand);
-        EXPECT_EQ(s.picture.RahmenBreite, r.rahmen_breite);
-        EXPECT_EQ(s.picture.RahmenAbstand, r.rahmen_abstand);
-        EXPECT_EQ(s.picture.FensterAbstand, r.fenster_abstand);
+        EXPECT_EQ(s.picture.column().frame_width(), r.rahmen_breite);
+        EXPECT_EQ(s.picture.column().frame_gap(), r.rahmen_abstand);
+        EXPECT_EQ(s.picture.column().part_gap(), r.fenster_abstand);
         for (int b : {10, 20}) EXPECT_EQ(to_int32(s.picture.Balken(b).get("FrameWidth")), r.bar_frame) << b;
     }
 }

@@ -133,7 +133,7 @@ const ConfigRow kRows[] = {
     {"NoChartFolder", kEfficiencyVariant, [](PicturePanel& panel) { wqel_general(panel, ""); },
      [](const ShiftPicture& p, PicturePanel& panel) {
          EXPECT_FALSE(effi(p).ChartOrdnerDa);
-         EXPECT_EQ(effi(p).FensterAnzahl, 3);
+         EXPECT_EQ(effi(p).column().count(), 3);
          EXPECT_EQ(effi(p).SerienNummer, "");
          EXPECT_EQ(effi(p).DateiSprache, "");
          EXPECT_TRUE(panel.message_texts().empty());
@@ -145,7 +145,7 @@ const ConfigRow kRows[] = {
      },
      [](const ShiftPicture& p, PicturePanel& panel) {
          EXPECT_TRUE(effi(p).ChartOrdnerDa);
-         EXPECT_EQ(effi(p).FensterAnzahl, 4);
+         EXPECT_EQ(effi(p).column().count(), 4);
          EXPECT_EQ(effi(p).SerienNummer, "4711");
          EXPECT_EQ(effi(p).DateiSprache, "LDE");
          EXPECT_TRUE(panel.message_texts().empty());

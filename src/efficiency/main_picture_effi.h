@@ -22,6 +22,8 @@
 #include "base/indexed.h"
 #include "efficiency/data_row_keys.h"
 #include "efficiency/figure_table.h"
+#include "efficiency/info_panel.h"
+#include "efficiency/row_keys.h"
 #include "efficiency/window_column.h"
 #include "shared/member_control.h"
 #include "shared/module.h"
@@ -166,13 +168,10 @@ private:
     Indexed<Label*, 10, 50> m_ueber_text{};
     Indexed<Label*, 10, 50> m_besch_text{};
     Indexed<Label*, 10, 50> m_wert{};
-    Indexed<Label*, 10, 50> m_info_text{};
-    Indexed<Key*, 10, 20> m_nummer{};
-    Indexed<Key*, 10, 20> m_prozent{};
-    Indexed<Key*, 10, 40> m_info{};
+    RowKeys m_keys;
     Indexed<PictureBox*, 10, 20> m_balken{};
     Indexed<PictureBox*, 10, 20> m_balken_pic{};
-    PictureBox* m_info_hinter = nullptr;
+    InfoPanel m_info;
 };
 
 }  // namespace qel

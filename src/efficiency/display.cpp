@@ -90,7 +90,7 @@ void MainPictureEffi::FehlerAnzeigen(bool& alle) {
         }
         for (int w = 1; w <= 5; ++w) p.step([&] { Window(w).let("NoneAnzeigen", Value(true)); });
     }
-    if (alle || DatumFehler || ZeitFehler || DatenFehler) ChartErneuern = true;
+    if (alle || DatumFehler || ZeitFehler || DatenFehler) m_chart.set_renewal_due(true);
 }
 
 }  // namespace qel

@@ -125,20 +125,20 @@ void MainPictureEffi::DatenQel_OnNewData() {
     });
 
     // The chart address follows each new shift header once, on its first good data.
-    if (ChartOrdnerDa && !DatenFehler && !DatumFehler && !ZeitFehler && ChartErneuern) {
+    if (m_chart.available() && !DatenFehler && !DatumFehler && !ZeitFehler && m_chart.renewal_due()) {
         if (take_part(p, link, {5, 1, 1, -1}, DatenFehler,
-                      [&](const Array2D& a) { assign([&] { SchichtNummer = to_text(a.at(0, 0)); }); })) {
+                      [&](const Array2D& a) { assign([&] { m_chart.set_shift_number(to_text(a.at(0, 0))); }); })) {
             assign([&] {
                 int16_t fenster = 4;
-                ChartAdresse = AdresseFuerProdukctioChart(fenster);
+                m_chart.set_address(AdresseFuerProdukctioChart(fenster));
             });
             // Without an address the view is cleared too, so the window shows "none" rather
             // than the last page or its failure text.
             assign([&] {
-                Window(4).let("NeueSchicht", Value(ChartAdresse));
-                if (ChartAdresse.empty()) Window(4).let("NoneAnzeigen", Value(true));
+                Window(4).let("NeueSchicht", Value(m_chart.address()));
+                if (m_chart.address().empty()) Window(4).let("NoneAnzeigen", Value(true));
             });
-            ChartErneuern = false;
+            m_chart.set_renewal_due(false);
         }
     }
 

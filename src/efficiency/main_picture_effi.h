@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "base/indexed.h"
+#include "efficiency/chart_address.h"
 #include "efficiency/data_row_keys.h"
 #include "efficiency/figure_table.h"
 #include "efficiency/info_panel.h"
@@ -85,9 +86,9 @@ public:
     void Fußzeile_TasteClick(int16_t& Taste) override;
 
     // ---- Context, filled by the configuration ----
-    bool ChartOrdnerDa = false;
-    std::string SerienNummer;
-    std::string DateiSprache;
+    // The production chart's page and what its address is made of.
+    [[nodiscard]] ChartPage& chart() { return m_chart; }
+    [[nodiscard]] const ChartPage& chart() const { return m_chart; }
     int16_t AlarmZeilen = 0;
     int16_t AusschussZeilen = 0;
 
@@ -100,8 +101,6 @@ public:
     [[nodiscard]] FigureTable& figures() { return m_figures; }
     [[nodiscard]] const FigureTable& figures() const { return m_figures; }
     bool DatenFehler = false;
-    std::string SchichtNummer;
-    std::string ChartAdresse;
 
 protected:
     void bild_init(Procedure& p, bool value) override;  // "E BildInit"
@@ -109,10 +108,6 @@ protected:
 
     // The online help entry of footer key k at k - 1 (beside FussTasten).
     std::array<std::string, 10> FussHilfen{};
-
-    // ---- Shift header ----
-    std::string SchichtDatumText;  // date of the last good header as DD.MM.YYYY
-    bool ChartErneuern = false;    // the next good data notification rebuilds the chart address
 
     // The alarm and reject row counts (read within the layout).
     void alarm_and_reject_rows(Procedure& p);
@@ -130,7 +125,7 @@ protected:
     [[nodiscard]] bool links_wanted() const override;
     [[nodiscard]] std::string data_item(const std::string& topic) const override;
     void shift_date_taken() override;
-    void shift_header_read() override { ChartErneuern = true; }
+    void shift_header_read() override { m_chart.set_renewal_due(true); }
     // The keys come back to this screen (10000); the picture leaves on its own.
     [[nodiscard]] int16_t footer_screen(int) const override { return 10000; }
     void footer_key_shown(Procedure& p, int key) override;
@@ -163,6 +158,7 @@ private:
     // Window part's help request: its sections go to file from position on.
     void request_window_help(MemberHost& window, int16_t& position, const std::string& file);
     std::unique_ptr<OnlineHelp> m_hilfe;  // from the help's creation to its release
+    ChartPage m_chart;
 
     // ---- controls.cpp ----
     Indexed<Label*, 10, 50> m_ueber_text{};

@@ -266,7 +266,7 @@ TEST(EffiIntake, ChartAddressOncePerShiftHeader) {
     EffiPanel e(false);
     NotingLinks links;
     start_noting(e, links);
-    e.picture.ChartOrdnerDa = true;
+    e.picture.chart().set_available(true);
     qel::Window& window4 = e.picture.Window(4);
     long none_before = window4.lets("NoneAnzeigen");
     auto notified = [&] { return window4.lets("NoneAnzeigen") > none_before; };
@@ -275,14 +275,14 @@ TEST(EffiIntake, ChartAddressOncePerShiftHeader) {
     };
 
     // Shown without a header yet: the first good notification hands over (an empty address).
-    ASSERT_TRUE(e.picture.ChartErneuern);
+    ASSERT_TRUE(e.picture.chart().renewal_due());
     links.reads.clear();
     deliver(e, EffiSheet{});
     EXPECT_TRUE(read_chart_part());
-    EXPECT_EQ(e.picture.SchichtNummer, "2");
-    EXPECT_EQ(e.picture.ChartAdresse, "");
+    EXPECT_EQ(e.picture.chart().shift_number(), "2");
+    EXPECT_EQ(e.picture.chart().address(), "");
     EXPECT_TRUE(notified());
-    EXPECT_FALSE(e.picture.ChartErneuern);
+    EXPECT_FALSE(e.picture.chart().renewal_due());
 
     // A second good notification leaves window part 4 alone.
     none_before = window4.lets("NoneAnzeigen");
@@ -294,18 +294,18 @@ TEST(EffiIntake, ChartAddressOncePerShiftHeader) {
 
     // A new shift header asks again; a faulty chart part is a data fault and asks on.
     shift_header(e);
-    ASSERT_TRUE(e.picture.ChartErneuern);
+    ASSERT_TRUE(e.picture.chart().renewal_due());
     Parts parts = EffiSheet{}.parts();
     parts[5] = cells({{Value()}});
     deliver(e, parts);
     EXPECT_TRUE(e.picture.DatenFehler);
-    EXPECT_TRUE(e.picture.ChartErneuern);
+    EXPECT_TRUE(e.picture.chart().renewal_due());
     EffiSheet third;
     third.b6 = Value(3);
     deliver(e, third);
-    EXPECT_EQ(e.picture.SchichtNummer, "3");
+    EXPECT_EQ(e.picture.chart().shift_number(), "3");
     EXPECT_TRUE(notified());
-    EXPECT_FALSE(e.picture.ChartErneuern);
+    EXPECT_FALSE(e.picture.chart().renewal_due());
 }
 
 TEST(EffiIntake, NoChartPartWithoutItsConditions) {
@@ -313,27 +313,27 @@ TEST(EffiIntake, NoChartPartWithoutItsConditions) {
         const char* name;
         std::function<void(testing::TestEffi&)> set;
     } cases[] = {
-        {"no chart folder", [](testing::TestEffi& p) { p.ChartOrdnerDa = false; }},
+        {"no chart folder", [](testing::TestEffi& p) { p.chart().set_available(false); }},
         {"faulty shift date", [](testing::TestEffi& p) { p.DatumFehler = true; }},
         {"faulty shift times", [](testing::TestEffi& p) { p.ZeitFehler = true; }},
-        {"no new shift header", [](testing::TestEffi& p) { p.ChartErneuern = false; }},
+        {"no new shift header", [](testing::TestEffi& p) { p.chart().set_renewal_due(false); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EffiPanel e(false);
         NotingLinks links;
         start_noting(e, links);
-        e.picture.ChartOrdnerDa = true;
+        e.picture.chart().set_available(true);
         c.set(e.picture);
         links.reads.clear();
         deliver(e, EffiSheet{});
         EXPECT_EQ(links.reads, kFiveReads);
-        EXPECT_EQ(e.picture.SchichtNummer, "");
+        EXPECT_EQ(e.picture.chart().shift_number(), "");
     }
     EffiPanel e(false);
     NotingLinks links;
     start_noting(e, links);
-    e.picture.ChartOrdnerDa = true;
+    e.picture.chart().set_available(true);
     links.reads.clear();
     Parts parts = EffiSheet{}.parts();
     parts[4] = Value();

@@ -2,7 +2,11 @@
 // key figures) with two stacked bars, an info panel that explains each figure,
 // and up to five window parts over the info panel's column.
 //
-// The class is split by concern, one file each:
+// The procedures keep the system's names; each concern's state is a small class they
+// delegate to: FigureTable (the figures, what each shows, the bars), RowKeys (the mode
+// and info keys), InfoPanel, WindowColumn (the window parts and their spacing),
+// DataRowKeys (the window data rows' text keys) and ChartPage (the production chart).
+// The procedures, one file each:
 //   main_picture_effi.cpp  configuration hooks, footer, links
 //   controls.cpp           the child controls at their design places
 //   layout.cpp             BildInit's layout, BildShow, SpracheGeandert
@@ -95,14 +99,16 @@ public:
     // ---- Layout ----
     [[nodiscard]] WindowColumn& column() { return m_column; }
     [[nodiscard]] const WindowColumn& column() const { return m_column; }
-    int16_t SpracheWert = 0;  // the language last given to SpracheGeandert
+    // The language last given to SpracheGeandert (SpracheWert).
+    [[nodiscard]] int16_t language() const { return SpracheWert; }
 
     // ---- Figures of the last good notification ----
     [[nodiscard]] FigureTable& figures() { return m_figures; }
     [[nodiscard]] const FigureTable& figures() const { return m_figures; }
-    bool DatenFehler = false;
 
 protected:
+    bool DatenFehler = false;  // a part of the last notification was faulty: its figures show "none"
+
     void bild_init(Procedure& p, bool value) override;  // "E BildInit"
     void bild_show(Procedure& p, bool value) override;  // "E BildShow"
 
@@ -132,6 +138,8 @@ protected:
     void footer_done(Procedure& p) override;
 
 private:
+    int16_t SpracheWert = 0;
+
     // ---- layout.cpp ----
     void Layout(Procedure& p);
     // The operator's presets: the mode and each window part's status and rows.

@@ -232,7 +232,7 @@ TEST(EffiDisplay, WritesOnlyWhatChanged) {
 
 TEST(EffiDisplay, FaultLeavesFiguresButWindowsHearOfIt) {
     EffiPanel e;
-    MainPictureEffi& p = e.picture;
+    testing::TestEffi& p = e.picture;
     deliver(e, EffiSheet{});
     std::array<long, 6> told{};
     for (int w = 1; w <= 5; ++w) told[w] = new_data(p, w);

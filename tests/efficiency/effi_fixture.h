@@ -14,6 +14,7 @@ namespace qel::testing {
 // The efficiency picture with its protected state open to the tests.
 class TestEffi : public MainPictureEffi {
 public:
+    using MainPictureEffi::DatenFehler;
     using MainPictureEffi::FussHilfen;
     using MainPictureEffi::MainPictureEffi;
     using ShiftPicture::DatumFehler;

@@ -134,7 +134,7 @@ TEST(EffiIntake, FaultRulesOfOneNotification) {
 TEST(EffiIntake, CellMap) {
     EffiPanel e;
     deliver(e, EffiSheet{});
-    const MainPictureEffi& p = e.picture;
+    const testing::TestEffi& p = e.picture;
     ASSERT_FALSE(p.DatenFehler);
     EXPECT_EQ(p.figures().shift_time(), 28800);
     EXPECT_EQ(p.figures().z_base(), 1000);

@@ -375,7 +375,7 @@ TEST(EffiLanguage, SpracheGeandertStoresTheLanguage) {
     for (int16_t language : {int16_t{3}, int16_t{0}, int16_t{-2}}) {
         int16_t sprache = language;
         e.picture.SpracheGeandert(sprache);
-        EXPECT_EQ(e.picture.SpracheWert, language);
+        EXPECT_EQ(e.picture.language(), language);
     }
     EXPECT_TRUE(e.panel.reported().empty()) << e.panel.reported().front();
 }

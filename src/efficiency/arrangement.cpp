@@ -1,7 +1,6 @@
 // The window parts of the efficiency picture: configuration, stacking, their events.
 #include <string>
 
-#include "base/indexed.h"
 #include "efficiency/main_picture_effi.h"
 #include "shared/procedure.h"
 #include "shared/scaling.h"
@@ -54,85 +53,7 @@ void MainPictureEffi::InitWindows() {
 
 void MainPictureEffi::WindowPositionieren() {
     Procedure p(module(), "E WindowPositionieren");
-    const int n = m_column.count();
-    int16_t h = 0;
-    int16_t y = 0;
-    int16_t count = 0;
-    Indexed<int16_t, 1, 10> oben{};
-    Indexed<bool, 1, 10> dehnbar{};
-    p.step([&] { h = to_int16(InfoHinterPic().height()); });
-
-    // Stacking: the gap below an expanded window part, or between an expanded and a
-    // collapsed one, is stretchable; two collapsed ones sit a frame apart.
-    auto place = [&](int i) {
-        p.step([&] {
-            oben[i] = to_int16(InfoTaste(10).top() + y);
-            y = to_int16(y + Window(i).height());
-        });
-    };
-    for (int i = 1; i <= n - 1; ++i) {
-        place(i);
-        p.step([&] {
-            if (!m_column.is_collapsed(i) || !m_column.is_collapsed(i + 1)) {
-                y = to_int16(y + m_column.part_gap());
-                dehnbar[i + 1] = true;
-                ++count;
-            } else {
-                y = to_int16(y + m_column.frame_gap());
-            }
-        });
-    }
-    place(n);
-
-    bool hangs = false;
-    p.step([&] { hangs = h - y >= m_column.member16(1, "ZeilenHöhe"); });
-    if (hangs) {
-        for (int i = 1; i <= n; ++i) p.step([&] { Window(i).change("Top", oben[i]); });
-    } else {
-        // The stretchable gaps share what is left (or missing) in whole pixel steps;
-        // the last window part ends at the column's bottom whatever the remainder.
-        double add = 0;
-        int16_t k = 0;
-        for (int i = 1; i <= n; ++i) {
-            p.step([&] {
-                if (!dehnbar[i]) return;
-                const PictureBox& column = InfoHinterPic();
-                const double share = ((column.height() + column.top() - add) - (oben[n] + Window(n).height())) /
-                                     static_cast<double>(count - k);
-                add += KorrekturTwipPix(module(), static_cast<float>(share), false, 1280, 15, 15);
-                ++k;
-            });
-            p.step([&] { oben[i] = to_int16(oben[i] + add); });
-            p.step([&] {
-                if (i < n) {
-                    Window(i).change("Top", oben[i]);
-                } else {
-                    const PictureBox& column = InfoHinterPic();
-                    Window(n).change("Top", column.top() + column.height() - Window(n).height());
-                }
-            });
-        }
-    }
-
-    // Key permissions against the free space of the stack as it hangs.
-    const int free = h - y;
-    for (int i = 1; i <= n; ++i) {
-        p.step([&] {
-            int extra = 0;
-            if (i >= 2 && i <= n - 1 && m_column.is_collapsed(i)) {
-                if (m_column.is_collapsed(i - 1)) extra += m_column.part_gap();
-                if (m_column.is_collapsed(i + 1)) extra += m_column.part_gap();
-            } else if (i == n && n >= 2 && m_column.is_collapsed(n) && m_column.is_collapsed(n - 1)) {
-                extra = m_column.part_gap();
-            }
-            if (m_column.is_collapsed(i))
-                Window(i).let("TasteEnabled", m_column.member16(i, "MaxHoehe") - Window(i).height() <= free - extra);
-        });
-        p.step([&] {
-            Window(i).let("PlusEnabled", free >= m_column.member16(i, "ZeilenHöhe") &&
-                                             m_column.member16(i, "AnzahlZeilen") < m_column.member16(i, "MaxZeilen"));
-        });
-    }
+    m_column.arrange(p, InfoHinterPic(), InfoTaste(10));
 }
 
 void MainPictureEffi::Window_TasteClick(int16_t& Index) {

@@ -9,6 +9,9 @@
 
 namespace qel {
 
+class Control;
+class PictureBox;
+class Procedure;
 class Window;
 
 class WindowColumn {
@@ -29,6 +32,14 @@ public:
     // The normal gap between two parts (FensterAbstand), in twips.
     [[nodiscard]] int16_t part_gap() const { return m_part_gap; }
     void set_part_gap(int16_t twips) { m_part_gap = twips; }
+
+    // Stacks the parts in use from the top of top (the first info key) down the area
+    // (the info panel's surface), one step through p each: a collapsed part sits a frame
+    // below a collapsed one, any other pair a part gap apart; when the stack does not
+    // leave a row's height free, those gaps share the area's height in whole pixels and
+    // the last part ends at its bottom. Then each part's keys are allowed what the space
+    // left free permits (TasteEnabled of a collapsed part, PlusEnabled).
+    void arrange(Procedure& p, const PictureBox& area, const Control& top) const;
 
     // AnzeigeStatus 1; any other status lays a part out expanded.
     [[nodiscard]] bool is_collapsed(int i) const { return member16(i, "AnzeigeStatus") == 1; }

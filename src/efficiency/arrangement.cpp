@@ -1,4 +1,4 @@
-// The window parts of the efficiency picture: configuration, stacking, their events.
+// The efficiency picture's window procedures: their set-up and stacking (the column's), their events.
 #include <string>
 
 #include "efficiency/main_picture_effi.h"
@@ -8,47 +8,9 @@
 
 namespace qel {
 
-namespace {
-
-// How the picture configures window parts 1 to 4.
-struct WindowSetup {
-    int16_t MaxZeilen;
-    int16_t DatenTeil;
-    bool MitProzent;
-    int16_t SpaltenStatus1;
-    int16_t SpaltenStatus2;
-};
-constexpr WindowSetup kSetups[] = {
-    {4, 1, false, 1, 0},   // four sheet values
-    {10, 2, false, 1, 0},  // rejects
-    {10, 3, true, 2, 1},   // alarms: time with percentage and bar, and count
-    {6, 4, false, 3, 0},   // production chart
-};
-
-constexpr int kWindowChart = 4;
-
-}  // namespace
-
 void MainPictureEffi::InitWindows() {
     Procedure p(module(), "E InitWindows");
-    p.step([&] { Window(5).let("DatenTeil", 5); });
-    p.step([&] { Window(5).let("MaxWertNummer", 500); });
-    p.step([&] { Window(5).let("MaxWertZeit", 5000); });
-    p.step([&] { Window(5).let("MaxZeilen", 10); });
-    for (int i = 1; i <= 4; ++i) {
-        const WindowSetup& s = kSetups[i - 1];
-        p.step([&] { Window(i).let("MaxZeilen", s.MaxZeilen); });
-        p.step([&] { Window(i).let("DatenTeil", s.DatenTeil); });
-        p.step([&] { Window(i).let("MitProzent", s.MitProzent); });
-        p.step([&] { Window(i).let("SpaltenStatus1", s.SpaltenStatus1); });
-        p.step([&] { Window(i).let("SpaltenStatus2", s.SpaltenStatus2); });
-    }
-    for (int i = 1; i <= m_column.count(); ++i) {
-        p.step([&] { Window(i).let("Init", true); });
-        p.step([&] { Window(i).change("Visible", true); });
-        // The chart window keeps its rows: its minus key never works.
-        p.step([&] { Window(i).let("MinusEnabled", m_column.member16(i, "AnzahlZeilen") > 1 && i != kWindowChart); });
-    }
+    m_column.set_up(p);
 }
 
 void MainPictureEffi::WindowPositionieren() {

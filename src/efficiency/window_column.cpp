@@ -1,3 +1,4 @@
+// The column of window parts: their configuration and their stacking over the info panel's area.
 #include "efficiency/window_column.h"
 
 #include "base/indexed.h"
@@ -6,6 +7,48 @@
 #include "window/window.h"
 
 namespace qel {
+
+namespace {
+
+// How the picture configures window parts 1 to 4.
+struct WindowSetup {
+    int16_t MaxZeilen;
+    int16_t DatenTeil;
+    bool MitProzent;
+    int16_t SpaltenStatus1;
+    int16_t SpaltenStatus2;
+};
+constexpr WindowSetup kSetups[] = {
+    {4, 1, false, 1, 0},   // four sheet values
+    {10, 2, false, 1, 0},  // rejects
+    {10, 3, true, 2, 1},   // alarms: time with percentage and bar, and count
+    {6, 4, false, 3, 0},   // production chart
+};
+
+constexpr int kWindowChart = 4;
+
+}  // namespace
+
+void WindowColumn::set_up(Procedure& p) const {
+    p.step([&] { part(5).let("DatenTeil", 5); });
+    p.step([&] { part(5).let("MaxWertNummer", 500); });
+    p.step([&] { part(5).let("MaxWertZeit", 5000); });
+    p.step([&] { part(5).let("MaxZeilen", 10); });
+    for (int i = 1; i <= 4; ++i) {
+        const WindowSetup& s = kSetups[i - 1];
+        p.step([&] { part(i).let("MaxZeilen", s.MaxZeilen); });
+        p.step([&] { part(i).let("DatenTeil", s.DatenTeil); });
+        p.step([&] { part(i).let("MitProzent", s.MitProzent); });
+        p.step([&] { part(i).let("SpaltenStatus1", s.SpaltenStatus1); });
+        p.step([&] { part(i).let("SpaltenStatus2", s.SpaltenStatus2); });
+    }
+    for (int i = 1; i <= m_count; ++i) {
+        p.step([&] { part(i).let("Init", true); });
+        p.step([&] { part(i).change("Visible", true); });
+        // The chart window keeps its rows: its minus key never works.
+        p.step([&] { part(i).let("MinusEnabled", member16(i, "AnzahlZeilen") > 1 && i != kWindowChart); });
+    }
+}
 
 Window& WindowColumn::part(int i) const { return deref(m_parts[i]); }
 

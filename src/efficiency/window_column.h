@@ -33,6 +33,9 @@ public:
     [[nodiscard]] int16_t part_gap() const { return m_part_gap; }
     void set_part_gap(int16_t twips) { m_part_gap = twips; }
 
+    // Configures each part for what it shows (values, rejects, alarms, the production
+    // chart, part 5) and starts the parts in use, one step through p each.
+    void set_up(Procedure& p) const;
     // Stacks the parts in use from the top of top (the first info key) down the area
     // (the info panel's surface), one step through p each: a collapsed part sits a frame
     // below a collapsed one, any other pair a part gap apart; when the stack does not

@@ -139,6 +139,12 @@ double round_half_even(double v) {
     return std::nearbyint(v);  // the default rounding mode rounds halves to even
 }
 
+double percent_of(int32_t value, int32_t base) {
+    if (base < 1) return 0.0;
+    const int32_t hundredfold = to_int32(static_cast<double>(value) * 100.0);
+    return hundredfold / static_cast<double>(base);
+}
+
 int16_t to_int16(double v) {
     if (!std::isfinite(v)) raise(err::Overflow);
     double r = round_half_even(v);

@@ -153,6 +153,9 @@ using Variant = std::variant<Value, Array2D>;
 [[nodiscard]] int32_t to_int32(double v);
 // Rounds to the nearest whole number, halves to even.
 [[nodiscard]] double round_half_even(double v);
+// value in percent of base; 0 for a base below 1. value × 100 is a 32-bit product on the
+// platform: Overflow (6) above 21474836. Example: percent_of(1, 3) is 33.333...
+[[nodiscard]] double percent_of(int32_t value, int32_t base);
 // Empty -> false, numbers -> non-zero, text "true"/"false" (any case) or a number; else 13.
 [[nodiscard]] bool to_flag(const Value& v);
 // The plain text form: Empty -> "", numbers -> format_plain, Boolean -> "True"/"False",

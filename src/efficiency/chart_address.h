@@ -51,4 +51,38 @@ using ChartViewSize = std::function<void(int16_t& width, int16_t& height)>;
 [[nodiscard]] std::string AdresseFuerProdukctioChart(Procedure& p, const Variant& chart_string,
                                                      const ChartAddressFields& fields, const ChartViewSize& view_size);
 
+// The production chart page of the shift shown: whether the HMI has the chart at all,
+// the panel's values its address carries, and the address last built.
+class ChartPage {
+public:
+    // The chart's folder exists (ChartOrdnerDa); without it there is no chart window part.
+    [[nodiscard]] bool available() const { return m_available; }
+    void set_available(bool available) { m_available = available; }
+    [[nodiscard]] const std::string& serial() const { return m_serial; }  // SerienNummer
+    void set_serial(std::string serial) { m_serial = std::move(serial); }
+    [[nodiscard]] const std::string& language() const { return m_language; }  // DateiSprache
+    void set_language(std::string language) { m_language = std::move(language); }
+    [[nodiscard]] const std::string& shift_date() const { return m_shift_date; }  // SchichtDatumText
+    void set_shift_date(std::string date) { m_shift_date = std::move(date); }
+    [[nodiscard]] const std::string& shift_number() const { return m_shift_number; }  // SchichtNummer
+    void set_shift_number(std::string number) { m_shift_number = std::move(number); }
+    [[nodiscard]] const std::string& address() const { return m_address; }  // ChartAdresse
+    void set_address(std::string address) { m_address = std::move(address); }
+    // A new shift header came (ChartErneuern): the next good data notification builds the address.
+    [[nodiscard]] bool renewal_due() const { return m_renewal_due; }
+    void set_renewal_due(bool due) { m_renewal_due = due; }
+
+    // The values the address carries; the view's size is read where it is built.
+    [[nodiscard]] ChartAddressFields fields() const { return {m_serial, m_shift_date, m_shift_number, m_language}; }
+
+private:
+    bool m_available = false;
+    bool m_renewal_due = false;
+    std::string m_serial;
+    std::string m_language;
+    std::string m_shift_date;  // "DD.MM.YYYY"
+    std::string m_shift_number;
+    std::string m_address;
+};
+
 }  // namespace qel

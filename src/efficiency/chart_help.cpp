@@ -16,11 +16,10 @@ std::string MainPictureEffi::AdresseFuerProdukctioChart(int16_t&) {
     p.step([&] { chart = m.variables().ReadVariable(std::string(kChartStringVariable)); });
     // The view's size always comes from window part 4, whichever part asks, and only
     // when the machine is found.
-    return qel::AdresseFuerProdukctioChart(p, chart, {SerienNummer, SchichtDatumText, SchichtNummer, DateiSprache},
-                                           [&](int16_t& width, int16_t& height) {
-                                               width = to_int16(Window(4).get_member("WebWidth"));
-                                               height = to_int16(Window(4).get_member("WebHeight"));
-                                           });
+    return qel::AdresseFuerProdukctioChart(p, chart, m_chart.fields(), [&](int16_t& width, int16_t& height) {
+        width = to_int16(Window(4).get_member("WebWidth"));
+        height = to_int16(Window(4).get_member("WebHeight"));
+    });
 }
 
 void MainPictureEffi::OnlineHilfe() {

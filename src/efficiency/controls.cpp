@@ -37,31 +37,19 @@ MainPictureEffi::MainPictureEffi(Module& module, std::string name)
         set_font(w, 15.75);
     }
 
-    auto key = [&](const char* base, int index, double left, double top, double width) -> Key* {
-        Key& k = add<Key>(base, index);
-        k.set_placement(left, top, width, 435);
-        k.set("FontSize", 8.25);
-        return &k;
-    };
-    m_nummer[10] = key("NummerTaste", 10, 6225, 3570, 630);
-    m_prozent[10] = key("ProzentTaste", 10, 6870, 3570, 630);
-    m_info[10] = key("InfoTaste", 10, 7515, 3570, 480);
-    m_nummer[20] = key("NummerTaste", 20, 6225, 6850, 630);
-    m_prozent[20] = key("ProzentTaste", 20, 6870, 6855, 630);
-    m_info[20] = key("InfoTaste", 20, 7515, 6855, 480);
-    m_info[40] = key("InfoTaste", 40, 7515, 11760, 480);
+    m_keys.add_to(*this);
     for (int g : {10, 20}) {
-        m_nummer[g]->Click = [this, g] {
+        m_keys.number(g).Click = [this, g] {
             int16_t index = static_cast<int16_t>(g);
             NummerTaste_Click(index);
         };
-        m_prozent[g]->Click = [this, g] {
+        m_keys.percent(g).Click = [this, g] {
             int16_t index = static_cast<int16_t>(g);
             ProzentTaste_Click(index);
         };
     }
     for (int g : kGroups) {
-        m_info[g]->Click = [this, g] {
+        m_keys.info(g).Click = [this, g] {
             int16_t index = static_cast<int16_t>(g);
             InfoTaste_Click(index);
         };
@@ -95,21 +83,24 @@ MainPictureEffi::MainPictureEffi(Module& module, std::string name)
             int16_t i = index;
             Window_AnzeigeModus(i, modus);
         };
-        m_windows[w] = &window;
+        m_column.hold(w, window);
     }
 
-    m_info_hinter = &add<PictureBox>("InfoHinterPic");
-    m_info_hinter->set_placement(15000, 3570, 10830, 9930);
+    PictureBox& info = add<PictureBox>("InfoHinterPic");
+    m_info.hold(info);
+    info.set_placement(15000, 3570, 10830, 9930);
     // Above the window parts, which it covers while it is open; closed at the start.
-    m_info_hinter->set("Visible", false);
+    info.set("Visible", false);
     {
-        Label& t = *(m_info_text[10] = &m_info_hinter->add<Label>("InfoText", 10));
+        Label& t = info.add<Label>("InfoText", 10);
+        m_info.hold(10, t);
         t.set_placement(150, heading_top(10) - 3570, 10515, 405);
         set_font(t, 15.75);
     }
     for (int i : kFigureRows) {
         const int g = group_of(i);
-        Label& t = *(m_info_text[i] = &m_info_hinter->add<Label>("InfoText", i));
+        Label& t = info.add<Label>("InfoText", i);
+        m_info.hold(i, t);
         t.set_placement(150, first_row_top(g) + kRow * (i - g - 1) - 3570, 10200, 405);
         set_font(t, 15.75);
     }
@@ -125,13 +116,13 @@ MainPictureEffi::MainPictureEffi(Module& module, std::string name)
 Label& MainPictureEffi::ÜberText(int i) const { return deref(m_ueber_text[i]); }
 Label& MainPictureEffi::BeschText(int i) const { return deref(m_besch_text[i]); }
 Label& MainPictureEffi::Wert(int i) const { return deref(m_wert[i]); }
-Label& MainPictureEffi::InfoText(int i) const { return deref(m_info_text[i]); }
-Key& MainPictureEffi::NummerTaste(int i) const { return deref(m_nummer[i]); }
-Key& MainPictureEffi::ProzentTaste(int i) const { return deref(m_prozent[i]); }
-Key& MainPictureEffi::InfoTaste(int i) const { return deref(m_info[i]); }
+Label& MainPictureEffi::InfoText(int i) const { return m_info.text(i); }
+Key& MainPictureEffi::NummerTaste(int i) const { return m_keys.number(i); }
+Key& MainPictureEffi::ProzentTaste(int i) const { return m_keys.percent(i); }
+Key& MainPictureEffi::InfoTaste(int i) const { return m_keys.info(i); }
 PictureBox& MainPictureEffi::Balken(int i) const { return deref(m_balken[i]); }
 PictureBox& MainPictureEffi::BalkenPic(int i) const { return deref(m_balken_pic[i]); }
-PictureBox& MainPictureEffi::InfoHinterPic() const { return deref(m_info_hinter); }
-qel::Window& MainPictureEffi::Window(int i) const { return deref(m_windows[i]); }
+PictureBox& MainPictureEffi::InfoHinterPic() const { return m_info.surface(); }
+qel::Window& MainPictureEffi::Window(int i) const { return m_column.part(i); }
 
 }  // namespace qel

@@ -6,55 +6,14 @@
 namespace qel {
 
 namespace {
-constexpr double kSecondsPerDay = 86400.0;
 constexpr const char* kNone = "none";
-
-bool is_time(int i) { return i >= 21 && i <= 29; }
 }  // namespace
 
 double MainPictureEffi::ProzentBerechnung(int32_t wert, int32_t basis) {
     Procedure p(module(), "E ProzentBerechnung");
     double result = 0.0;
-    if (basis >= 1)
-        p.step([&] {
-            // value × 100 is a 32-bit product on the platform: it overflows above 21474836.
-            const int32_t hundredfold = to_int32(static_cast<double>(wert) * 100.0);
-            result = hundredfold / static_cast<double>(basis);
-        });
+    p.step([&] { result = percent_of(wert, basis); });
     return result;
-}
-
-MainPictureEffi::FigureSource MainPictureEffi::figure_source(int i) const {
-    const DatenZeile& k = Kennzahlen[i];
-    FigureSource s;
-    if (i >= 41) {  // J, K and L read the same in both modes
-        s.value = k.Zahl;
-        return s;
-    }
-    s.percent = module().ProzentModus != 0;
-    s.value = is_time(i) ? k.Zeit : k.Zahl;
-    if (!s.percent) return s;
-    if (i == 11) s.value = 0;  // always "100"
-    else if (is_time(i)) s.base = SchichtZeit;
-    else if ((i == 13 || i == 14) && (module().MainPictureStatus & 2)) {
-        s.of_y = true;
-        s.base = Kennzahlen[12].Zahl;
-    } else s.base = ZBasis;
-    return s;
-}
-
-std::string MainPictureEffi::figure_text(int i, const FigureSource& s) {
-    const DatenZeile& k = Kennzahlen[i];
-    if (i == 41 || i == 42) return format_fixed(k.Zahl / 10, 1) + " %";
-    if (i == 43) {
-        const double l = k.Zahl;
-        return format_fixed(l, l > 0 && l <= 10 ? 2 : l > 10 && l < 100 ? 1 : 0);
-    }
-    if (!s.percent) return is_time(i) ? format_hms(k.Zeit / kSecondsPerDay) : format_fixed(k.Zahl, 0);
-    if (i == 11) return "100";
-    if (is_time(i)) return format_fixed(ProzentBerechnung(k.Zeit, SchichtZeit), 1);
-    const int32_t base = s.of_y ? to_int32(s.base) : ZBasis;
-    return format_fixed(ProzentBerechnung(to_int32(k.Zahl), base), 1);
 }
 
 void MainPictureEffi::WerteAnzeigen() {
@@ -66,19 +25,10 @@ void MainPictureEffi::WerteAnzeigen() {
         static const std::string kEmpty;
         Indexed<const std::string*, 10, 50> Texte;
         for (const std::string*& t : Texte) t = &kEmpty;
-        for (int i : kFigureRows)
-            p.step([&] {
-                ShownFigure& shown = m_shown[i];
-                const FigureSource source = figure_source(i);
-                // Formatting is the costly part: a figure that did not change keeps its text.
-                if (!shown.valid || !(shown.source == source)) {
-                    shown.valid = false;
-                    shown.text = figure_text(i, source);
-                    shown.source = source;
-                    shown.valid = true;
-                }
-                Texte[i] = &shown.text;
-            });
+        const FigureMode mode{m.ProzentModus != 0, (m.MainPictureStatus & 2) != 0};
+        auto percent = [&](int32_t wert, int32_t basis) { return ProzentBerechnung(wert, basis); };
+        // Formatting is the costly part: a figure that did not change keeps its text.
+        for (int i : kFigureRows) p.step([&] { Texte[i] = &m_figures.text(i, mode, percent); });
         for (int i : kFigureRows)
             p.step([&] {
                 Label& label = Wert(i);
@@ -100,30 +50,27 @@ void MainPictureEffi::WerteAnzeigen() {
             p.step([&] { ende2 = static_cast<float>(ende1 + (base >= 1 ? w * second() / base : 0.0)); });
             if (!pic) return;
             p.step([&] {
-                DrawnBar now{{ende1, ende2, w, h}, colours, 0};
-                DrawnBar& last = m_drawn[bar];
+                const BarBoxes boxes{{ende1, ende2, w, h}, colours};
                 // The same boxes on an untouched surface: nothing to repaint.
-                now.ops = last.ops;
-                if (last.ops != 0 && pic->drawing().size() == last.ops && now == last) return;
+                if (m_figures.shows_bar(bar, boxes, pic->drawing().size())) return;
                 if (!pic->drawing().empty()) pic->clear_drawing();
                 pic->draw_box(0, 0, ende1, h, colours[0]);
                 pic->draw_box(ende1, 0, ende2, h, colours[1]);
                 pic->draw_box(ende2, 0, w, h, colours[2]);
-                now.ops = pic->drawing().size();
-                last = now;
+                m_figures.bar_drawn(bar, boxes, pic->drawing().size());
             });
         };
         balken(
-            10, [&] { return Kennzahlen[12].Zahl; }, [&] { return Kennzahlen[13].Zahl; }, ZBasis,
+            10, [&] { return m_figures[12].Zahl; }, [&] { return m_figures[13].Zahl; }, m_figures.z_base(),
             {Farben.GruenFarbe, Farben.RotFarbe, Farben.TextFarbe});
         balken(
-            20, [&] { return static_cast<double>(Kennzahlen[22].Zeit); },
+            20, [&] { return static_cast<double>(m_figures[22].Zeit); },
             [&] {
                 // C + D + E is a 32-bit sum: Overflow when it does not fit.
                 return static_cast<double>(
-                    to_int32(static_cast<double>(Kennzahlen[23].Zeit) + Kennzahlen[24].Zeit + Kennzahlen[25].Zeit));
+                    to_int32(static_cast<double>(m_figures[23].Zeit) + m_figures[24].Zeit + m_figures[25].Zeit));
             },
-            SchichtZeit, {Farben.GruenFarbe, Farben.RotFarbe, Farben.GelbFarbe});
+            m_figures.shift_time(), {Farben.GruenFarbe, Farben.RotFarbe, Farben.GelbFarbe});
     }
     for (int w : {1, 2, 3, 5}) p.step([&] { Window(w).let("NeueDaten", Value(true)); });
 }
@@ -143,7 +90,7 @@ void MainPictureEffi::FehlerAnzeigen(bool& alle) {
         }
         for (int w = 1; w <= 5; ++w) p.step([&] { Window(w).let("NoneAnzeigen", Value(true)); });
     }
-    if (alle || DatumFehler || ZeitFehler || DatenFehler) ChartErneuern = true;
+    if (alle || DatumFehler || ZeitFehler || DatenFehler) m_chart.set_renewal_due(true);
 }
 
 }  // namespace qel

@@ -10,15 +10,6 @@ namespace qel {
 
 namespace {
 
-// Latches a key up or down; a key already there is not touched at all. Mode keys
-// offer themselves for pressing exactly when they are up.
-void latch(Key& key, bool pressed, bool mode_key) {
-    if (to_flag(key.get("Pressed")) == pressed) return;
-    key.set("Pressed", pressed);
-    if (mode_key) key.set("Selectable", !pressed);
-    key.set("Redraw", true);
-}
-
 // The formula of each figure in both modes; X and W in percent depend on the base.
 struct Formula {
     int row;
@@ -49,6 +40,20 @@ constexpr Formula kFormulas[] = {
 std::string text_key(int index) { return "QEL_MainPicture.Effi." + std::to_string(index); }
 
 }  // namespace
+
+PictureBox& InfoPanel::surface() const { return deref(m_surface); }
+Label& InfoPanel::text(int row) const { return deref(m_texts[row]); }
+
+void InfoPanel::show_formulas(Procedure& p, FigureMode mode) const {
+    for (const Formula& f : kFormulas) {
+        const char* shown = !mode.percent ? f.numbers : (mode.of_y && f.percent_of_y ? f.percent_of_y : f.percent);
+        p.step([&] { text(f.row).change("Caption", shown); });
+    }
+}
+
+void InfoPanel::show(Procedure& p, bool open) const {
+    p.step([&] { surface().change("Visible", open); });
+}
 
 void MainPictureEffi::save_preset(const std::string& key, int16_t value) {
     (void)SaveIni(module(), Value(static_cast<int>(value)), kPresetsSection, key, kPresetsFile, false);
@@ -107,24 +112,16 @@ void MainPictureEffi::InfoGedrückt() {
 
 void MainPictureEffi::info_panel_follows(Procedure& p) {
     Module& m = module();
-    for (int g : kGroups) p.step([&] { latch(InfoTaste(g), m.InfoModus, false); });
-    if (m.InfoModus) {
-        p.step([&] { InfoTexte(); });
-        p.step([&] { InfoHinterPic().change("Visible", true); });
-    } else {
-        p.step([&] { InfoHinterPic().change("Visible", false); });
-    }
+    m_keys.show_info(p, m.InfoModus);
+    if (m.InfoModus) p.step([&] { InfoTexte(); });
+    m_info.show(p, m.InfoModus);
 }
 
 void MainPictureEffi::InfoTexte() {
     Module& m = module();
     if (!m.InfoModus) return;
     Procedure p(m, "E InfoTexte");
-    const bool of_y = (m.MainPictureStatus & 2) != 0;
-    for (const Formula& f : kFormulas) {
-        const char* text = m.ProzentModus == 0 ? f.numbers : (of_y && f.percent_of_y ? f.percent_of_y : f.percent);
-        p.step([&] { InfoText(f.row).change("Caption", text); });
-    }
+    m_info.show_formulas(p, {m.ProzentModus != 0, (m.MainPictureStatus & 2) != 0});
 }
 
 void MainPictureEffi::NummerTaste_Click(int16_t&) {
@@ -144,13 +141,8 @@ void MainPictureEffi::ModusGeändert(int16_t NeuerModus, bool OhneWerte) {
     m.ProzentModus = NeuerModus;
     // A failed write still changes the screen; the next start uses the old preset.
     p.step([&] { save_preset("Modus", m.ProzentModus); });
-    // The active mode's key is latched down and offers itself no more; the other one
-    // is up and can be pressed, as on the window parts.
-    const bool percent = m.ProzentModus != 0;
-    for (int g : {10, 20}) {
-        p.step([&] { latch(NummerTaste(g), !percent, true); });
-        p.step([&] { latch(ProzentTaste(g), percent, true); });
-    }
+    // As on the window parts, the mode that is on cannot be chosen again.
+    m_keys.show_mode(p, m.ProzentModus != 0);
     if (!OhneWerte) p.step([&] { WerteAnzeigen(); });
     for (int w = 1; w <= 5; ++w) p.step([&] { Window(w).let("ModusGeändert", true); });
     p.step([&] { InfoTexte(); });

@@ -18,24 +18,9 @@ constexpr int kListRows = 10;
 constexpr double kHiddenAlarm = 248;  // the alarm the list never shows
 }  // namespace
 
-const std::string& MainPictureEffi::row_key(RowKey& key, std::string_view kind, double number) {
-    if (!key.valid || key.number != number) {
-        key.valid = false;
-        key.text = std::string(kind) + MaschinenName + "." + format_plain(number);
-        key.number = number;
-        key.valid = true;
-    }
-    return key.text;
-}
-
 void MainPictureEffi::DatenQel_OnNewData() {
     Module& m = module();
-    if (m_keys_machine != MaschinenName) {
-        for (auto* keys : {&m_reject_keys, &m_alarm_keys})
-            for (RowKey& k : *keys) k.valid = false;
-        for (RowKey& k : m_value_keys) k.valid = false;
-        m_keys_machine = MaschinenName;
-    }
+    m_row_keys.follow(MaschinenName);
     Procedure p(m, "E DatenQel_OnNewData");
     ShiftDataLink* link = DatenQel();
     // One assignment of a good part: a failure leaves its target alone and the
@@ -47,18 +32,18 @@ void MainPictureEffi::DatenQel_OnNewData() {
     DatenFehler = false;
 
     take_part(p, link, {4, 1, 1, -1}, DatenFehler,
-              [&](const Array2D& a) { assign([&] { SchichtZeit = seconds(cell(a, 0, 0)); }); });
+              [&](const Array2D& a) { assign([&] { m_figures.set_shift_time(seconds(cell(a, 0, 0))); }); });
 
     take_part(p, link, {0, 1, 24, -1}, DatenFehler, [&](const Array2D& a) {
         auto zahl = [&](int i, int row, double factor) {
-            assign([&] { Kennzahlen[i].Zahl = cell(a, 0, row) * factor; });
+            assign([&] { m_figures[i].Zahl = cell(a, 0, row) * factor; });
         };
         // A time from the sum of the given rows' cells.
         auto zeit = [&](int i, std::initializer_list<int> rows) {
             assign([&] {
                 double days = 0;
                 for (int r : rows) days += cell(a, 0, r);
-                Kennzahlen[i].Zeit = seconds(days);
+                m_figures[i].Zeit = seconds(days);
             });
         };
         zahl(11, 0, 1);              // Z
@@ -76,12 +61,12 @@ void MainPictureEffi::DatenQel_OnNewData() {
         zahl(41, 6, 1000);           // J
         zahl(42, 5, 1000);           // K
         zahl(43, 23, 1);             // L
-        assign([&] { ZBasis = to_int32(Kennzahlen[11].Zahl); });
-        assign([&] { Kennzahlen[15].Zahl = Kennzahlen[11].Zahl - Kennzahlen[12].Zahl - Kennzahlen[13].Zahl; });
+        assign([&] { m_figures.set_z_base(to_int32(m_figures[11].Zahl)); });
+        assign([&] { m_figures[15].Zahl = m_figures[11].Zahl - m_figures[12].Zahl - m_figures[13].Zahl; });
         // A as a 32-bit sum: Overflow when it does not fit.
         assign([&] {
-            Kennzahlen[21].Zeit =
-                to_int32(static_cast<double>(Kennzahlen[22].Zeit) + Kennzahlen[26].Zeit + Kennzahlen[27].Zeit);
+            m_figures[21].Zeit =
+                to_int32(static_cast<double>(m_figures[22].Zeit) + m_figures[26].Zeit + m_figures[27].Zeit);
         });
     });
 
@@ -90,14 +75,14 @@ void MainPictureEffi::DatenQel_OnNewData() {
             assign([&] {
                 const double zahl = cell(a, row - 1, 0);
                 DatenZeile& z = m.FensterDaten[1][row];
-                z.Text = row_key(m_value_keys[row], "QEL_MainPicture.", 12 + row);
+                z.Text = m_row_keys.value(row);
                 z.Zeit = 0;
                 z.Zahl = zahl;
             });
     });
 
     take_part(p, link, {2, 3, AlarmZeilen, 1}, DatenFehler, [&](const Array2D& a) {
-        assign([&] { Window(3).let("MaxWertZeit", Value(SchichtZeit)); });
+        assign([&] { Window(3).let("MaxWertZeit", Value(m_figures.shift_time())); });
         int cursor = -1;
         for (int n = 1; n <= kListRows; ++n) {
             ++cursor;
@@ -111,7 +96,7 @@ void MainPictureEffi::DatenQel_OnNewData() {
                 const double number = cell(a, 0, cursor), zahl = cell(a, 2, cursor);
                 const int32_t zeit = seconds(cell(a, 1, cursor));
                 DatenZeile& z = m.FensterDaten[3][n];
-                z.Text = row_key(m_alarm_keys[n], "Alarms.", number);
+                z.Text = m_row_keys.alarm(n, number);
                 z.Zeit = zeit;
                 z.Zahl = zahl;
             });
@@ -132,7 +117,7 @@ void MainPictureEffi::DatenQel_OnNewData() {
             assign([&] {
                 const double number = cell(a, 0, n - 1), zahl = cell(a, 1, n - 1);
                 DatenZeile& z = m.FensterDaten[2][n];
-                z.Text = row_key(m_reject_keys[n], "Rejects.", number);
+                z.Text = m_row_keys.reject(n, number);
                 z.Zeit = 0;
                 z.Zahl = zahl;
             });
@@ -140,20 +125,20 @@ void MainPictureEffi::DatenQel_OnNewData() {
     });
 
     // The chart address follows each new shift header once, on its first good data.
-    if (ChartOrdnerDa && !DatenFehler && !DatumFehler && !ZeitFehler && ChartErneuern) {
+    if (m_chart.available() && !DatenFehler && !DatumFehler && !ZeitFehler && m_chart.renewal_due()) {
         if (take_part(p, link, {5, 1, 1, -1}, DatenFehler,
-                      [&](const Array2D& a) { assign([&] { SchichtNummer = to_text(a.at(0, 0)); }); })) {
+                      [&](const Array2D& a) { assign([&] { m_chart.set_shift_number(to_text(a.at(0, 0))); }); })) {
             assign([&] {
                 int16_t fenster = 4;
-                ChartAdresse = AdresseFuerProdukctioChart(fenster);
+                m_chart.set_address(AdresseFuerProdukctioChart(fenster));
             });
             // Without an address the view is cleared too, so the window shows "none" rather
             // than the last page or its failure text.
             assign([&] {
-                Window(4).let("NeueSchicht", Value(ChartAdresse));
-                if (ChartAdresse.empty()) Window(4).let("NoneAnzeigen", Value(true));
+                Window(4).let("NeueSchicht", Value(m_chart.address()));
+                if (m_chart.address().empty()) Window(4).let("NoneAnzeigen", Value(true));
             });
-            ChartErneuern = false;
+            m_chart.set_renewal_due(false);
         }
     }
 

@@ -63,13 +63,13 @@ void MainPictureEffi::Layout(Procedure& p) {
         for (int b : {10, 20}) p.step([&] { Balken(b).set("FrameWidth", 1); });
         m.effi.TastenHoehe = 255;
         m.effi.DuennerRahmen = true;
-        RahmenBreite = 1;
+        m_column.set_frame_width(1);
     } else {
         m.effi.TastenHoehe = 435;
-        RahmenBreite = 2;
+        m_column.set_frame_width(2);
     }
     const float key_height = m.effi.TastenHoehe;
-    const double frame = RahmenBreite * px;
+    const double frame = m_column.frame_width() * px;
 
     // The group keys stand over the value column: the info key flush with its right
     // edge, the number key flush with its left, the percent key filling the gap.
@@ -162,8 +162,8 @@ void MainPictureEffi::Layout(Procedure& p) {
 
     p.step([&] { m.effi.ZeilenStart = to_int16(BeschText(11).top() - ÜberText(10).top()); });
     p.step([&] { m.effi.ZeilenAbstand = to_int16(BeschText(12).top() - BeschText(11).top()); });
-    p.step([&] { RahmenAbstand = to_int16(RahmenBreite * s.TwipsProPixelY); });
-    p.step([&] { FensterAbstand = to_int16(NummerTaste(20).top() - (Balken(10).top() + Balken(10).height())); });
+    p.step([&] { m_column.set_frame_gap(to_int16(m_column.frame_width() * s.TwipsProPixelY)); });
+    p.step([&] { m_column.set_part_gap(to_int16(NummerTaste(20).top() - (Balken(10).top() + Balken(10).height()))); });
 
     archive_key_symbol(p);
 }

@@ -37,13 +37,15 @@ void MainPictureEffi::configure_variant(Procedure& p) {
     std::string path;
     p.step([&] { path = m.paths().ResolvePath("QEL_ProductionChart"); });
     // An unresolved name tests nothing (an empty path would name the project itself).
-    if (!path.empty()) p.step([&] { ChartOrdnerDa = m.files().FolderExists(path); });
-    if (ChartOrdnerDa) {
-        FensterAnzahl = 4;
-        p.step([&] { SerienNummer = LoadIniString(m, section, "SerialNo", kSettingsFile, false, true); });
-        p.step([&] { DateiSprache = "L" + LoadIniString(m, "General", "FileLanguage", kSettingsFile, false, true); });
+    if (!path.empty()) p.step([&] { m_chart.set_available(m.files().FolderExists(path)); });
+    if (m_chart.available()) {
+        m_column.set_count(4);
+        p.step([&] { m_chart.set_serial(LoadIniString(m, section, "SerialNo", kSettingsFile, false, true)); });
+        p.step([&] {
+            m_chart.set_language("L" + LoadIniString(m, "General", "FileLanguage", kSettingsFile, false, true));
+        });
     } else {
-        FensterAnzahl = 3;
+        m_column.set_count(3);
     }
 }
 
@@ -68,7 +70,7 @@ std::string MainPictureEffi::data_item(const std::string& topic) const {
 }
 
 void MainPictureEffi::shift_date_taken() {
-    SchichtDatumText = format_dd(SchichtDatum) + "." + format_mm(SchichtDatum) + "." + format_yyyy(SchichtDatum);
+    m_chart.set_shift_date(format_dd(SchichtDatum) + "." + format_mm(SchichtDatum) + "." + format_yyyy(SchichtDatum));
 }
 
 void MainPictureEffi::footer_key_shown(Procedure& p, int key) {

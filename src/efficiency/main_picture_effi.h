@@ -2,7 +2,11 @@
 // key figures) with two stacked bars, an info panel that explains each figure,
 // and up to five window parts over the info panel's column.
 //
-// The class is split by concern, one file each:
+// The procedures keep the system's names; each concern's state is a small class they
+// delegate to: FigureTable (the figures, what each shows, the bars), RowKeys (the mode
+// and info keys), InfoPanel, WindowColumn (the window parts and their spacing),
+// DataRowKeys (the window data rows' text keys) and ChartPage (the production chart).
+// The procedures, one file each:
 //   main_picture_effi.cpp  configuration hooks, footer, links
 //   controls.cpp           the child controls at their design places
 //   layout.cpp             BildInit's layout, BildShow, SpracheGeandert
@@ -20,6 +24,12 @@
 #include <string_view>
 
 #include "base/indexed.h"
+#include "efficiency/chart_address.h"
+#include "efficiency/data_row_keys.h"
+#include "efficiency/figure_table.h"
+#include "efficiency/info_panel.h"
+#include "efficiency/row_keys.h"
+#include "efficiency/window_column.h"
 #include "shared/member_control.h"
 #include "shared/module.h"
 #include "shiftdata/shift_picture.h"
@@ -27,11 +37,6 @@
 namespace qel {
 
 class Window;
-
-// The indexes of the figure rows: 11..15 counts, 21..29 times, 41..43 key figures.
-inline constexpr int kFigureRows[] = {11, 12, 13, 14, 15, 21, 22, 23, 24, 25, 26, 27, 28, 29, 41, 42, 43};
-// The group headings (and their keys' indexes).
-inline constexpr int kGroups[] = {10, 20, 40};
 
 class MainPictureEffi : public ShiftPicture {
 public:
@@ -85,37 +90,30 @@ public:
     void Fußzeile_TasteClick(int16_t& Taste) override;
 
     // ---- Context, filled by the configuration ----
-    bool ChartOrdnerDa = false;
-    int16_t FensterAnzahl = 0;
-    std::string SerienNummer;
-    std::string DateiSprache;
+    // The production chart's page and what its address is made of.
+    [[nodiscard]] ChartPage& chart() { return m_chart; }
+    [[nodiscard]] const ChartPage& chart() const { return m_chart; }
     int16_t AlarmZeilen = 0;
     int16_t AusschussZeilen = 0;
 
     // ---- Layout ----
-    int16_t RahmenBreite = 0;    // frame width in pixels
-    int16_t RahmenAbstand = 0;   // RahmenBreite in twips
-    int16_t FensterAbstand = 0;  // normal gap between two window parts
-    int16_t SpracheWert = 0;     // the language last given to SpracheGeandert
+    [[nodiscard]] WindowColumn& column() { return m_column; }
+    [[nodiscard]] const WindowColumn& column() const { return m_column; }
+    // The language last given to SpracheGeandert (SpracheWert).
+    [[nodiscard]] int16_t language() const { return SpracheWert; }
 
     // ---- Figures of the last good notification ----
-    Indexed<DatenZeile, 10, 50> Kennzahlen{};
-    bool DatenFehler = false;
-    int32_t ZBasis = 0;
-    int32_t SchichtZeit = 0;
-    std::string SchichtNummer;
-    std::string ChartAdresse;
+    [[nodiscard]] FigureTable& figures() { return m_figures; }
+    [[nodiscard]] const FigureTable& figures() const { return m_figures; }
 
 protected:
+    bool DatenFehler = false;  // a part of the last notification was faulty: its figures show "none"
+
     void bild_init(Procedure& p, bool value) override;  // "E BildInit"
     void bild_show(Procedure& p, bool value) override;  // "E BildShow"
 
     // The online help entry of footer key k at k - 1 (beside FussTasten).
     std::array<std::string, 10> FussHilfen{};
-
-    // ---- Shift header ----
-    std::string SchichtDatumText;  // date of the last good header as DD.MM.YYYY
-    bool ChartErneuern = false;    // the next good data notification rebuilds the chart address
 
     // The alarm and reject row counts (read within the layout).
     void alarm_and_reject_rows(Procedure& p);
@@ -133,13 +131,15 @@ protected:
     [[nodiscard]] bool links_wanted() const override;
     [[nodiscard]] std::string data_item(const std::string& topic) const override;
     void shift_date_taken() override;
-    void shift_header_read() override { ChartErneuern = true; }
+    void shift_header_read() override { m_chart.set_renewal_due(true); }
     // The keys come back to this screen (10000); the picture leaves on its own.
     [[nodiscard]] int16_t footer_screen(int) const override { return 10000; }
     void footer_key_shown(Procedure& p, int key) override;
     void footer_done(Procedure& p) override;
 
 private:
+    int16_t SpracheWert = 0;
+
     // ---- layout.cpp ----
     void Layout(Procedure& p);
     // The operator's presets: the mode and each window part's status and rows.
@@ -147,43 +147,10 @@ private:
     static constexpr const char* kPresetsSection = "QEL_MainEffi";
 
     // ---- intake.cpp ----
-    // The text key of a window data row as last built from its number; it is built
-    // again only when the number or the machine name changes.
-    struct RowKey {
-        bool valid = false;
-        double number = 0.0;
-        std::string text;
-    };
-    [[nodiscard]] const std::string& row_key(RowKey& key, std::string_view kind, double number);
-    Indexed<RowKey, 1, 10> m_reject_keys{}, m_alarm_keys{};
-    Indexed<RowKey, 1, 4> m_value_keys{};  // the four sheet values' keys, by their numbers 13 to 16
-    std::string m_keys_machine;            // the MaschinenName the keys were built with
+    DataRowKeys m_row_keys;
 
     // ---- display.cpp ----
-    // What a figure's text was made from; a text is formatted again only when this changes.
-    struct FigureSource {
-        bool percent = false;
-        bool of_y = false;  // X and W as percentages of Y
-        double value = 0.0;
-        double base = 0.0;
-        bool operator==(const FigureSource&) const = default;
-    };
-    struct ShownFigure {
-        bool valid = false;
-        FigureSource source;
-        std::string text;
-    };
-    // A bar as last drawn, and the drawing list's length that drawing left.
-    struct DrawnBar {
-        std::array<double, 4> bounds{};  // e1, e2, w, h
-        std::array<int32_t, 3> colours{};
-        size_t ops = 0;
-        bool operator==(const DrawnBar&) const = default;
-    };
-    [[nodiscard]] FigureSource figure_source(int i) const;
-    [[nodiscard]] std::string figure_text(int i, const FigureSource& source);
-    Indexed<ShownFigure, 10, 50> m_shown{};
-    Indexed<DrawnBar, 10, 20> m_drawn{};
+    FigureTable m_figures;
 
     // ---- info_panel.cpp ----
     // Stores one preset; a failed write is reported by the presets access and changes nothing here.
@@ -193,27 +160,22 @@ private:
     void info_panel_follows(Procedure& p);
 
     // ---- arrangement.cpp ----
-    // AnzeigeStatus 1; any other status lays a window part out expanded.
-    [[nodiscard]] bool is_collapsed(int window) const;
-    [[nodiscard]] int16_t member16(int window, std::string_view member) const;
+    WindowColumn m_column;
 
     // ---- chart_help.cpp ----
     // Window part's help request: its sections go to file from position on.
     void request_window_help(MemberHost& window, int16_t& position, const std::string& file);
     std::unique_ptr<OnlineHelp> m_hilfe;  // from the help's creation to its release
+    ChartPage m_chart;
 
     // ---- controls.cpp ----
     Indexed<Label*, 10, 50> m_ueber_text{};
     Indexed<Label*, 10, 50> m_besch_text{};
     Indexed<Label*, 10, 50> m_wert{};
-    Indexed<Label*, 10, 50> m_info_text{};
-    Indexed<Key*, 10, 20> m_nummer{};
-    Indexed<Key*, 10, 20> m_prozent{};
-    Indexed<Key*, 10, 40> m_info{};
+    RowKeys m_keys;
     Indexed<PictureBox*, 10, 20> m_balken{};
     Indexed<PictureBox*, 10, 20> m_balken_pic{};
-    PictureBox* m_info_hinter = nullptr;
-    Indexed<qel::Window*, 1, 5> m_windows{};
+    InfoPanel m_info;
 };
 
 }  // namespace qel

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/value.h"
+#include "panel/shown.h"
 
 namespace qel {
 
@@ -400,9 +401,15 @@ private:
     std::vector<Row> m_rows;
 };
 
-// A caption made of values, formatted only when they differ (Value::identical) from the
-// values it was last made of or the caption no longer shows the text made then: an
-// unchanged notification compares and formats nothing.
+// The two values a caption is made of, the same when Value::identical.
+struct CaptionSource {
+    Value a, b;
+    bool operator==(const CaptionSource& o) const { return a.identical(o.a) && b.identical(o.b); }
+};
+
+// A caption made of values, formatted only when they differ from the values it was last
+// made of or the caption no longer shows the text made then: an unchanged notification
+// compares and formats nothing.
 class ShownCaption {
 public:
     // Writes label's Caption = make() (a std::string) unless it shows what make gave for
@@ -419,28 +426,23 @@ public:
     // For a caller that makes and writes the text itself: whether label shows the text
     // last made of these values; what it made and wrote; that it starts again.
     [[nodiscard]] bool shows(const Label& label, const Value& a, const Value& b) const {
-        return m_has && a.identical(m_a) && b.identical(m_b) && shows_text(label);
+        return m_shown.valid() && a.identical(m_shown.source().a) && b.identical(m_shown.source().b) &&
+               shows_text(label);
     }
     // The same with a text key for a, compared as the text Value(key) would be.
     [[nodiscard]] bool shows_key(const Label& label, std::string_view key, const Value& b) const {
-        return m_has && m_a.is_text() && m_a.raw_text() == key && b.identical(m_b) && shows_text(label);
+        const CaptionSource& s = m_shown.source();
+        return m_shown.valid() && s.a.is_text() && s.a.raw_text() == key && b.identical(s.b) && shows_text(label);
     }
-    void remember(const Value& a, const Value& b, std::string text) {
-        m_a = a;
-        m_b = b;
-        m_text = std::move(text);
-        m_has = true;
-    }
-    void forget() { m_has = false; }
+    void remember(const Value& a, const Value& b, std::string text) { m_shown.keep({a, b}, std::move(text)); }
+    void forget() { m_shown.forget(); }
 
 private:
     [[nodiscard]] bool shows_text(const Label& label) const {
         const Value& caption = label.caption();
-        return caption.is_text() && caption.raw_text() == m_text;
+        return caption.is_text() && caption.raw_text() == m_shown.text();
     }
-    bool m_has = false;
-    Value m_a, m_b;
-    std::string m_text;
+    Shown<CaptionSource> m_shown;
 };
 
 // A font as one control hands it to another (the label properties it sets).

@@ -30,16 +30,17 @@ public:
     [[nodiscard]] Label& ZeitZähler(int i) const;
     [[nodiscard]] Shape& ZeitBalken(int i) const;
 
+protected:
     // Values as delivered.
     Indexed<Value, 1, kZeitRows> ZeitWerte;
     Indexed<Value, 1, kProdRows> ProdWerte;
     // The values last shown in the time counters; -1: nothing shown yet.
     Indexed<Value, 1, kZeitRows> AlteWerte;
+    // The faulty parts of the last notification: their counters show "none".
     bool ZeitWerteFehler = false;
     bool ProdBasisFehler = false;
     bool ProdWerteFehler = false;
 
-protected:
     // Configuration, then the layout ("D BildInit").
     void bild_init(Procedure& p, bool value) override;
     // Footer keys, background, JetztAnzeigen, then the subscription ("D BildShow").

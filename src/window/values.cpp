@@ -9,11 +9,7 @@ namespace qel {
 double Window::ProzentBerechnung(int32_t Wert, int32_t Basis) {
     Procedure p(m_module, "W ProzentBerechnung");
     double result = 0;
-    p.step([&] {
-        if (Basis < 1) return;
-        const int32_t hundredfold = to_int32(static_cast<double>(Wert) * 100.0);
-        result = static_cast<double>(hundredfold) / static_cast<double>(Basis);
-    });
+    p.step([&] { result = percent_of(Wert, Basis); });
     return result;
 }
 

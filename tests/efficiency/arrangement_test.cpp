@@ -35,9 +35,9 @@ struct Column : EffiPanel {
 
     Column(const std::vector<Stack>& windows, int height = 9930) {
         MainPictureEffi& p = picture;
-        p.FensterAnzahl = static_cast<int16_t>(windows.size());
-        p.FensterAbstand = kFensterAbstand;
-        p.RahmenAbstand = kRahmenAbstand;
+        p.column().set_count(static_cast<int16_t>(windows.size()));
+        p.column().set_part_gap(kFensterAbstand);
+        p.column().set_frame_gap(kRahmenAbstand);
         p.InfoTaste(10).set("Top", kTop);
         p.InfoHinterPic().set_placement(8175, kTop, 10830, height);
         for (int w = 1; w <= 5; ++w) {

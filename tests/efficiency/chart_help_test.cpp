@@ -28,10 +28,10 @@ Array2D demo_chart_string() {
 TEST(ChartHelp, TheAddressTakesTheTemplateAndThePicturesShiftValues) {
     EffiPanel t;
     t.panel.variables.define("tr1<.chartstring>", demo_chart_string());
-    t.picture.SerienNummer = "wa-0417";
-    t.picture.SchichtDatumText = "14.06.2024";
-    t.picture.SchichtNummer = "2";
-    t.picture.DateiSprache = "LDE";
+    t.picture.chart().set_serial("wa-0417");
+    t.picture.chart().set_shift_date("14.06.2024");
+    t.picture.chart().set_shift_number("2");
+    t.picture.chart().set_language("LDE");
     t.panel.forget_reports();
     int16_t part = 4;
     EXPECT_EQ(t.picture.AdresseFuerProdukctioChart(part),
@@ -39,12 +39,12 @@ TEST(ChartHelp, TheAddressTakesTheTemplateAndThePicturesShiftValues) {
               "Width=0;Height=0");
     EXPECT_TRUE(t.panel.reports().empty());
 
-    t.picture.SerienNummer = "WA-0418";
+    t.picture.chart().set_serial("WA-0418");
     EXPECT_EQ(t.picture.AdresseFuerProdukctioChart(part), "") << "a machine the template does not name";
 
     PicturePanel& p = t.panel;
     p.variables.define("tr1<.chartstring>", Value("no array"));
-    t.picture.SerienNummer = "wa-0417";
+    t.picture.chart().set_serial("wa-0417");
     EXPECT_EQ(t.picture.AdresseFuerProdukctioChart(part), "");
     ASSERT_EQ(p.reports().size(), 1u);
     EXPECT_EQ(p.reports()[0].number, err::TypeMismatch);
@@ -57,8 +57,8 @@ TEST(ChartHelp, TheAddressTakesTheTemplateAndThePicturesShiftValues) {
 TEST(ChartHelp, AMachineNotInTheChartStringClearsTheChartView) {
     EffiPanel t;
     t.panel.variables.define("tr1<.chartstring>", demo_chart_string());
-    t.picture.ChartOrdnerDa = true;
-    t.picture.SerienNummer = "WA-0417";
+    t.picture.chart().set_available(true);
+    t.picture.chart().set_serial("WA-0417");
     ProdVerlauf& view = t.picture.Window(4).ProdVerlauf();
     deliver(t, EffiSheet{});
     t.panel.settle();
@@ -67,11 +67,11 @@ TEST(ChartHelp, AMachineNotInTheChartStringClearsTheChartView) {
     ASSERT_TRUE(view.LabelFehler().visible()) << "the page is missing: its failure text shows";
 
     shift_header(t);
-    t.picture.SerienNummer = "WA-0418";
+    t.picture.chart().set_serial("WA-0418");
     const size_t navigations = t.panel.log.of_kind("navigate").size();
     deliver(t, EffiSheet{});
     t.panel.settle();
-    EXPECT_EQ(t.picture.ChartAdresse, "");
+    EXPECT_EQ(t.picture.chart().address(), "");
     EXPECT_FALSE(view.LabelFehler().visible());
     EXPECT_FALSE(view.WebBrowser().visible());
     EXPECT_EQ(t.panel.log.of_kind("navigate").size(), navigations) << "nothing is loaded";
@@ -83,7 +83,7 @@ TEST(ChartHelp, AMachineNotInTheChartStringClearsTheChartView) {
 
 TEST(ChartHelp, AnUnknownChartStringIsReportedOnce) {
     EffiPanel t;
-    t.picture.SerienNummer = "WA-0417";
+    t.picture.chart().set_serial("WA-0417");
     t.panel.forget_reports();
     int16_t part = 4;
     EXPECT_EQ(t.picture.AdresseFuerProdukctioChart(part), "");
@@ -170,7 +170,7 @@ TEST(ChartHelp, TheInfoPanelHiddenAsksEachVisibleWindowPart) {
 TEST(ChartHelp, TheWholeFileOfAHelpRequestWithFourWindowParts) {
     // Window part 1 expanded with two rows, 4 (the chart) expanded, 2 and 3 collapsed.
     HelpPanel t(true, "[QEL_MainEffi]\r\nWindowModus1=2\r\nWindowRows1=2\r\nWindowModus4=2\r\n");
-    ASSERT_EQ(t.picture.FensterAnzahl, 4);
+    ASSERT_EQ(t.picture.column().count(), 4);
     ASSERT_FALSE(t.picture.InfoHinterPic().visible());
     t.press_help();
     EXPECT_TRUE(t.panel.reported().empty()) << t.panel.reported().front();

@@ -105,9 +105,9 @@ TEST(EffiDisplay, FailingFiguresAreReported) {
     MainPictureEffi& p = e.picture;
     deliver(e, EffiSheet{});
     e.panel.module.ProzentModus = 1;
-    p.Kennzahlen[12].Zahl = 3e9;   // Y cannot be rounded to 32 bits
-    p.Kennzahlen[13].Zahl = 3e7;   // X × 100 overflows
-    p.Kennzahlen[15].Zahl = -3e9;  // V neither
+    p.figures()[12].Zahl = 3e9;   // Y cannot be rounded to 32 bits
+    p.figures()[13].Zahl = 3e7;   // X × 100 overflows
+    p.figures()[15].Zahl = -3e9;  // V neither
     e.panel.forget_reports();
     p.WerteAnzeigen();
     EXPECT_EQ(e.panel.reported(),
@@ -232,14 +232,14 @@ TEST(EffiDisplay, WritesOnlyWhatChanged) {
 
 TEST(EffiDisplay, FaultLeavesFiguresButWindowsHearOfIt) {
     EffiPanel e;
-    MainPictureEffi& p = e.picture;
+    testing::TestEffi& p = e.picture;
     deliver(e, EffiSheet{});
     std::array<long, 6> told{};
     for (int w = 1; w <= 5; ++w) told[w] = new_data(p, w);
 
     // WerteAnzeigen with a fault set touches no label and no bar.
     p.DatenFehler = true;
-    p.Kennzahlen[12].Zahl = 999;
+    p.figures()[12].Zahl = 999;
     const long labels = figure_writes(p);
     p.WerteAnzeigen();
     EXPECT_EQ(figure_writes(p), labels);

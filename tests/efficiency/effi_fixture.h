@@ -14,10 +14,9 @@ namespace qel::testing {
 // The efficiency picture with its protected state open to the tests.
 class TestEffi : public MainPictureEffi {
 public:
-    using MainPictureEffi::ChartErneuern;
+    using MainPictureEffi::DatenFehler;
     using MainPictureEffi::FussHilfen;
     using MainPictureEffi::MainPictureEffi;
-    using MainPictureEffi::SchichtDatumText;
     using ShiftPicture::DatumFehler;
     using ShiftPicture::FussTasten;
     using ShiftPicture::ZeitFehler;

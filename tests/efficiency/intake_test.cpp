@@ -118,12 +118,12 @@ TEST(EffiIntake, FaultRulesOfOneNotification) {
         const MainPictureEffi& p = e.picture;
         const Module& m = e.panel.module;
         auto took = [&](char target) { return c.taken.find(target) != std::string::npos; };
-        EXPECT_EQ(p.SchichtZeit, took('S') ? 25200 : 28800);
-        EXPECT_EQ(p.Kennzahlen[11].Zahl, took('Z') ? 2000 : 1000);
-        EXPECT_EQ(p.ZBasis, took('Z') ? 2000 : 1000);
-        EXPECT_EQ(p.Kennzahlen[12].Zahl, took('Y') ? 500 : 250);
-        EXPECT_EQ(p.Kennzahlen[22].Zeit, took('B') ? 43200 : 300);
-        EXPECT_EQ(p.Kennzahlen[21].Zeit, took('A') ? 45720 : 2820);
+        EXPECT_EQ(p.figures().shift_time(), took('S') ? 25200 : 28800);
+        EXPECT_EQ(p.figures()[11].Zahl, took('Z') ? 2000 : 1000);
+        EXPECT_EQ(p.figures().z_base(), took('Z') ? 2000 : 1000);
+        EXPECT_EQ(p.figures()[12].Zahl, took('Y') ? 500 : 250);
+        EXPECT_EQ(p.figures()[22].Zeit, took('B') ? 43200 : 300);
+        EXPECT_EQ(p.figures()[21].Zeit, took('A') ? 45720 : 2820);
         EXPECT_EQ(m.FensterDaten[1][1].Zahl, took('F') ? 11.0 : 1.0);
         EXPECT_EQ(m.FensterDaten[3][1].Text, took('L') ? "Alarms.Wrapper A.1001" : "Alarms.Wrapper A.1");
         EXPECT_EQ(m.FensterDaten[2][1].Text, took('R') ? "Rejects.Wrapper A.1001" : "Rejects.Wrapper A.1");
@@ -134,10 +134,10 @@ TEST(EffiIntake, FaultRulesOfOneNotification) {
 TEST(EffiIntake, CellMap) {
     EffiPanel e;
     deliver(e, EffiSheet{});
-    const MainPictureEffi& p = e.picture;
+    const testing::TestEffi& p = e.picture;
     ASSERT_FALSE(p.DatenFehler);
-    EXPECT_EQ(p.SchichtZeit, 28800);
-    EXPECT_EQ(p.ZBasis, 1000);
+    EXPECT_EQ(p.figures().shift_time(), 28800);
+    EXPECT_EQ(p.figures().z_base(), 1000);
     struct Figure {
         int i;
         double zahl;
@@ -150,8 +150,8 @@ TEST(EffiIntake, CellMap) {
     };
     for (const Figure& f : figures) {
         SCOPED_TRACE(f.i);
-        EXPECT_DOUBLE_EQ(p.Kennzahlen[f.i].Zahl, f.zahl);
-        EXPECT_EQ(p.Kennzahlen[f.i].Zeit, f.zeit);
+        EXPECT_DOUBLE_EQ(p.figures()[f.i].Zahl, f.zahl);
+        EXPECT_EQ(p.figures()[f.i].Zeit, f.zeit);
     }
     const Module& m = e.panel.module;
     for (int row = 1; row <= 4; ++row) {
@@ -190,26 +190,26 @@ TEST(EffiIntake, RoundingOfBasesAndTimes) {
     };
     const Case cases[] = {
         {"Z 1000.5: halves to even", [](EffiSheet& s) { s.Q(2) = 1000.5; },
-         [](const MainPictureEffi& p) { EXPECT_EQ(p.ZBasis, 1000); }},
+         [](const MainPictureEffi& p) { EXPECT_EQ(p.figures().z_base(), 1000); }},
         {"Z 1001.5: halves to even", [](EffiSheet& s) { s.Q(2) = 1001.5; },
-         [](const MainPictureEffi& p) { EXPECT_EQ(p.ZBasis, 1002); }},
+         [](const MainPictureEffi& p) { EXPECT_EQ(p.figures().z_base(), 1002); }},
         {"B half a day", [](EffiSheet& s) { s.Q(17) = 0.5; },
-         [](const MainPictureEffi& p) { EXPECT_EQ(p.Kennzahlen[22].Zeit, 43200); }},
+         [](const MainPictureEffi& p) { EXPECT_EQ(p.figures()[22].Zeit, 43200); }},
         {"F from four one-second cells",
          [](EffiSheet& s) {
              for (int r : {18, 19, 21, 24}) s.Q(r) = kSecond;
          },
-         [](const MainPictureEffi& p) { EXPECT_EQ(p.Kennzahlen[26].Zeit, 4); }},
+         [](const MainPictureEffi& p) { EXPECT_EQ(p.figures()[26].Zeit, 4); }},
         {"D sums before it rounds",
          [](EffiSheet& s) {
              s.Q(16) = 0.4 * kSecond;
              s.Q(23) = 0.4 * kSecond;
          },
-         [](const MainPictureEffi& p) { EXPECT_EQ(p.Kennzahlen[24].Zeit, 1); }},
+         [](const MainPictureEffi& p) { EXPECT_EQ(p.figures()[24].Zeit, 1); }},
         {"shift time 2.5 s", [](EffiSheet& s) { s.b13 = 2.5 * kSecond; },
-         [](const MainPictureEffi& p) { EXPECT_EQ(p.SchichtZeit, 2); }},
+         [](const MainPictureEffi& p) { EXPECT_EQ(p.figures().shift_time(), 2); }},
         {"cells as numeric text", [](EffiSheet& s) { s.Q(2) = "1234.5"; },
-         [](const MainPictureEffi& p) { EXPECT_EQ(p.ZBasis, 1234); }},
+         [](const MainPictureEffi& p) { EXPECT_EQ(p.figures().z_base(), 1234); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,7 +266,7 @@ TEST(EffiIntake, ChartAddressOncePerShiftHeader) {
     EffiPanel e(false);
     NotingLinks links;
     start_noting(e, links);
-    e.picture.ChartOrdnerDa = true;
+    e.picture.chart().set_available(true);
     qel::Window& window4 = e.picture.Window(4);
     long none_before = window4.lets("NoneAnzeigen");
     auto notified = [&] { return window4.lets("NoneAnzeigen") > none_before; };
@@ -275,14 +275,14 @@ TEST(EffiIntake, ChartAddressOncePerShiftHeader) {
     };
 
     // Shown without a header yet: the first good notification hands over (an empty address).
-    ASSERT_TRUE(e.picture.ChartErneuern);
+    ASSERT_TRUE(e.picture.chart().renewal_due());
     links.reads.clear();
     deliver(e, EffiSheet{});
     EXPECT_TRUE(read_chart_part());
-    EXPECT_EQ(e.picture.SchichtNummer, "2");
-    EXPECT_EQ(e.picture.ChartAdresse, "");
+    EXPECT_EQ(e.picture.chart().shift_number(), "2");
+    EXPECT_EQ(e.picture.chart().address(), "");
     EXPECT_TRUE(notified());
-    EXPECT_FALSE(e.picture.ChartErneuern);
+    EXPECT_FALSE(e.picture.chart().renewal_due());
 
     // A second good notification leaves window part 4 alone.
     none_before = window4.lets("NoneAnzeigen");
@@ -294,18 +294,18 @@ TEST(EffiIntake, ChartAddressOncePerShiftHeader) {
 
     // A new shift header asks again; a faulty chart part is a data fault and asks on.
     shift_header(e);
-    ASSERT_TRUE(e.picture.ChartErneuern);
+    ASSERT_TRUE(e.picture.chart().renewal_due());
     Parts parts = EffiSheet{}.parts();
     parts[5] = cells({{Value()}});
     deliver(e, parts);
     EXPECT_TRUE(e.picture.DatenFehler);
-    EXPECT_TRUE(e.picture.ChartErneuern);
+    EXPECT_TRUE(e.picture.chart().renewal_due());
     EffiSheet third;
     third.b6 = Value(3);
     deliver(e, third);
-    EXPECT_EQ(e.picture.SchichtNummer, "3");
+    EXPECT_EQ(e.picture.chart().shift_number(), "3");
     EXPECT_TRUE(notified());
-    EXPECT_FALSE(e.picture.ChartErneuern);
+    EXPECT_FALSE(e.picture.chart().renewal_due());
 }
 
 TEST(EffiIntake, NoChartPartWithoutItsConditions) {
@@ -313,27 +313,27 @@ TEST(EffiIntake, NoChartPartWithoutItsConditions) {
         const char* name;
         std::function<void(testing::TestEffi&)> set;
     } cases[] = {
-        {"no chart folder", [](testing::TestEffi& p) { p.ChartOrdnerDa = false; }},
+        {"no chart folder", [](testing::TestEffi& p) { p.chart().set_available(false); }},
         {"faulty shift date", [](testing::TestEffi& p) { p.DatumFehler = true; }},
         {"faulty shift times", [](testing::TestEffi& p) { p.ZeitFehler = true; }},
-        {"no new shift header", [](testing::TestEffi& p) { p.ChartErneuern = false; }},
+        {"no new shift header", [](testing::TestEffi& p) { p.chart().set_renewal_due(false); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EffiPanel e(false);
         NotingLinks links;
         start_noting(e, links);
-        e.picture.ChartOrdnerDa = true;
+        e.picture.chart().set_available(true);
         c.set(e.picture);
         links.reads.clear();
         deliver(e, EffiSheet{});
         EXPECT_EQ(links.reads, kFiveReads);
-        EXPECT_EQ(e.picture.SchichtNummer, "");
+        EXPECT_EQ(e.picture.chart().shift_number(), "");
     }
     EffiPanel e(false);
     NotingLinks links;
     start_noting(e, links);
-    e.picture.ChartOrdnerDa = true;
+    e.picture.chart().set_available(true);
     links.reads.clear();
     Parts parts = EffiSheet{}.parts();
     parts[4] = Value();

@@ -165,9 +165,9 @@ TEST(EffiLayout, SizesTheWindowPartsRead) {
         EXPECT_EQ(e.DuennerRahmen, r.thin);
         EXPECT_EQ(e.ZeilenStart, r.zeilen_start);
         EXPECT_EQ(e.ZeilenAbstand, r.zeilen_abstand);
-        EXPECT_EQ(s.picture.RahmenBreite, r.rahmen_breite);
-        EXPECT_EQ(s.picture.RahmenAbstand, r.rahmen_abstand);
-        EXPECT_EQ(s.picture.FensterAbstand, r.fenster_abstand);
+        EXPECT_EQ(s.picture.column().frame_width(), r.rahmen_breite);
+        EXPECT_EQ(s.picture.column().frame_gap(), r.rahmen_abstand);
+        EXPECT_EQ(s.picture.column().part_gap(), r.fenster_abstand);
         for (int b : {10, 20}) EXPECT_EQ(to_int32(s.picture.Balken(b).get("FrameWidth")), r.bar_frame) << b;
     }
 }
@@ -375,7 +375,7 @@ TEST(EffiLanguage, SpracheGeandertStoresTheLanguage) {
     for (int16_t language : {int16_t{3}, int16_t{0}, int16_t{-2}}) {
         int16_t sprache = language;
         e.picture.SpracheGeandert(sprache);
-        EXPECT_EQ(e.picture.SpracheWert, language);
+        EXPECT_EQ(e.picture.language(), language);
     }
     EXPECT_TRUE(e.panel.reported().empty()) << e.panel.reported().front();
 }

@@ -122,7 +122,7 @@ TEST(Host, LanguageChangeReachesOnlyTheEfficiencyPicture) {
         host.header().SpracheGeandert(language);
         // The standard picture has no such member: asking it would have been reported.
         EXPECT_TRUE(panel.reported().empty());
-        EXPECT_EQ(dynamic_cast<const MainPictureEffi&>(host.effi()).SpracheWert, status == 1 ? 3 : 0);
+        EXPECT_EQ(dynamic_cast<const MainPictureEffi&>(host.effi()).language(), status == 1 ? 3 : 0);
     }
 }
 
@@ -142,7 +142,7 @@ TEST(Host, PicturesOfferTheirMembersByNameUnderTheirReportNames) {
     host.effi().let("SpracheGeandert", 40000);
     ASSERT_FALSE(panel.reported().empty());
     EXPECT_EQ(panel.reported().front(), "E Let SpracheGeandert");
-    EXPECT_EQ(dynamic_cast<const MainPictureEffi&>(host.effi()).SpracheWert, 0);
+    EXPECT_EQ(dynamic_cast<const MainPictureEffi&>(host.effi()).language(), 0);
 }
 
 TEST(Host, APictureThatNeverAnnouncesItselfStaysInvisible) {

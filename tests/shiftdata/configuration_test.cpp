@@ -132,10 +132,10 @@ const ConfigRow kRows[] = {
      }},
     {"NoChartFolder", kEfficiencyVariant, [](PicturePanel& panel) { wqel_general(panel, ""); },
      [](const ShiftPicture& p, PicturePanel& panel) {
-         EXPECT_FALSE(effi(p).ChartOrdnerDa);
-         EXPECT_EQ(effi(p).FensterAnzahl, 3);
-         EXPECT_EQ(effi(p).SerienNummer, "");
-         EXPECT_EQ(effi(p).DateiSprache, "");
+         EXPECT_FALSE(effi(p).chart().available());
+         EXPECT_EQ(effi(p).column().count(), 3);
+         EXPECT_EQ(effi(p).chart().serial(), "");
+         EXPECT_EQ(effi(p).chart().language(), "");
          EXPECT_TRUE(panel.message_texts().empty());
      }},
     {"ChartFolder", kEfficiencyVariant,
@@ -144,16 +144,16 @@ const ConfigRow kRows[] = {
          std::filesystem::create_directories(panel.project / "QEL_ProductionChart");
      },
      [](const ShiftPicture& p, PicturePanel& panel) {
-         EXPECT_TRUE(effi(p).ChartOrdnerDa);
-         EXPECT_EQ(effi(p).FensterAnzahl, 4);
-         EXPECT_EQ(effi(p).SerienNummer, "4711");
-         EXPECT_EQ(effi(p).DateiSprache, "LDE");
+         EXPECT_TRUE(effi(p).chart().available());
+         EXPECT_EQ(effi(p).column().count(), 4);
+         EXPECT_EQ(effi(p).chart().serial(), "4711");
+         EXPECT_EQ(effi(p).chart().language(), "LDE");
          EXPECT_TRUE(panel.message_texts().empty());
      }},
     {"ChartFolderWithoutSerialOrLanguage", kEfficiencyVariant,
      [](PicturePanel& panel) { std::filesystem::create_directories(panel.project / "QEL_ProductionChart"); },
      [](const ShiftPicture& p, PicturePanel& panel) {
-         EXPECT_EQ(effi(p).DateiSprache, "L");
+         EXPECT_EQ(effi(p).chart().language(), "L");
          EXPECT_EQ(panel.message_texts(),
                    (std::vector<std::string>{
                        "File 'C:\\WexolQEL\\WQel.ini' or Section [M01] or Entry 'SerialNo' not found",

@@ -248,8 +248,8 @@ void shows_date_by_format() {
         EXPECT_FALSE(s.picture.DatumFehler);
         EXPECT_FALSE(s.picture.ZeitFehler);
         if constexpr (std::is_same_v<P, EffiTestPicture>) {
-            EXPECT_EQ(s.picture.SchichtDatumText, "14.06.2024");
-            EXPECT_TRUE(s.picture.ChartErneuern);
+            EXPECT_EQ(s.picture.chart().shift_date(), "14.06.2024");
+            EXPECT_TRUE(s.picture.chart().renewal_due());
         }
         EXPECT_EQ(s.picture.fehler_anzeigen, std::vector<bool>{false});
         EXPECT_TRUE(s.panel.reported().empty());
@@ -290,13 +290,13 @@ TEST(SchichtQel, FaultyPartsShowNoneWithoutAReport) {
         SCOPED_TRACE(r.name);
         Subscribed<EffiTestPicture> s;
         s.header_parts(good_date, good_times);  // shown first, then replaced by the faulty header
-        s.picture.ChartErneuern = false;
+        s.picture.chart().set_renewal_due(false);
         s.header_parts(r.date, r.times);
         EXPECT_EQ(s.picture.DatumFehler, r.date_fault);
         EXPECT_EQ(s.picture.ZeitFehler, r.time_fault);
         EXPECT_EQ(caption(s.picture.DatumAnzeige()), r.date_fault ? "none" : "14.06.2024");
         EXPECT_EQ(caption(s.picture.ZeitAnzeige()), r.time_fault ? "none" : "06:00:00-12:00:00");
-        EXPECT_TRUE(s.picture.ChartErneuern) << "the chart follows every header";
+        EXPECT_TRUE(s.picture.chart().renewal_due()) << "the chart follows every header";
         EXPECT_TRUE(s.panel.reported().empty());
         // A later good header clears the flags.
         s.header_parts(good_date, good_times);

@@ -54,9 +54,7 @@ public:
 
 class EffiTestPicture : public Recording<MainPictureEffi> {
 public:
-    using MainPictureEffi::ChartErneuern;
     using MainPictureEffi::FussHilfen;
-    using MainPictureEffi::SchichtDatumText;
 
     explicit EffiTestPicture(Module& module) : Recording(module, "Picture") {}
     void bild_init(Procedure& p, bool value) override {

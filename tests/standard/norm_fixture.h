@@ -23,10 +23,16 @@ struct Times {
     [[nodiscard]] Array2D part() const { return column_of({b13, b14, b15, b16, b17, b18}); }
 };
 
-// The standard picture with its footer table open to the tests.
+// The standard picture with its values, faults and footer table open to the tests.
 class TestNorm : public MainPictureNorm {
 public:
+    using MainPictureNorm::AlteWerte;
     using MainPictureNorm::MainPictureNorm;
+    using MainPictureNorm::ProdBasisFehler;
+    using MainPictureNorm::ProdWerte;
+    using MainPictureNorm::ProdWerteFehler;
+    using MainPictureNorm::ZeitWerte;
+    using MainPictureNorm::ZeitWerteFehler;
     using ShiftPicture::FussTasten;
 };
 

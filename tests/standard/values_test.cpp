@@ -9,6 +9,7 @@ using testing::caption;
 using testing::cells;
 using testing::NormPanel;
 using testing::row_of;
+using testing::TestNorm;
 using testing::Times;
 
 // B13 twelve hours; B14 (row 5) three hours; B15 six; B16 eighteen; B17, B18 nothing.
@@ -19,7 +20,7 @@ bool shown(const Control& c) { return c.visible(); }
 
 TEST(StandardValues, CountersAndBars) {
     NormPanel n;
-    MainPictureNorm& p = n.picture;
+    TestNorm& p = n.picture;
     n.deliver(kTimes, 1000, kProd);
     EXPECT_FALSE(p.ZeitWerteFehler || p.ProdBasisFehler || p.ProdWerteFehler);
     EXPECT_TRUE(n.panel.reported().empty()) << n.panel.reported().front();
@@ -85,7 +86,7 @@ TEST(StandardValues, ARepeatedNotificationWritesNothing) {
 TEST(StandardValues, ACounterShowsItsCountAgainAfterNone) {
     // The same value as last time must not leave "none" standing, nor a text in its place.
     NormPanel n;
-    MainPictureNorm& p = n.picture;
+    TestNorm& p = n.picture;
     n.deliver(kTimes, 1000, kProd);
     n.deliver(kTimes.part(), cells({{Value(1000)}}), Variant{Value()});
     ASSERT_EQ(caption(p.ProdZähler(2)), "none   ");
@@ -106,7 +107,7 @@ TEST(StandardValues, NoProductionBase) {
         SCOPED_TRACE(to_text(base));
         NormPanel n;
         n.deliver(kTimes.part(), cells({{base}}), row_of(kProd));
-        MainPictureNorm& p = n.picture;
+        TestNorm& p = n.picture;
         if (base.is_empty()) {
             EXPECT_TRUE(p.ProdBasisFehler) << "an empty B10 is a faulty part";
             continue;
@@ -125,7 +126,7 @@ TEST(StandardValues, TimeBaseBelowOneSecond) {
     Times t = kTimes;
     t.b13 = 0.5 / 86400;
     n.deliver(t, 1000, kProd);
-    MainPictureNorm& p = n.picture;
+    TestNorm& p = n.picture;
     for (int i = 1; i <= 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(caption(p.ZeitZähler(i)), "none   ");
@@ -139,7 +140,7 @@ TEST(StandardValues, TimeBaseBelowOneSecond) {
 
 TEST(StandardValues, OptionalRowReturnsAndStays) {
     NormPanel n;
-    MainPictureNorm& p = n.picture;
+    TestNorm& p = n.picture;
     std::vector<Value> prod = kProd;
     prod[3] = 0;  // H38, row 5
     n.deliver(kTimes, 1000, prod);
@@ -180,7 +181,7 @@ TEST(StandardValues, FaultyPartsSetTheirOwnFlag) {
         NormPanel n;
         n.deliver(good_times, good_base, good_prod);
         n.deliver(r.times, r.base, r.prod);
-        MainPictureNorm& p = n.picture;
+        TestNorm& p = n.picture;
         EXPECT_EQ(p.ZeitWerteFehler, r.zeit);
         EXPECT_EQ(p.ProdBasisFehler, r.basis);
         EXPECT_EQ(p.ProdWerteFehler, r.werte);
@@ -209,7 +210,7 @@ TEST(StandardValues, OnlyTheProductionValuesFaulty) {
     n.deliver(kTimes, 1000, kProd);
     // B10 changes, F38..K38 faulty: rows 2..7 are sized against the new base with their old values.
     n.deliver(kTimes.part(), cells({{Value(2000)}}), Variant{Value()});
-    MainPictureNorm& p = n.picture;
+    TestNorm& p = n.picture;
     EXPECT_TRUE(p.ProdWerteFehler);
     EXPECT_FALSE(p.ProdBasisFehler);
     EXPECT_EQ(p.ProdBalken(3).width(), 2152) << "500 / 2000 of 8610 (2152.5, halves to even)";
@@ -219,7 +220,7 @@ TEST(StandardValues, OnlyTheProductionValuesFaulty) {
 TEST(StandardValues, TextInNumberCells) {
     NormPanel n;
     n.deliver(kTimes, 1000, kProd);
-    MainPictureNorm& p = n.picture;
+    TestNorm& p = n.picture;
     std::vector<Value> prod = kProd;
     prod[0] = Value("abc");  // F38, row 2
     Times t = kTimes;
@@ -242,7 +243,7 @@ TEST(StandardValues, TextInNumberCells) {
 TEST(StandardValues, TextAsProductionBase) {
     NormPanel n;
     n.deliver(kTimes.part(), cells({{Value("many")}}), row_of(kProd));
-    MainPictureNorm& p = n.picture;
+    TestNorm& p = n.picture;
     EXPECT_FALSE(p.ProdBasisFehler);
     for (int i = 1; i <= 7; ++i) EXPECT_EQ(caption(p.ProdZähler(i)), "none   ") << i;
     EXPECT_EQ(caption(p.ZeitZähler(1)), "12:00:00") << "the time section still runs";
@@ -254,7 +255,7 @@ TEST(StandardValues, FehlerAnzeigenAll) {
     n.deliver(kTimes, 1000, kProd);
     bool alle = true;
     n.picture.FehlerAnzeigen(alle);
-    MainPictureNorm& p = n.picture;
+    TestNorm& p = n.picture;
     for (int i = 1; i <= 7; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(caption(p.ProdZähler(i)), "none   ");

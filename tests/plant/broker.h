@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -42,7 +43,8 @@ inline bool eventually(const std::function<bool()>& condition, std::chrono::mill
 // A child process with its standard output and error in files; killed when it goes.
 class Process {
 public:
-    Process(const std::vector<std::string>& argv, const fs::path& output_dir) {
+    // Runs argv[0] (a path) in `working_dir` (the test's own when empty).
+    Process(const std::vector<std::string>& argv, const fs::path& output_dir, const fs::path& working_dir = {}) {
         m_out = output_dir / ("out-" + std::to_string(++s_count));
         m_err = output_dir / ("err-" + std::to_string(s_count));
         // Everything the child needs is made before the fork: it may only exec then.
@@ -53,6 +55,7 @@ public:
         const int err = ::open(m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         m_pid = ::fork();
         if (m_pid == 0) {
+            if (!working_dir.empty() && ::chdir(working_dir.c_str()) != 0) ::_exit(127);
             ::dup2(out, 1);
             ::dup2(err, 2);
             ::execv(args[0], args.data());
@@ -124,16 +127,20 @@ inline std::string program(const std::string& name) {
     throw std::runtime_error(name + " is not installed (scripts/install-deps.sh installs it)");
 }
 
-// mosquitto listening on 127.0.0.1 only, anonymous clients allowed unless `config` says
-// otherwise (its lines are added to the configuration).
+// mosquitto listening on 127.0.0.1 only, with the lines of `config` (a listener's options
+// apply to its own), started in `working_dir` (its temporary folder when empty). It keeps
+// the test's user, so it reads the files the test wrote.
 class Broker {
 public:
-    explicit Broker(const std::string& config = "allow_anonymous true\n") : m_port(free_port()) {
-        write_file(m_dir.path() / "mosquitto.conf",
-                   "listener " + std::to_string(m_port) + " 127.0.0.1\n" + config + "log_dest stderr\n");
+    explicit Broker(const std::string& config = "allow_anonymous true\n", const fs::path& working_dir = {})
+        : m_port(free_port()) {
+        const passwd* user = ::getpwuid(::geteuid());
+        write_file(m_dir.path() / "mosquitto.conf", "user " + std::string(user ? user->pw_name : "root") +
+                                                        "\nlog_dest stderr\nlistener " + std::to_string(m_port) +
+                                                        " 127.0.0.1\n" + config);
         m_process.emplace(
             std::vector<std::string>{program("mosquitto"), "-c", (m_dir.path() / "mosquitto.conf").string()},
-            m_dir.path());
+            m_dir.path(), working_dir.empty() ? m_dir.path() : working_dir);
         if (!eventually([&] { return accepts(m_port); }))
             throw std::runtime_error("mosquitto did not start: " + m_process->errors());
     }
@@ -142,7 +149,9 @@ public:
         m_process->wait(2s);
     }
     [[nodiscard]] int port() const { return m_port; }
-    [[nodiscard]] std::string url() const { return "mqtt://127.0.0.1:" + std::to_string(m_port); }
+    [[nodiscard]] std::string url(bool tls = false) const {
+        return (tls ? "mqtts://127.0.0.1:" : "mqtt://127.0.0.1:") + std::to_string(m_port);
+    }
     [[nodiscard]] const fs::path& dir() const { return m_dir.path(); }
 
 private:
@@ -155,8 +164,9 @@ private:
 class Reader {
 public:
     Reader(const Broker& broker, const std::string& pattern, std::optional<Credentials> credentials = std::nullopt)
-        : m_client(settings(broker, std::move(credentials)),
-                   {[this](const MqttMessage& m) { keep(m); }, nullptr, nullptr}) {
+        : Reader(settings(broker, std::move(credentials)), pattern) {}
+    Reader(MqttSettings settings, const std::string& pattern)
+        : m_client(std::move(settings), {[this](const MqttMessage& m) { keep(m); }, nullptr, nullptr}) {
         m_client.subscribe(pattern);
         m_pump = std::thread([this] { pump(); });
     }
@@ -187,13 +197,14 @@ public:
         return m_all;
     }
 
-private:
     static MqttSettings settings(const Broker& broker, std::optional<Credentials> credentials) {
         MqttSettings s;
         s.broker = parse_broker(broker.url());
         s.credentials = std::move(credentials);
         return s;
     }
+
+private:
     void keep(const MqttMessage& m) {
         std::lock_guard lock(m_mutex);
         m_all.push_back(m);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <set>
 
@@ -34,9 +35,10 @@ struct Machine {
         fs::create_directories(sheets);
         fs::create_directories(archive);
     }
-    void start(const Broker& broker, std::vector<std::string> extra = {}) {
-        std::vector<std::string> argv = {publisher_program(), "--broker", broker.url(), "--prefix",      kPrefix,
-                                         "--machine",         "MAC01",    "--sheets",   sheets.string(), "--archive",
+    void start(const Broker& broker, std::vector<std::string> extra = {}) { start(broker.url(), std::move(extra)); }
+    void start(const std::string& url, std::vector<std::string> extra) {
+        std::vector<std::string> argv = {publisher_program(), "--broker", url,        "--prefix",      kPrefix,
+                                         "--machine",         "MAC01",    "--sheets", sheets.string(), "--archive",
                                          archive.string()};
         argv.insert(argv.end(), extra.begin(), extra.end());
         publisher.emplace(argv, dir.path());
@@ -234,7 +236,6 @@ TEST(SheetPublish, SignsInWithItsCredentials) {
     const fs::path passwords = dir.path() / "passwords";
     Process made({program("mosquitto_passwd"), "-b", "-c", passwords.string(), "mac01", secret}, dir.path());
     ASSERT_EQ(made.wait(), 0) << made.errors();
-    ::chmod(passwords.c_str(), 0644);  // the broker runs as this user, not as its own
     Broker broker("allow_anonymous false\npassword_file " + passwords.string() + "\n");
 
     struct Row {
@@ -267,6 +268,115 @@ TEST(SheetPublish, SignsInWithItsCredentials) {
             EXPECT_EQ(machine.publisher->wait(), 0);
         }
         EXPECT_EQ((machine.publisher->errors() + machine.publisher->output()).find(row.password), std::string::npos);
+    }
+}
+
+// Runs a command of the test's own (openssl, a script) to its end; its errors when it failed.
+std::string run(const std::vector<std::string>& argv, const fs::path& dir) {
+    Process process(argv, dir, dir);
+    const auto code = process.wait(20s);
+    return code == 0 ? "" : argv[1] + " failed: " + process.errors();
+}
+
+TEST(SheetPublish, ReachesATlsBrokerOnlyThroughItsCertificate) {
+    TempDir dir;
+    const auto openssl = program("openssl");
+    write_file(dir.path() / "broker.ext", "subjectAltName=IP:127.0.0.1\n");
+    for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
+             {openssl, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+              "ca.key", "-out", "ca.crt", "-days", "2", "-subj", "/CN=plant test CA"},
+             {openssl, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+              "other.key", "-out", "other.crt", "-days", "2", "-subj", "/CN=another CA"},
+             {openssl, "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+              "broker.key", "-out", "broker.csr", "-subj", "/CN=127.0.0.1"},
+             {openssl, "x509", "-req", "-in", "broker.csr", "-CA", "ca.crt", "-CAkey", "ca.key", "-CAcreateserial",
+              "-out", "broker.crt", "-days", "2", "-extfile", "broker.ext"}})
+        ASSERT_EQ(run(step, dir.path()), "");
+    const fs::path& d = dir.path();
+    Broker broker("allow_anonymous true\ncafile " + (d / "ca.crt").string() + "\ncertfile " +
+                  (d / "broker.crt").string() + "\nkeyfile " + (d / "broker.key").string() + "\n");
+
+    struct Row {
+        const char* name;
+        std::string ca;
+        bool runs;
+    };
+    const Row rows[] = {
+        {"the broker's CA", (d / "ca.crt").string(), true},
+        {"another CA", (d / "other.crt").string(), false},  // no switch lets it pass
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Machine machine;
+        write_file(machine.sheets / "MAC01_1d.csv", "over TLS\n");
+        machine.start(broker.url(true), {"--ca", row.ca});
+        if (row.runs) {
+            MqttSettings settings = Reader::settings(broker, std::nullopt);
+            settings.broker.tls = true;
+            settings.ca_file = d / "ca.crt";
+            Reader reader(settings, kPrefix + "/#");
+            const auto sheet = reader.last(topic("sheets", "MAC01_1d"));
+            ASSERT_TRUE(sheet) << machine.publisher->errors();
+            EXPECT_EQ(sheet->payload, "over TLS\n");
+        } else {
+            EXPECT_EQ(machine.publisher->wait(6s), 2);
+            EXPECT_NE(machine.publisher->errors().find("TLS failed"), std::string::npos) << machine.publisher->errors();
+        }
+    }
+}
+
+TEST(SheetPublish, KeepsToTheExampleBrokersAccounts) {
+    const char* source = std::getenv("QEL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TempDir dir;
+    fs::copy(fs::path(source) / "examples/plant", dir.path(), fs::copy_options::recursive);
+    ASSERT_EQ(run({"/bin/bash", "make-passwords.sh"}, dir.path()), "");
+    // The example's configuration, on a port of the test's own.
+    std::string config;
+    std::ifstream in(dir.path() / "mosquitto.conf");
+    for (std::string line; std::getline(in, line);)
+        if (!line.starts_with("listener ")) config += line + "\n";
+    Broker broker(config, dir.path());
+    const auto prefix = std::string("acme/hamburg/hall2/line4");
+
+    struct Row {
+        const char* name;
+        const char* account;
+        const char* machine;
+        bool published;
+    };
+    const Row rows[] = {
+        {"a machine writes its own topics", "MAC01", "MAC01", true},
+        {"but no other machine's", "MAC01", "MAC02", false},
+        {"a panel writes nothing", "panel", "MAC03", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Machine machine;
+        write_file(machine.sheets / (std::string(row.machine) + "_1d.csv"), "1\n");
+        std::vector<std::string> argv = {publisher_program(),
+                                         "--broker",
+                                         broker.url(),
+                                         "--prefix",
+                                         prefix,
+                                         "--machine",
+                                         row.machine,
+                                         "--sheets",
+                                         machine.sheets.string(),
+                                         "--credentials",
+                                         (dir.path() / "credentials" / row.account).string()};
+        Process publisher(argv, machine.dir.path());
+        const Credentials panel = read_credentials(dir.path() / "credentials/panel");
+        Reader reader(broker, prefix + "/#", panel);
+        const std::string sheet = prefix + "/" + row.machine + "/sheets/" + row.machine + "_1d";
+        if (row.published) {
+            EXPECT_TRUE(reader.last(sheet)) << publisher.errors();
+        } else {
+            EXPECT_TRUE(eventually([&] {
+                return publisher.errors().find("the broker refused a publication: Not authorized") != std::string::npos;
+            })) << publisher.errors();
+            EXPECT_FALSE(reader.last(sheet, 300ms));
+        }
     }
 }
 

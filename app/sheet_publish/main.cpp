@@ -191,8 +191,12 @@ private:
             MqttPublication how;
             how.sheet = true;
             if (change.kind == SheetKind::live && change.bytes) how.expiry_seconds = m_options.expiry;
-            if (m_client.publish(m_topics.sheet(change.kind, change.topic), change.bytes.value_or(""), how))
+            if (m_client.publish(m_topics.sheet(change.kind, change.topic), change.bytes.value_or(""), how)) {
                 m_scan.sent(change);
+            } else if (m_client.connected()) {  // else all is sent again after the next connect
+                say("sheet '" + change.topic + "' could not be published");
+                m_scan.dropped(change);
+            }
         }
         for (const auto& text : refused) say(text);
     }

@@ -145,6 +145,13 @@ void SheetScan::sent(const Change& change) {
     entry.on_broker = true;
 }
 
+void SheetScan::dropped(const Change& change) {
+    const auto it = m_entries.find({change.kind, change.topic});
+    if (it == m_entries.end()) return;
+    if (change.bytes) it->second.taken = it->second.pending_stamp;
+    else m_entries.erase(it);
+}
+
 void SheetScan::resend_all() {
     for (auto& [key, entry] : m_entries) {
         entry.taken.reset();

@@ -41,6 +41,8 @@ public:
     [[nodiscard]] std::vector<Change> scan(std::vector<std::string>& refused);
     // The broker has the change now.
     void sent(const Change& change);
+    // The change could not be sent: the file is looked at again once it changes.
+    void dropped(const Change& change);
     // The broker may have lost everything (a new connection): every sheet is sent again.
     void resend_all();
     // When a sheet still settling is to be looked at again.

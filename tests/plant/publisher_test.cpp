@@ -123,6 +123,23 @@ TEST(SheetPublish, SendsAFileBeingWrittenOnlyWhole) {
         }
 }
 
+TEST(SheetPublish, LetsOnlyLiveSheetsExpireWhenAsked) {
+    Broker broker;
+    Machine machine;
+    write_file(machine.sheets / "MAC01_1d.csv", "live\n");
+    write_file(machine.archive / "MAC01_F(x).csv", "archived\n");
+    machine.start(broker, {"--expiry", "1"});
+    {
+        Reader reader(broker, kPrefix + "/#");
+        ASSERT_TRUE(reader.last(topic("sheets", "MAC01_1d"))) << machine.publisher->errors();
+    }
+    std::this_thread::sleep_for(2500ms);  // the broker counts whole seconds
+    Reader later(broker, kPrefix + "/#");
+    ASSERT_TRUE(later.last(topic("archive", "MAC01_F(x)")));
+    ASSERT_TRUE(later.last(kState));
+    for (const auto& m : later.all()) EXPECT_NE(m.topic, topic("sheets", "MAC01_1d"));
+}
+
 TEST(SheetPublish, RefusesWhatThePlantLinkCannotCarry) {
     struct Row {
         const char* file;

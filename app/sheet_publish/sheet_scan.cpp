@@ -75,6 +75,11 @@ std::vector<SheetScan::Change> SheetScan::scan(std::vector<std::string>& refused
                                       "not published");
                 continue;
             }
+            // As the folder's readers: a link may lead to a file of the folder, nowhere else.
+            if (std::error_code link_ec; it->is_symlink(link_ec)) {
+                const auto target = std::filesystem::canonical(it->path(), link_ec);
+                if (link_ec || target.parent_path() != std::filesystem::canonical(folder.path, link_ec)) continue;
+            }
             struct stat st {};
             if (::stat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
             Entry& entry = m_entries[{folder.kind, topic}];

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -49,23 +50,21 @@ struct MqttClient::Impl {
 
     MqttSettings settings;
     Callbacks callbacks;
-    std::atomic<bool>& connected;
+    std::atomic<bool> connected{false};
     mosquitto* mosq = nullptr;
     int wakeup = -1;  // eventfd: events wait
 
     std::mutex mutex;
-    std::condition_variable changed;  // stop requested, a publication acknowledged
+    std::condition_variable changed;  // stopping, a publication acknowledged, the connection lost
     std::deque<Event> events;
     std::vector<std::string> subscriptions;
     std::string refusal;  // the broker's reason when it refused the connection
     std::chrono::seconds retry = kFirstRetry;
-    bool stop = false;
     std::atomic<bool> stopping{false};
     std::atomic<unsigned long long> handed{0}, acked{0};
     std::thread thread;
 
-    Impl(MqttSettings s, Callbacks c, std::atomic<bool>& flag)
-        : settings(std::move(s)), callbacks(std::move(c)), connected(flag) {}
+    Impl(MqttSettings s, Callbacks c) : settings(std::move(s)), callbacks(std::move(c)) {}
 
     void post(Event event) {
         {
@@ -119,27 +118,34 @@ struct MqttClient::Impl {
         std::unique_lock lock(mutex);
         const auto wait = retry;
         retry = std::min(retry * 2, kLongestRetry);
-        return !changed.wait_for(lock, wait, [&] { return stop; });
+        return !changed.wait_for(lock, wait, [&] { return stopping.load(); });
     }
 
     void run() {
         const auto& broker = settings.broker;
         while (!stopping) {
-            int rc = mosquitto_connect_bind_v5(mosq, broker.host.c_str(), broker.port, settings.keep_alive_seconds,
-                                               nullptr, nullptr);
-            // FIXME: a host that does not answer holds the thread here, and so a stop, until the
-            // system gives up on the connect.
-            const int error_number = errno;
-            const bool reached = rc == MOSQ_ERR_SUCCESS;
-            while (rc == MOSQ_ERR_SUCCESS && !stopping) rc = mosquitto_loop(mosq, kLoopMs, 1);
-            if (stopping) break;
-            const bool had_session = connected.exchange(false);
-            std::string reason;
             {
                 std::lock_guard lock(mutex);
-                reason = refusal.empty() ? failure(rc, errno) : "refused: " + refusal;
+                refusal.clear();
             }
-            if (!reached) reason = failure(rc, error_number);
+            // FIXME: a host that does not answer holds the thread here, and so a stop, until the
+            // system gives up on the connect.
+            int rc = mosquitto_connect_bind_v5(mosq, broker.host.c_str(), broker.port, settings.keep_alive_seconds,
+                                               nullptr, nullptr);
+            int error_number = errno;
+            const bool reached = rc == MOSQ_ERR_SUCCESS;
+            while (rc == MOSQ_ERR_SUCCESS && !stopping) {
+                rc = mosquitto_loop(mosq, kLoopMs, 1);
+                error_number = errno;
+            }
+            if (stopping) break;
+            const bool had_session = connected.exchange(false);
+            std::string reason = failure(rc, error_number);
+            {
+                std::lock_guard lock(mutex);
+                if (reached && !refusal.empty()) reason = "refused: " + refusal;
+                changed.notify_all();
+            }
             post({Event::state, std::nullopt, false, had_session ? "connection lost: " + reason : reason});
             if (!wait_to_retry()) break;
         }
@@ -154,16 +160,21 @@ struct MqttClient::Impl {
     void end() {
         {
             std::lock_guard lock(mutex);
-            stop = true;
             stopping = true;
             changed.notify_all();
         }
         if (thread.joinable()) thread.join();
     }
+
+    ~Impl() {
+        end();
+        if (mosq) mosquitto_destroy(mosq);
+        if (wakeup >= 0) ::close(wakeup);
+    }
 };
 
 MqttClient::MqttClient(MqttSettings settings, Callbacks callbacks)
-    : m(std::make_unique<Impl>(std::move(settings), std::move(callbacks), m_connected)) {
+    : m(std::make_unique<Impl>(std::move(settings), std::move(callbacks))) {
     auto& s = m->settings;
     if (s.keep_alive_seconds < 5)
         throw PlantLinkError("keep-alive of " + std::to_string(s.keep_alive_seconds) + " s: at least 5 s");
@@ -175,10 +186,7 @@ MqttClient::MqttClient(MqttSettings settings, Callbacks callbacks)
     m->wakeup = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m->wakeup < 0) throw PlantLinkError(std::string("MQTT client: ") + std::strerror(errno));
     m->mosq = mosquitto_new(nullptr, true, m.get());
-    if (!m->mosq) {
-        ::close(m->wakeup);
-        throw PlantLinkError(std::string("MQTT client: ") + std::strerror(errno));
-    }
+    if (!m->mosq) throw PlantLinkError(std::string("MQTT client: ") + std::strerror(errno));
     mosquitto_int_option(m->mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     mosquitto_threaded_set(m->mosq, true);
     if (s.broker.tls) {
@@ -205,14 +213,10 @@ MqttClient::MqttClient(MqttSettings settings, Callbacks callbacks)
     m->thread = std::thread([this] { m->run(); });
 }
 
-MqttClient::~MqttClient() {
-    m->end();
-    mosquitto_destroy(m->mosq);
-    ::close(m->wakeup);
-}
+MqttClient::~MqttClient() = default;
 
 bool MqttClient::publish(const std::string& topic, std::string_view payload, const MqttPublication& how) {
-    if (!m_connected || payload.size() > MQTT_MAX_PAYLOAD) return false;
+    if (!m->connected || payload.size() > MQTT_MAX_PAYLOAD) return false;
     mosquitto_property* properties = nullptr;
     if (how.sheet) mosquitto_property_add_string(&properties, MQTT_PROP_CONTENT_TYPE, kSheetContentType.data());
     if (how.expiry_seconds)
@@ -231,8 +235,10 @@ void MqttClient::subscribe(const std::string& pattern) {
         std::lock_guard lock(m->mutex);
         m->subscriptions.push_back(pattern);
     }
-    if (m_connected) mosquitto_subscribe_v5(m->mosq, nullptr, pattern.c_str(), 1, 0, nullptr);
+    if (m->connected) mosquitto_subscribe_v5(m->mosq, nullptr, pattern.c_str(), 1, 0, nullptr);
 }
+
+bool MqttClient::connected() const { return m->connected; }
 
 bool MqttClient::acknowledged() const { return m->acked.load() >= m->handed.load(); }
 
@@ -240,7 +246,7 @@ bool MqttClient::finish(std::chrono::milliseconds wait) {
     bool all = false;
     {
         std::unique_lock lock(m->mutex);
-        all = m->changed.wait_for(lock, wait, [&] { return acknowledged(); });
+        all = m->changed.wait_for(lock, wait, [&] { return acknowledged() || !m->connected; }) && acknowledged();
     }
     m->end();
     return all;

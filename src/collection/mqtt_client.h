@@ -7,7 +7,6 @@
 // host; there is no way to skip that. The password is handed to libmosquitto only.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -69,7 +68,7 @@ public:
     bool publish(const std::string& topic, std::string_view payload, const MqttPublication& how = {});
     // Subscribes with QoS 1, now when connected and again after every connect.
     void subscribe(const std::string& pattern);
-    [[nodiscard]] bool connected() const { return m_connected.load(); }
+    [[nodiscard]] bool connected() const;
     // Whether the broker acknowledged every publication handed over so far.
     [[nodiscard]] bool acknowledged() const;
     // Waits (at most `wait`) until every publication is acknowledged, then disconnects
@@ -83,7 +82,6 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> m;
-    std::atomic<bool> m_connected{false};
 };
 
 }  // namespace qel

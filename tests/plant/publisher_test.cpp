@@ -155,6 +155,9 @@ TEST(SheetPublish, RefusesWhatThePlantLinkCannotCarry) {
     Machine machine;
     for (const auto& row : rows) write_file(machine.sheets / row.file, row.bytes);
     write_file(machine.sheets / "MAC01_1d.csv", "sound\n");
+    // A link out of the folder is no sheet of it, as for the panel's folder.
+    write_file(machine.dir.path() / "elsewhere.csv", "not the machine's\n");
+    fs::create_symlink(machine.dir.path() / "elsewhere.csv", machine.sheets / "MAC01_out.csv");
     machine.start(broker);
     Reader reader(broker, kPrefix + "/#");
     ASSERT_TRUE(reader.last(topic("sheets", "MAC01_1d"))) << machine.publisher->errors();

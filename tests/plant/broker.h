@@ -133,20 +133,18 @@ inline std::string program(const std::string& name) {
 class Broker {
 public:
     explicit Broker(const std::string& config = "allow_anonymous true\n", const fs::path& working_dir = {})
-        : m_port(free_port()) {
+        : m_port(free_port()), m_working_dir(working_dir.empty() ? m_dir.path() : working_dir) {
         const passwd* user = ::getpwuid(::geteuid());
         write_file(m_dir.path() / "mosquitto.conf", "user " + std::string(user ? user->pw_name : "root") +
                                                         "\nlog_dest stderr\nlistener " + std::to_string(m_port) +
                                                         " 127.0.0.1\n" + config);
-        m_process.emplace(
-            std::vector<std::string>{program("mosquitto"), "-c", (m_dir.path() / "mosquitto.conf").string()},
-            m_dir.path(), working_dir.empty() ? m_dir.path() : working_dir);
-        if (!eventually([&] { return accepts(m_port); }))
-            throw std::runtime_error("mosquitto did not start: " + m_process->errors());
+        start();
     }
-    ~Broker() {
-        m_process->signal(SIGTERM);
-        m_process->wait(2s);
+    ~Broker() { stop(); }
+    // Stops the broker, and with it all it held, and starts it afresh on the same port.
+    void restart() {
+        stop();
+        start();
     }
     [[nodiscard]] int port() const { return m_port; }
     [[nodiscard]] std::string url(bool tls = false) const {
@@ -155,8 +153,22 @@ public:
     [[nodiscard]] const fs::path& dir() const { return m_dir.path(); }
 
 private:
+    void start() {
+        m_process.emplace(
+            std::vector<std::string>{program("mosquitto"), "-c", (m_dir.path() / "mosquitto.conf").string()},
+            m_dir.path(), m_working_dir);
+        if (!eventually([&] { return accepts(m_port); }))
+            throw std::runtime_error("mosquitto did not start: " + m_process->errors());
+    }
+    void stop() {
+        m_process->signal(SIGTERM);
+        m_process->wait(2s);
+        m_process.reset();
+    }
+
     TempDir m_dir;
     int m_port;
+    fs::path m_working_dir;
     std::optional<Process> m_process;
 };
 

@@ -98,6 +98,26 @@ TEST(SheetPublish, PutsTheMachinesSheetsOnTheBrokerAndFollowsTheirFiles) {
     EXPECT_EQ(machine.publisher->errors(), "");
 }
 
+TEST(SheetPublish, GivesARestartedBrokerEverySheetAgain) {
+    Broker broker;
+    Machine machine;
+    write_file(machine.sheets / "MAC01_1d.csv", "live\n");
+    write_file(machine.archive / "MAC01_F(x).csv", "archived\n");
+    machine.start(broker);
+    {
+        Reader reader(broker, kPrefix + "/#");
+        ASSERT_TRUE(reader.last(topic("archive", "MAC01_F(x)"))) << machine.publisher->errors();
+    }
+    broker.restart();
+    // The first try again comes a second after the break.
+    Reader reader(broker, kPrefix + "/#");
+    EXPECT_TRUE(reader.last(kState, online, 4s)) << machine.publisher->errors();
+    EXPECT_TRUE(reader.last(topic("sheets", "MAC01_1d"), 4s));
+    EXPECT_TRUE(reader.last(topic("archive", "MAC01_F(x)"), 4s));
+    EXPECT_NE(machine.publisher->errors().find("connected to " + broker.url() + " again"), std::string::npos)
+        << machine.publisher->errors();
+}
+
 TEST(SheetPublish, SendsAFileBeingWrittenOnlyWhole) {
     Broker broker;
     Machine machine;

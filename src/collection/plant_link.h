@@ -97,7 +97,7 @@ struct Credentials {
 // Reads a credentials file: lines "user=NAME" and "password=SECRET" (blank lines and lines
 // starting with "#" are skipped). Fails with PlantLinkError when the file is not a regular
 // file, when anyone but its owner may read, write or run it (any group or other permission
-// bit), when it cannot be read, and when a line is neither or user or password is missing.
+// bit), when it cannot be read, when a line is neither of the two, and when one is missing.
 // A message names the file and the line's number, never what a line holds.
 [[nodiscard]] Credentials read_credentials(const std::filesystem::path& file);
 

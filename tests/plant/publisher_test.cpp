@@ -320,38 +320,57 @@ std::string run(const std::vector<std::string>& argv, const fs::path& dir) {
 
 TEST(SheetPublish, ReachesATlsBrokerOnlyThroughItsCertificate) {
     TempDir dir;
-    const auto openssl = program("openssl");
-    write_file(dir.path() / "broker.ext", "subjectAltName=IP:127.0.0.1\n");
-    for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
-             {openssl, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-              "ca.key", "-out", "ca.crt", "-days", "2", "-subj", "/CN=plant test CA"},
-             {openssl, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-              "other.key", "-out", "other.crt", "-days", "2", "-subj", "/CN=another CA"},
-             {openssl, "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-              "broker.key", "-out", "broker.csr", "-subj", "/CN=127.0.0.1"},
-             {openssl, "x509", "-req", "-in", "broker.csr", "-CA", "ca.crt", "-CAkey", "ca.key", "-CAcreateserial",
-              "-out", "broker.crt", "-days", "2", "-extfile", "broker.ext"}})
-        ASSERT_EQ(run(step, dir.path()), "");
     const fs::path& d = dir.path();
-    Broker broker("allow_anonymous true\ncafile " + (d / "ca.crt").string() + "\ncertfile " +
-                  (d / "broker.crt").string() + "\nkeyfile " + (d / "broker.key").string() + "\n");
+    const auto openssl = program("openssl");
+    const std::vector<std::string> key = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+    auto ca = [&](const std::string& name) {
+        std::vector<std::string> step = {openssl, "req", "-x509"};
+        step.insert(step.end(), key.begin(), key.end());
+        step.insert(step.end(),
+                    {"-keyout", name + ".key", "-out", name + ".crt", "-days", "2", "-subj", "/CN=" + name});
+        return run(step, d);
+    };
+    // A broker's certificate signed by the test's CA, for the address it is reached at.
+    auto certificate = [&](const std::string& name, const std::string& address) {
+        write_file(d / (name + ".ext"), "subjectAltName=IP:" + address + "\n");
+        std::vector<std::string> request = {openssl, "req"};
+        request.insert(request.end(), key.begin(), key.end());
+        request.insert(request.end(), {"-keyout", name + ".key", "-out", name + ".csr", "-subj", "/CN=" + address});
+        const std::string failed = run(request, d);
+        return failed.empty() ? run({openssl, "x509", "-req", "-in", name + ".csr", "-CA", "ca.crt", "-CAkey", "ca.key",
+                                     "-CAcreateserial", "-out", name + ".crt", "-days", "2", "-extfile", name + ".ext"},
+                                    d)
+                              : failed;
+    };
+    ASSERT_EQ(ca("ca"), "");
+    ASSERT_EQ(ca("other"), "");
+    ASSERT_EQ(certificate("broker", "127.0.0.1"), "");
+    ASSERT_EQ(certificate("elsewhere", "10.9.9.9"), "");
+    auto tls_broker = [&](const std::string& name) {
+        return std::make_unique<Broker>("allow_anonymous true\ncafile " + (d / "ca.crt").string() + "\ncertfile " +
+                                        (d / (name + ".crt")).string() + "\nkeyfile " + (d / (name + ".key")).string() +
+                                        "\n");
+    };
 
     struct Row {
         const char* name;
-        std::string ca;
+        const char* certificate;  // the broker's
+        const char* ca;           // the publisher's
         bool runs;
     };
     const Row rows[] = {
-        {"the broker's CA", (d / "ca.crt").string(), true},
-        {"another CA", (d / "other.crt").string(), false},  // no switch lets it pass
+        {"the broker's CA", "broker", "ca.crt", true},
+        {"another CA", "broker", "other.crt", false},                  // no switch lets it pass
+        {"another host's certificate", "elsewhere", "ca.crt", false},  // its name is checked too
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        const auto broker = tls_broker(row.certificate);
         Machine machine;
         write_file(machine.sheets / "MAC01_1d.csv", "over TLS\n");
-        machine.start(broker.url(true), {"--ca", row.ca});
+        machine.start(broker->url(true), {"--ca", (d / row.ca).string()});
         if (row.runs) {
-            MqttSettings settings = Reader::settings(broker, std::nullopt);
+            MqttSettings settings = Reader::settings(*broker, std::nullopt);
             settings.broker.tls = true;
             settings.ca_file = d / "ca.crt";
             Reader reader(settings, kPrefix + "/#");

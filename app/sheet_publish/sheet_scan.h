@@ -1,6 +1,9 @@
 // The sheets of one machine in its folders, seen whole: a file is taken once its size and
 // times have stood still for the settle time (or were already that old), and read again
 // when they changed while it was read, so a file still being written is never taken half.
+//
+// FIXME: a sheet removed while no publisher ran stays on the broker: the example ACL lets a
+// publisher read nothing, so it cannot learn what the broker still holds.
 #pragma once
 
 #include <chrono>

@@ -1,5 +1,5 @@
 # What `cmake --install` puts where, and the Debian package of it (`make package`).
-#   bin/                      qel-panel, qel-chart-view
+#   bin/                      qel-panel, qel-chart-view, qel-sheet-publish
 #   lib/, include/qel/        the Qt-free libraries (static) and their headers, as
 #                             "folder/file.h" below include/qel
 #   lib/cmake/QelMainPicture/ find_package(QelMainPicture): QelMainPicture::QelMainPicture,
@@ -35,7 +35,7 @@ install(FILES packaging/qel-panel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES packaging/qel-panel@.service DESTINATION lib/systemd/system)
 install(FILES packaging/qel-panel.default DESTINATION ${QEL_SHARE_DIR})
 if(TARGET qel-panel)
-  install(TARGETS qel-panel qel-chart-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS qel-panel qel-chart-view qel-sheet-publish RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 # The Debian package: its dependencies are what dpkg-shlibdeps finds the programs need.

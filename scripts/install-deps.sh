@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-webengine-dev libgl-dev fonts-dejavu-core clang-format
-          clang libclang-rt-14-dev dpkg-dev file)
+          clang libclang-rt-14-dev dpkg-dev file libmosquitto-dev mosquitto)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,280 @@
+#include "collection/mqtt_client.h"
+
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace qel {
+
+namespace {
+
+constexpr std::chrono::seconds kFirstRetry{1};
+constexpr std::chrono::seconds kLongestRetry{30};
+constexpr int kLoopMs = 100;  // how soon the thread sees a request to stop
+
+std::once_flag g_library;
+
+std::string failure(int rc, int error_number) {
+    switch (rc) {
+        case MOSQ_ERR_ERRNO: return std::strerror(error_number);
+        case MOSQ_ERR_EAI: return "host not found";
+        case MOSQ_ERR_TLS:
+            return "TLS failed (the broker's certificate does not check out against the CA file, or the broker does "
+                   "not speak TLS)";
+        case MOSQ_ERR_CONN_LOST: return "closed by the broker";
+        default: return mosquitto_strerror(rc);
+    }
+}
+
+}  // namespace
+
+struct MqttClient::Impl {
+    struct Event {
+        enum Kind { arrived, state, refused } kind = state;
+        std::optional<MqttMessage> message;
+        bool connected = false;
+        std::string reason;
+    };
+
+    MqttSettings settings;
+    Callbacks callbacks;
+    std::atomic<bool> connected{false};
+    mosquitto* mosq = nullptr;
+    int wakeup = -1;  // eventfd: events wait
+
+    std::mutex mutex;
+    std::condition_variable changed;  // stopping, a publication acknowledged, the connection lost
+    std::deque<Event> events;
+    std::vector<std::string> subscriptions;
+    std::string refusal;  // the broker's reason when it refused the connection
+    std::chrono::seconds retry = kFirstRetry;
+    std::atomic<bool> stopping{false};
+    std::atomic<unsigned long long> handed{0}, acked{0};
+    std::thread thread;
+
+    Impl(MqttSettings s, Callbacks c) : settings(std::move(s)), callbacks(std::move(c)) {}
+
+    void post(Event event) {
+        {
+            std::lock_guard lock(mutex);
+            events.push_back(std::move(event));
+        }
+        const uint64_t one = 1;
+        [[maybe_unused]] auto n = ::write(wakeup, &one, sizeof one);
+    }
+
+    void on_connect(int reason) {
+        if (reason != 0) {
+            std::lock_guard lock(mutex);
+            refusal = mosquitto_reason_string(reason);
+            return;
+        }
+        std::vector<std::string> patterns;
+        {
+            std::lock_guard lock(mutex);
+            retry = kFirstRetry;
+            refusal.clear();
+            patterns = subscriptions;
+        }
+        for (const auto& pattern : patterns) mosquitto_subscribe_v5(mosq, nullptr, pattern.c_str(), 1, 0, nullptr);
+        connected = true;
+        post({Event::state, std::nullopt, true, {}});
+    }
+
+    void on_message(const mosquitto_message& m, const mosquitto_property* properties) {
+        MqttMessage message;
+        message.topic = m.topic;
+        if (m.payloadlen > 0) message.payload.assign(static_cast<const char*>(m.payload), m.payloadlen);
+        message.retained = m.retain;
+        char* type = nullptr;
+        if (mosquitto_property_read_string(properties, MQTT_PROP_CONTENT_TYPE, &type, false)) {
+            message.content_type = type;
+            std::free(type);
+        }
+        post({Event::arrived, std::move(message), false, {}});
+    }
+
+    void on_published(int reason) {
+        if (reason >= 128) post({Event::refused, std::nullopt, false, mosquitto_reason_string(reason)});
+        ++acked;
+        std::lock_guard lock(mutex);
+        changed.notify_all();
+    }
+
+    // Waits before the next attempt; false when asked to stop meanwhile.
+    bool wait_to_retry() {
+        std::unique_lock lock(mutex);
+        const auto wait = retry;
+        retry = std::min(retry * 2, kLongestRetry);
+        return !changed.wait_for(lock, wait, [&] { return stopping.load(); });
+    }
+
+    void run() {
+        const auto& broker = settings.broker;
+        while (!stopping) {
+            {
+                std::lock_guard lock(mutex);
+                refusal.clear();
+            }
+            // FIXME: a host that does not answer holds the thread here, and so a stop, until the
+            // system gives up on the connect.
+            int rc = mosquitto_connect_bind_v5(mosq, broker.host.c_str(), broker.port, settings.keep_alive_seconds,
+                                               nullptr, nullptr);
+            int error_number = errno;
+            const bool reached = rc == MOSQ_ERR_SUCCESS;
+            while (rc == MOSQ_ERR_SUCCESS && !stopping) {
+                rc = mosquitto_loop(mosq, kLoopMs, 1);
+                error_number = errno;
+            }
+            if (stopping) break;
+            const bool had_session = connected.exchange(false);
+            std::string reason = failure(rc, error_number);
+            {
+                std::lock_guard lock(mutex);
+                if (reached && !refusal.empty()) reason = "refused: " + refusal;
+                changed.notify_all();
+            }
+            post({Event::state, std::nullopt, false, had_session ? "connection lost: " + reason : reason});
+            if (!wait_to_retry()) break;
+        }
+        if (connected.exchange(false)) {
+            // A DISCONNECT, so the broker drops the will; bounded, the broker may be gone.
+            mosquitto_disconnect_v5(mosq, 0, nullptr);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (mosquitto_loop(mosq, kLoopMs, 1) == MOSQ_ERR_SUCCESS && std::chrono::steady_clock::now() < until) {}
+        }
+    }
+
+    void end() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            changed.notify_all();
+        }
+        if (thread.joinable()) thread.join();
+    }
+
+    ~Impl() {
+        end();
+        if (mosq) mosquitto_destroy(mosq);
+        if (wakeup >= 0) ::close(wakeup);
+    }
+};
+
+MqttClient::MqttClient(MqttSettings settings, Callbacks callbacks)
+    : m(std::make_unique<Impl>(std::move(settings), std::move(callbacks))) {
+    auto& s = m->settings;
+    if (s.keep_alive_seconds < 5)
+        throw PlantLinkError("keep-alive of " + std::to_string(s.keep_alive_seconds) + " s: at least 5 s");
+    if (s.broker.tls) {
+        if (s.ca_file.empty()) throw PlantLinkError("broker '" + broker_url(s.broker) + "': TLS needs a CA file");
+        if (!std::ifstream(s.ca_file)) throw PlantLinkError("CA file '" + s.ca_file.string() + "': cannot be read");
+    }
+    std::call_once(g_library, [] { mosquitto_lib_init(); });
+    m->wakeup = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m->wakeup < 0) throw PlantLinkError(std::string("MQTT client: ") + std::strerror(errno));
+    m->mosq = mosquitto_new(nullptr, true, m.get());
+    if (!m->mosq) throw PlantLinkError(std::string("MQTT client: ") + std::strerror(errno));
+    mosquitto_int_option(m->mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    mosquitto_threaded_set(m->mosq, true);
+    if (s.broker.tls) {
+        mosquitto_tls_set(m->mosq, s.ca_file.c_str(), nullptr, nullptr, nullptr, nullptr);
+        mosquitto_tls_opts_set(m->mosq, 1 /* SSL_VERIFY_PEER */, nullptr, nullptr);
+    }
+    if (s.credentials) {
+        mosquitto_username_pw_set(m->mosq, s.credentials->user.c_str(), s.credentials->password.c_str());
+        s.credentials.reset();  // libmosquitto holds its own copy
+    }
+    if (s.will)
+        mosquitto_will_set_v5(m->mosq, s.will->topic.c_str(), static_cast<int>(s.will->payload.size()),
+                              s.will->payload.data(), 1, true, nullptr);
+    mosquitto_connect_v5_callback_set(m->mosq, [](mosquitto*, void* self, int reason, int, const mosquitto_property*) {
+        static_cast<Impl*>(self)->on_connect(reason);
+    });
+    mosquitto_message_v5_callback_set(
+        m->mosq, [](mosquitto*, void* self, const mosquitto_message* message, const mosquitto_property* properties) {
+            static_cast<Impl*>(self)->on_message(*message, properties);
+        });
+    mosquitto_publish_v5_callback_set(m->mosq, [](mosquitto*, void* self, int, int reason, const mosquitto_property*) {
+        static_cast<Impl*>(self)->on_published(reason);
+    });
+    m->thread = std::thread([this] { m->run(); });
+}
+
+MqttClient::~MqttClient() = default;
+
+bool MqttClient::publish(const std::string& topic, std::string_view payload, const MqttPublication& how) {
+    if (!m->connected || payload.size() > MQTT_MAX_PAYLOAD) return false;
+    mosquitto_property* properties = nullptr;
+    if (how.sheet) mosquitto_property_add_string(&properties, MQTT_PROP_CONTENT_TYPE, kSheetContentType.data());
+    if (how.expiry_seconds)
+        mosquitto_property_add_int32(&properties, MQTT_PROP_MESSAGE_EXPIRY_INTERVAL, *how.expiry_seconds);
+    // Counted first: the acknowledgement may come before the call returns.
+    ++m->handed;
+    const int rc = mosquitto_publish_v5(m->mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                                        payload.data(), 1, how.retained, properties);
+    mosquitto_property_free_all(&properties);
+    if (rc != MOSQ_ERR_SUCCESS) --m->handed;
+    return rc == MOSQ_ERR_SUCCESS;
+}
+
+void MqttClient::subscribe(const std::string& pattern) {
+    {
+        std::lock_guard lock(m->mutex);
+        m->subscriptions.push_back(pattern);
+    }
+    if (m->connected) mosquitto_subscribe_v5(m->mosq, nullptr, pattern.c_str(), 1, 0, nullptr);
+}
+
+bool MqttClient::connected() const { return m->connected; }
+
+bool MqttClient::acknowledged() const { return m->acked.load() >= m->handed.load(); }
+
+bool MqttClient::finish(std::chrono::milliseconds wait) {
+    bool all = false;
+    {
+        std::unique_lock lock(m->mutex);
+        all = m->changed.wait_for(lock, wait, [&] { return acknowledged() || !m->connected; }) && acknowledged();
+    }
+    m->end();
+    return all;
+}
+
+int MqttClient::descriptor() const { return m->wakeup; }
+
+void MqttClient::dispatch() {
+    uint64_t count = 0;
+    [[maybe_unused]] auto n = ::read(m->wakeup, &count, sizeof count);
+    std::deque<Impl::Event> events;
+    {
+        std::lock_guard lock(m->mutex);
+        events.swap(m->events);
+    }
+    for (auto& event : events) {
+        switch (event.kind) {
+            case Impl::Event::arrived:
+                if (m->callbacks.message) m->callbacks.message(*event.message);
+                break;
+            case Impl::Event::state:
+                if (m->callbacks.state) m->callbacks.state(event.connected, event.reason);
+                break;
+            case Impl::Event::refused:
+                if (m->callbacks.refused) m->callbacks.refused(event.reason);
+                break;
+        }
+    }
+}
+
+}  // namespace qel

@@ -54,6 +54,8 @@ private:
     const ControlClass* m_base;
 };
 
+class MemberHost;
+
 class Control {
 public:
     // A control of the kind named `kind`, built on Control (the library's pictures).
@@ -68,6 +70,9 @@ public:
     [[nodiscard]] static const ControlClass& descriptor();
     [[nodiscard]] const ControlClass& control_class() const { return *m_class; }
     [[nodiscard]] const std::string& kind() const { return m_class->name(); }
+    // The member table of a library control (the pictures, the window parts, the chart
+    // view); nullptr for the panel's own controls, which have properties only.
+    [[nodiscard]] virtual const MemberHost* member_host() const { return nullptr; }
     // "Wert(12)" for an array member, else the base name.
     [[nodiscard]] const std::string& name() const { return m_name; }
     [[nodiscard]] const std::string& base_name() const { return m_base_name; }

@@ -102,7 +102,7 @@ Json control_json(const Control& control, LanguageTexts* texts) {
         j.add(p.name, property_json(control, p, texts));
     }
     // The members of the library's own controls that keep a value.
-    if (const auto* owner = dynamic_cast<const MemberHost*>(&control))
+    if (const MemberHost* owner = control.member_host())
         for (const Member& m : owner->members())
             if (m.stored && !control.has(m.name)) j.add(m.name, json_of(m.value));
     if (extra) extra->add(j, control);

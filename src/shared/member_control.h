@@ -195,6 +195,7 @@ class MemberControlOf : public Base, public MemberHost {
 public:
     template <class... Args>
     explicit MemberControlOf(Module& module, Args&&... args) : Base(std::forward<Args>(args)...), MemberHost(module) {}
+    [[nodiscard]] const MemberHost* member_host() const override { return this; }
 
 protected:
     using MemberHost::module;

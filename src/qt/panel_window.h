@@ -8,6 +8,7 @@
 
 namespace qel {
 
+class PanelPump;
 class PanelRuntime;
 
 // The room a framed window's picture has on a screen whose available space is
@@ -24,7 +25,9 @@ class Simulator;
 // no host yet, after the picture width was chosen for the screen (a width fixed in
 // Runtime.ini that does not fit is warned about on standard error). simulator may be
 // nullptr; it is stepped once a second. fullscreen: a kiosk window over the whole
-// screen, the picture centred on it.
-int run_panel_window(PanelRuntime& runtime, int argc, char** argv, Simulator* simulator, bool fullscreen = false);
+// screen, the picture centred on it. pump: the timers' schedule (a test's, on its own
+// clock); nullptr: the window's own on the steady clock.
+int run_panel_window(PanelRuntime& runtime, int argc, char** argv, Simulator* simulator, bool fullscreen = false,
+                     PanelPump* pump = nullptr);
 
 }  // namespace qel

@@ -200,9 +200,25 @@ Control* PanelRuntime::find(std::string_view path) const {
 }
 
 bool PanelRuntime::click(std::string_view path) {
-    auto* key = dynamic_cast<Key*>(find(path));
-    if (!key) return false;
-    key->press();
+    const Control* key = find(path);
+    return key && click(*key);
+}
+
+bool PanelRuntime::click(const Control& key) {
+    // Found by identity, never dereferenced first: a control of a tree that was built
+    // anew since the view was taken is no longer there.
+    Key* found = nullptr;
+    if (m_host) {
+        std::vector<Control*> todo{m_host.get()};
+        while (!todo.empty() && !found) {
+            Control* c = todo.back();
+            todo.pop_back();
+            if (c == &key) found = dynamic_cast<Key*>(c);
+            for (const auto& child : c->children()) todo.push_back(child.get());
+        }
+    }
+    if (!found) return false;
+    found->press();
     settle();
     return true;
 }

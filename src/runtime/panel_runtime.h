@@ -88,6 +88,9 @@ public:
     [[nodiscard]] Control* find(std::string_view path) const;
     // Presses the key at path, then pending events run; false when there is no key there.
     bool click(std::string_view path);
+    // Presses key, a control of the shown tree as a view handed it out; false when it is
+    // no key of the tree (any more).
+    bool click(const Control& key);
     // The shown picture's footer raises TasteClick(key); then, when the key's
     // KeyScreen is a screen (not 10000), OpenPicture of it; pending events run.
     // A key not in use does nothing (false).

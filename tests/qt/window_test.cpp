@@ -28,6 +28,7 @@
 #include "pixels.h"
 #include "qt/help_overlay.h"
 #include "qt/overlay_painter.h"
+#include "qt/panel_pump.h"
 #include "qt/panel_window.h"
 #include "qt/renderer.h"
 #include "qt/runtime_view.h"
@@ -86,24 +87,40 @@ fs::path demo_copy(const std::string& name, bool standard = true) {
 
 using Steps = std::vector<std::function<void(QWidget*)>>;
 
+// The window's timers on simulated time: before each step a tenth of a second passes on
+// their clock, and those that fell due run.
+struct SimulatedTime {
+    static constexpr double kStep = 0.1;
+    double seconds = 0;
+    PanelPump pump{{}, [this] { return seconds; }};
+    // The runtime's clock (a date-time) moves with it from start on.
+    void drive(PanelRuntime& rt, double start) {
+        rt.set_clock([this, start] { return start + seconds / 86400; });
+    }
+};
+
 // Opens the window (a kiosk window when fullscreen); each step runs once the window has
 // settled from the one before, the first once the runtime has started. True when every
 // step ran.
-bool run_steps(PanelRuntime& rt, const Steps& steps, bool fullscreen = false) {
+bool run_steps(PanelRuntime& rt, const Steps& steps, bool fullscreen = false, SimulatedTime* time = nullptr) {
     size_t next = 0;
+    SimulatedTime own;
+    SimulatedTime& simulated = time ? *time : own;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         QWidget* w = panel_window();
         if (!w || (!rt.host() && next == 0)) return;
+        simulated.seconds += SimulatedTime::kStep;
+        simulated.pump.tick();
         if (next < steps.size()) {
             steps[next++](w);
             return;
         }
         w->close();
     });
-    driver.start(100);
+    driver.start(1);  // a millisecond between steps lets the window system's own events through
     QTimer::singleShot(20000, [] { QApplication::quit(); });  // never hang the test run
-    run_panel_window(rt, 0, nullptr, nullptr, fullscreen);
+    run_panel_window(rt, 0, nullptr, nullptr, fullscreen, &simulated.pump);
     return next == steps.size();
 }
 
@@ -221,6 +238,8 @@ public:
 
 TEST(PanelWindow, RepaintsOnlyWhatChanged) {
     PanelRuntime rt(load_project(demo_copy("qel-qt-window-repaint")));
+    SimulatedTime time;
+    time.drive(rt, 46000 + 10 * 3600 / 86400.0);
     PaintRecorder recorder;
     QRegion header_extras;  // the clock and the freshness mark, which move with the time
     QRect key_rect, far_rect;
@@ -257,7 +276,7 @@ TEST(PanelWindow, RepaintsOnlyWhatChanged) {
         EXPECT_TRUE((recorder.painted - header_extras - QRegion(key_rect)).isEmpty()) << "and only it";
         EXPECT_FALSE(recorder.painted.intersects(far_rect));
     }});
-    EXPECT_TRUE(run_steps(rt, steps));
+    EXPECT_TRUE(run_steps(rt, steps, false, &time));
 }
 
 // The picture's corner on the window: a kiosk window larger than the picture centres it.
@@ -312,7 +331,7 @@ TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
             EXPECT_EQ(web->geometry(), renderer.rect_of(view, *browser).translated(at).toAlignedRect());
 
             bool overlay_seen = false;
-            QTimer::singleShot(300, [&] {
+            QTimer::singleShot(0, [&] {  // runs inside the help, which press() waits for
                 QWidget* overlay = nullptr;
                 for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                     if (child->isVisible() && child->objectName() != "qel-chart-view") overlay = child;

@@ -187,8 +187,7 @@ int run(int argc, char** argv) {
         panel.set_clock([sim = simulator.get()] { return sim->now(); });
         // Started without a script, the panel opens on the shift that is running now,
         // as on the machine, so its figures move.
-        if (o.script.empty())
-            panel.variables().define("Ch-1.intern<.angewaehlteschicht>", qel::Value(simulator->running_shift()));
+        if (o.script.empty()) panel.open_on_shift(simulator->running_shift());
     }
 
     if (window) return qel::run_panel_window(panel, argc, argv, simulator.get(), o.fullscreen);

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         simulator = std::make_unique<qel::Simulator>(config, qel::local_now_serial());
         simulator->write_archive();
         simulator->step(0);
-        panel.variables().define("Ch-1.intern<.angewaehlteschicht>", qel::Value(simulator->running_shift()));
+        panel.open_on_shift(simulator->running_shift());
     }
     QApplication app(argc, argv);
     qel::bench::FirstFrame frame(

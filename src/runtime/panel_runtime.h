@@ -110,6 +110,21 @@ public:
     // of "C:\WexolQEL\WQel.ini" [GENERAL] ArchivMaxAgeInDays (missing or negative: 150).
     std::vector<ArchivedShift> archived_shifts();
 
+    // What the front end shows of the HMI variables, read afresh at each call. The picture
+    // width (parameter<.aufloesung>; 1280 when it cannot be read).
+    [[nodiscard]] int picture_width();
+    // The direction the picture is built with (Ch-1.param_client<.arabisch>; the current
+    // language's when it is empty or cannot be read).
+    [[nodiscard]] bool right_to_left();
+    // The designation of the current machine (parameter<.maschinenbez_N> of
+    // Ch-1.intern<.aktuelle_maschine>); "" when either cannot be read.
+    [[nodiscard]] std::string machine_designation();
+    // The panel's date format (Ch-1.param_client<.formatdatum>; 1 when it is empty or
+    // cannot be read), as format_date() takes it.
+    [[nodiscard]] int date_format();
+    // The shift the picture shows when it starts (Ch-1.intern<.angewaehlteschicht>).
+    void open_on_shift(int shift);
+
     // The footer and the selector of the shown picture (nullptr when there is none).
     [[nodiscard]] Footer* footer_control() const;
     [[nodiscard]] ShiftSelect* selector() const;

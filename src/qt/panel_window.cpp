@@ -33,26 +33,22 @@
 #include "qt/repaint_plan.h"
 #include "qt/runtime_view.h"
 #include "qt/web_view.h"
+#include "qt/window_front_end.h"
 #include "runtime/panel_runtime.h"
 
 namespace qel {
 
 namespace {
 
-class PanelWidget : public QWidget {
+class PanelWidget : public QWidget, public WindowFrontEnd::Window {
 public:
-    PanelWidget(PanelRuntime& runtime, Simulator* simulator, bool fullscreen, PanelPump& pump)
-        : m_runtime(runtime), m_simulator(simulator), m_fullscreen(fullscreen), m_pump(pump) {
+    PanelWidget(PanelRuntime& runtime, WindowFrontEnd& front_end, Simulator* simulator, bool fullscreen,
+                PanelPump& pump)
+        : m_runtime(runtime), m_front_end(front_end), m_simulator(simulator), m_fullscreen(fullscreen), m_pump(pump) {
         setWindowTitle(QStringLiteral("QEL panel"));
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
-        m_runtime.paths().on_open_picture = [this](int16_t screen) { m_requested_screen = screen; };
-        m_runtime.module().services.browsers = &m_web_views;
-        m_runtime.help().show = [this](const std::string&, const std::string& text) {
-            update();  // the help key shows pressed beneath the overlay
-            run_help_overlay(*this, text, m_runtime.texts(), m_runtime.config().twips_x, m_runtime.config().twips_y,
-                             origin());
-        };
+        m_front_end.serve(this);
 
         // The pump holds every timer's schedule; one Qt timer wakes it when the next is due.
         m_wake.setSingleShot(true);
@@ -98,8 +94,7 @@ public:
     }
 
     ~PanelWidget() override {
-        m_runtime.module().services.browsers = &m_runtime.browsers();
-        m_runtime.help().show = nullptr;
+        m_front_end.serve(nullptr);
         // The pump may outlive the window (a test's): it keeps nothing of it.
         m_pump.on_wake({});
         for (const PumpTimer t : {PumpTimer::Settle, PumpTimer::Poll, PumpTimer::Clock, PumpTimer::Simulator}) {
@@ -107,6 +102,16 @@ public:
             m_pump.on(t, {});
         }
     }
+
+    // The library asks for another screen during a call into the runtime; the window
+    // changes to it once the call has returned.
+    void open_picture(int16_t screen) override { m_requested_screen = screen; }
+    void show_help(const std::string& text) override {
+        update();  // the help key shows pressed beneath the overlay
+        run_help_overlay(*this, text, m_runtime.texts(), m_runtime.config().twips_x, m_runtime.config().twips_y,
+                         origin());
+    }
+    BrowserFactory& browsers() override { return m_web_views; }
 
 protected:
     // Paints what the event's region holds (the painter is clipped to it): the tree
@@ -497,6 +502,7 @@ private:
     }
 
     PanelRuntime& m_runtime;
+    WindowFrontEnd& m_front_end;
     Simulator* m_simulator;
     PanelRenderer m_renderer;
     PanelView m_view;
@@ -529,8 +535,8 @@ QSize picture_room(const QRect& available, const QRect& frame_geometry, const QR
             std::max(0, available.height() - (frame_geometry.height() - geometry.height()))};
 }
 
-int run_panel_window(PanelRuntime& runtime, int argc, char** argv, Simulator* simulator, bool fullscreen,
-                     PanelPump* pump) {
+int run_panel_window(PanelRuntime& runtime, WindowFrontEnd& front_end, int argc, char** argv, Simulator* simulator,
+                     bool fullscreen, PanelPump* pump) {
     std::unique_ptr<QApplication> own;
     if (!QApplication::instance()) {
         prepare_qt_environment();
@@ -546,7 +552,7 @@ int run_panel_window(PanelRuntime& runtime, int argc, char** argv, Simulator* si
         if (!warning.empty()) std::cerr << "qel-panel: " << warning << '\n';
     }
     PanelPump own_pump;
-    PanelWidget window(runtime, simulator, fullscreen, pump ? *pump : own_pump);
+    PanelWidget window(runtime, front_end, simulator, fullscreen, pump ? *pump : own_pump);
     if (fullscreen) {
         // Without a window manager nobody else makes the window cover the screen.
         if (!space.isEmpty()) window.setGeometry(space);
@@ -554,9 +560,7 @@ int run_panel_window(PanelRuntime& runtime, int argc, char** argv, Simulator* si
     } else {
         window.show();
     }
-    const int code = QApplication::exec();
-    runtime.paths().on_open_picture = nullptr;
-    return code;
+    return QApplication::exec();
 }
 
 }  // namespace qel

@@ -13,6 +13,7 @@
 #include "collection/stand_ins.h"
 #include "services/archive.h"
 #include "services/project.h"
+#include "shared/front_end.h"
 #include "shared/module.h"
 
 namespace qel {
@@ -37,11 +38,12 @@ struct Freshness {
 class PanelRuntime {
 public:
     // Defines the [Variables] and sets the screen's twips per pixel; the project's
-    // drives are this runtime's own. gui_messages: where message boxes are shown
-    // (headless: none, every box is answered with OK). Without a picture width in
-    // [Variables], parameter<.aufloesung> is 1280 until fit_screen() chooses one; the
-    // direction variable follows the current language.
-    explicit PanelRuntime(ProjectConfig config, MessageService* gui_messages = nullptr);
+    // drives are this runtime's own. front_end: what shows message boxes, browsers,
+    // other screens and the help (headless: none; every box is answered with OK, the
+    // headless browsers load the pages); it must outlive the runtime. Without a picture
+    // width in [Variables], parameter<.aufloesung> is 1280 until fit_screen() chooses
+    // one; the direction variable follows the current language.
+    explicit PanelRuntime(ProjectConfig config, FrontEnd* front_end = nullptr);
     ~PanelRuntime();
     PanelRuntime(const PanelRuntime&) = delete;
     PanelRuntime& operator=(const PanelRuntime&) = delete;

@@ -32,6 +32,7 @@
 #include "qt/panel_window.h"
 #include "qt/renderer.h"
 #include "qt/runtime_view.h"
+#include "qt/window_front_end.h"
 #include "runtime/panel_runtime.h"
 #include "services/private_profile.h"
 
@@ -102,7 +103,8 @@ struct SimulatedTime {
 // Opens the window (a kiosk window when fullscreen); each step runs once the window has
 // settled from the one before, the first once the runtime has started. True when every
 // step ran.
-bool run_steps(PanelRuntime& rt, const Steps& steps, bool fullscreen = false, SimulatedTime* time = nullptr) {
+bool run_steps(PanelRuntime& rt, WindowFrontEnd& front_end, const Steps& steps, bool fullscreen = false,
+               SimulatedTime* time = nullptr) {
     size_t next = 0;
     SimulatedTime own;
     SimulatedTime& simulated = time ? *time : own;
@@ -120,12 +122,13 @@ bool run_steps(PanelRuntime& rt, const Steps& steps, bool fullscreen = false, Si
     });
     driver.start(1);  // a millisecond between steps lets the window system's own events through
     QTimer::singleShot(20000, [] { QApplication::quit(); });  // never hang the test run
-    run_panel_window(rt, 0, nullptr, nullptr, fullscreen, &simulated.pump);
+    run_panel_window(rt, front_end, 0, nullptr, nullptr, fullscreen, &simulated.pump);
     return next == steps.size();
 }
 
 TEST(PanelWindow, PressesReachKeysFooterAndTheWayBack) {
-    PanelRuntime rt(load_project(demo_copy("qel-qt-window")));
+    WindowFrontEnd front_end(false);  // message boxes answered with OK
+    PanelRuntime rt(load_project(demo_copy("qel-qt-window")), &front_end);
 
     const Steps steps = {
         [&](QWidget* w) {
@@ -167,7 +170,7 @@ TEST(PanelWindow, PressesReachKeysFooterAndTheWayBack) {
             EXPECT_NE(rt.host(), nullptr);
         },
     };
-    EXPECT_TRUE(run_steps(rt, steps));
+    EXPECT_TRUE(run_steps(rt, front_end, steps));
 }
 
 void key(QWidget* w, int k) {
@@ -185,7 +188,8 @@ int error_box_pixels(QWidget* w, PanelRuntime& rt) {
 }
 
 TEST(PanelWindow, EscapeAndTouchesBesideCloseTheSelectorAndTheErrorList) {
-    PanelRuntime rt(load_project(demo_copy("qel-qt-window-escape")));
+    WindowFrontEnd front_end(false);
+    PanelRuntime rt(load_project(demo_copy("qel-qt-window-escape")), &front_end);
     const std::string archive_key = "MainPicture/QEL_MainPictureExtNorm/SchichtTaste(8)";
     auto archive = [&](QWidget* w) {
         PanelRenderer renderer;
@@ -223,7 +227,7 @@ TEST(PanelWindow, EscapeAndTouchesBesideCloseTheSelectorAndTheErrorList) {
             EXPECT_TRUE(rt.errors().open()) << "the display itself stays open: the badge keeps the count";
         },
     };
-    EXPECT_TRUE(run_steps(rt, steps));
+    EXPECT_TRUE(run_steps(rt, front_end, steps));
 }
 
 // The regions the window paints, as its paint events hand them over.
@@ -237,7 +241,8 @@ public:
 };
 
 TEST(PanelWindow, RepaintsOnlyWhatChanged) {
-    PanelRuntime rt(load_project(demo_copy("qel-qt-window-repaint")));
+    WindowFrontEnd front_end(false);
+    PanelRuntime rt(load_project(demo_copy("qel-qt-window-repaint")), &front_end);
     SimulatedTime time;
     time.drive(rt, 46000 + 10 * 3600 / 86400.0);
     PaintRecorder recorder;
@@ -276,7 +281,7 @@ TEST(PanelWindow, RepaintsOnlyWhatChanged) {
         EXPECT_TRUE((recorder.painted - header_extras - QRegion(key_rect)).isEmpty()) << "and only it";
         EXPECT_FALSE(recorder.painted.intersects(far_rect));
     }});
-    EXPECT_TRUE(run_steps(rt, steps, false, &time));
+    EXPECT_TRUE(run_steps(rt, front_end, steps, false, &time));
 }
 
 // The picture's corner on the window: a kiosk window larger than the picture centres it.
@@ -291,7 +296,8 @@ QPointF picture_origin(QWidget* w, PanelRuntime& rt) {
 TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
     for (const bool fullscreen : {false, true}) {
         SCOPED_TRACE(fullscreen ? "kiosk window" : "window");
-        PanelRuntime rt(load_project(demo_copy("qel-qt-window-help", false)));
+        WindowFrontEnd front_end(false);
+        PanelRuntime rt(load_project(demo_copy("qel-qt-window-help", false)), &front_end);
         auto wait = [](int steps) { return Steps(static_cast<size_t>(steps), [](QWidget*) {}); };
         Steps steps = {[&](QWidget* w) {
             // A kiosk screen larger than the picture (the off-screen one is the picture's size).
@@ -360,7 +366,7 @@ TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
             for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                 EXPECT_FALSE(child->isVisible() && child->objectName() != "qel-chart-view") << "the overlay is gone";
         }});
-        EXPECT_TRUE(run_steps(rt, steps, fullscreen));
+        EXPECT_TRUE(run_steps(rt, front_end, steps, fullscreen));
     }
 }
 
@@ -392,7 +398,8 @@ TEST(PanelWindow, AFramedWindowChoosesThePictureForTheRoomItsFrameLeaves) {
 // is what a paint of the whole picture at the same moment shows, across a minute, an
 // hour and a day.
 TEST(PanelWindow, TheTickingClockShowsWhatAWholePaintShows) {
-    PanelRuntime rt(load_project(demo_copy("qel-qt-window-clock")));
+    WindowFrontEnd front_end(false);
+    PanelRuntime rt(load_project(demo_copy("qel-qt-window-clock")), &front_end);
     double now = 46000 + (9 * 3600 + 59 * 60 + 58) / 86400.0;  // 09:59:58 on a day of 2025
     rt.set_clock([&now] { return now; });
     auto shown = [](QWidget* w) {  // what the window's backing store holds
@@ -415,7 +422,7 @@ TEST(PanelWindow, TheTickingClockShowsWhatAWholePaintShows) {
         EXPECT_NE(painted, first) << "the clock moved on";
         EXPECT_EQ(painted, render_panel(rt).copy(header())) << "as a whole paint shows it";
     });
-    EXPECT_TRUE(run_steps(rt, steps));
+    EXPECT_TRUE(run_steps(rt, front_end, steps));
 }
 
 }  // namespace

@@ -106,9 +106,9 @@ public:
     // The library asks for another screen during a call into the runtime; the window
     // changes to it once the call has returned.
     void open_picture(int16_t screen) override { m_requested_screen = screen; }
-    void show_help(const std::string& text) override {
+    void show_help(const std::string& file) override {
         update();  // the help key shows pressed beneath the overlay
-        run_help_overlay(*this, text, m_runtime.texts(), m_runtime.config().twips_x, m_runtime.config().twips_y,
+        run_help_overlay(*this, file, m_runtime.texts(), m_runtime.config().twips_x, m_runtime.config().twips_y,
                          origin());
     }
     BrowserFactory& browsers() override { return m_web_views; }

@@ -14,8 +14,8 @@ void WindowFrontEnd::open_picture(int16_t screen) {
     if (m_window) m_window->open_picture(screen);
 }
 
-void WindowFrontEnd::show_help(const std::string&, const std::string& text) {
-    if (m_window) m_window->show_help(text);
+void WindowFrontEnd::show_help(const std::string& file, const std::string&) {
+    if (m_window) m_window->show_help(file);
 }
 
 std::unique_ptr<Browser> WindowFrontEnd::CreateBrowser(const Control& where) {

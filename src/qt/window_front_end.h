@@ -19,7 +19,7 @@ public:
     public:
         virtual ~Window() = default;
         virtual void open_picture(int16_t screen) = 0;
-        virtual void show_help(const std::string& text) = 0;
+        virtual void show_help(const std::string& file) = 0;
         virtual BrowserFactory& browsers() = 0;
     };
 

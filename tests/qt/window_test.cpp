@@ -345,7 +345,7 @@ TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
                 overlay_seen = true;
                 const std::vector<const LogEntry*> help = rt.log().of_kind("help");
                 ASSERT_FALSE(help.empty());
-                const std::vector<HelpArea> areas = help_areas(to_text(*help.back()->field("text")));
+                const std::vector<HelpArea> areas = help_areas(to_text(*help.back()->field("file")));
                 ASSERT_FALSE(areas.empty());
                 const QImage shown = overlay->grab().toImage();
                 int framed = 0;

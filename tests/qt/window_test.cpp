@@ -21,8 +21,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "pixels.h"
@@ -225,6 +228,32 @@ TEST(PanelWindow, EscapeAndTouchesBesideCloseTheSelectorAndTheErrorList) {
             key(w, Qt::Key_Escape);
             EXPECT_LT(error_box_pixels(w, rt), 100) << "Escape closes it";
             EXPECT_TRUE(rt.errors().open()) << "the display itself stays open: the badge keeps the count";
+        },
+    };
+    EXPECT_TRUE(run_steps(rt, front_end, steps));
+}
+
+// A sheet written on disk reaches its links at once: the store's folder watch wakes the
+// window, long before the slow poll would.
+TEST(PanelWindow, ASheetWrittenOnDiskReachesItsLinksWithoutThePoll) {
+    WindowFrontEnd front_end(false);
+    PanelRuntime rt(load_project(demo_copy("qel-qt-window-sheets")), &front_end);
+    std::string topic;
+    unsigned long before = 0;
+    const Steps steps = {
+        [&](QWidget*) {
+            const std::string_view item = rt.sheets().first_item();
+            topic = std::string(item.substr(0, item.find('!')));
+            ASSERT_FALSE(topic.empty());
+            before = rt.sheets().data_version(topic);
+            std::ofstream(rt.config().sheets / (topic + ".csv"), std::ios::binary) << "1,2,3\n4,5,6\n";
+        },
+        [&](QWidget*) {
+            QElapsedTimer waited;  // for the kernel's note of the change, not for a timer
+            waited.start();
+            while (rt.sheets().data_version(topic) == before && waited.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            EXPECT_NE(rt.sheets().data_version(topic), before);
         },
     };
     EXPECT_TRUE(run_steps(rt, front_end, steps));

@@ -381,10 +381,15 @@ private:
     void watch_sheets() {
         const int descriptor = m_runtime.sheets().change_descriptor();
         if (!m_sheets_changed || m_sheets_changed->socket() != descriptor) {
-            m_sheets_changed.reset();
+            // Later: this may run inside the old notifier's own signal.
+            if (m_sheets_changed) {
+                m_sheets_changed->setEnabled(false);
+                m_sheets_changed->deleteLater();
+            }
+            m_sheets_changed = nullptr;
             if (descriptor < 0) return;
-            m_sheets_changed = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
-            connect(m_sheets_changed.get(), &QSocketNotifier::activated, this, [this] {
+            m_sheets_changed = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+            connect(m_sheets_changed, &QSocketNotifier::activated, this, [this] {
                 m_sheets_changed->setEnabled(false);
                 refresh();
                 watch_sheets();
@@ -508,8 +513,8 @@ private:
     PanelView m_view;
     bool m_fullscreen;
     PanelPump& m_pump;
-    QTimer m_wake;  // the pump's next due timer
-    std::unique_ptr<QSocketNotifier> m_sheets_changed;
+    QTimer m_wake;                                // the pump's next due timer
+    QSocketNotifier* m_sheets_changed = nullptr;  // the store's folder watch is readable (a child)
     PanelInput m_input{m_runtime};
     RepaintPlan m_plan;
     bool m_busy = false;

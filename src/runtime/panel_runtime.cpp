@@ -225,8 +225,11 @@ Control* PanelRuntime::find(std::string_view path) const {
 }
 
 bool PanelRuntime::click(std::string_view path) {
-    const Control* key = find(path);
-    return key && click(*key);
+    auto* key = dynamic_cast<Key*>(find(path));
+    if (!key) return false;
+    key->press();
+    settle();
+    return true;
 }
 
 bool PanelRuntime::click(const Control& key) {

@@ -24,6 +24,7 @@
 #include "qt/gui_messages.h"
 #include "qt/panel_window.h"
 #include "qt/snapshot.h"
+#include "qt/window_front_end.h"
 #include "runtime/dump.h"
 #include "runtime/panel_runtime.h"
 #include "runtime/script.h"
@@ -187,21 +188,20 @@ int run(int argc, char** argv) {
         }
     }
 
-    std::unique_ptr<qel::MessageService> gui_messages;
+    std::unique_ptr<qel::WindowFrontEnd> front_end;
     if (window) {
         qel::prepare_qt_environment();
-        gui_messages = qel::make_gui_messages();
+        front_end = std::make_unique<qel::WindowFrontEnd>();
     }
-    qel::PanelRuntime panel(config, gui_messages.get());
+    qel::PanelRuntime panel(config, front_end.get());
     if (simulator) {
         panel.set_clock([sim = simulator.get()] { return sim->now(); });
         // Started without a script, the panel opens on the shift that is running now,
         // as on the machine, so its figures move.
-        if (o.script.empty())
-            panel.variables().define("Ch-1.intern<.angewaehlteschicht>", qel::Value(simulator->running_shift()));
+        if (o.script.empty()) panel.open_on_shift(simulator->running_shift());
     }
 
-    if (window) return qel::run_panel_window(panel, argc, argv, simulator.get(), o.fullscreen);
+    if (window) return qel::run_panel_window(panel, *front_end, argc, argv, simulator.get(), o.fullscreen);
 
     int code = 0;
     if (!o.script.empty()) {

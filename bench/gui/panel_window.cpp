@@ -10,6 +10,7 @@
 #include "first_frame.h"
 #include "qt/gui_messages.h"
 #include "qt/panel_window.h"
+#include "qt/window_front_end.h"
 #include "runtime/panel_runtime.h"
 #include "services/project.h"
 
@@ -25,18 +26,18 @@ int main(int argc, char** argv) {
     // The order qel-panel keeps: project, Qt's settings, runtime, simulator, window.
     const qel::ProjectConfig config = qel::load_project(project);
     qel::prepare_qt_environment();
-    const std::unique_ptr<qel::MessageService> messages = qel::make_gui_messages();
-    qel::PanelRuntime panel(config, messages.get());
+    qel::WindowFrontEnd front_end;
+    qel::PanelRuntime panel(config, &front_end);
     std::unique_ptr<qel::Simulator> simulator;
     if (o.has("--simulate")) {
         simulator = std::make_unique<qel::Simulator>(config, qel::local_now_serial());
         simulator->write_archive();
         simulator->step(0);
-        panel.variables().define("Ch-1.intern<.angewaehlteschicht>", qel::Value(simulator->running_shift()));
+        panel.open_on_shift(simulator->running_shift());
     }
     QApplication app(argc, argv);
     qel::bench::FirstFrame frame(
         o.since_ns, [&] { return panel.host() != nullptr; }, o.linger_s);
     app.installEventFilter(&frame);
-    return qel::run_panel_window(panel, argc, argv, simulator.get());
+    return qel::run_panel_window(panel, front_end, argc, argv, simulator.get());
 }

@@ -320,14 +320,21 @@ std::string two(int v) {
     std::snprintf(buf, sizeof buf, "%02d", v);
     return buf;
 }
+}  // namespace
 
-// The calendar date of a value; Overflow (6) for a number that is no date of the platform.
 CivilDate civil_of(const Value& date) {
     double serial = to_double(date);
     if (!(serial > kFirstDate - 1.0 && serial < kLastDate + 1.0)) raise(err::Overflow);
     return civil_from_serial(serial);
 }
-}  // namespace
+
+std::string format_date(const CivilDate& d, int date_format) {
+    char buf[32];
+    if (date_format == 1) std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.day, d.month, d.year);
+    else if (date_format == 2) std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", d.year, d.month, d.day);
+    else std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", d.month, d.day, d.year);
+    return buf;
+}
 
 std::string format_dd(const Value& date) { return two(civil_of(date).day); }
 std::string format_mm(const Value& date) { return two(civil_of(date).month); }

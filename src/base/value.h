@@ -184,6 +184,10 @@ struct CivilDate {
 [[nodiscard]] std::string format_dd(const Value& date);
 [[nodiscard]] std::string format_mm(const Value& date);
 [[nodiscard]] std::string format_yyyy(const Value& date);
+// The calendar date of a date value as format_dd() reads it (Overflow (6) alike).
+[[nodiscard]] CivilDate civil_of(const Value& date);
+// A date in the panel's date formats: 1 "14.06.2024", 2 "2024/06/14", any other "06-14-2024".
+[[nodiscard]] std::string format_date(const CivilDate& date, int date_format);
 
 // Values as compared by the library: numerically when both sides are numeric
 // (Empty counts as 0 against a number), as text otherwise.

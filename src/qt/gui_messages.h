@@ -9,8 +9,8 @@
 namespace qel {
 
 // Message boxes shown modal with an OK button; MsgBox returns when the operator
-// closed the box. Pass it to PanelRuntime as gui_messages. Needs a QApplication
-// when a box is shown.
+// closed the box (the window's front end shows its boxes with them). Needs a
+// QApplication when a box is shown.
 [[nodiscard]] std::unique_ptr<MessageService> make_gui_messages();
 
 // Call before the QApplication is created: keeps Qt's OpenGL integration unloaded.

@@ -8,40 +8,47 @@
 #include <QScreen>
 #include <QWidget>
 
-#include <map>
-#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "panel/language_texts.h"
+#include "services/private_profile.h"
 
 namespace qel {
 
 namespace {
 
-struct Section {
-    std::map<std::string, std::string> entries;
-    [[nodiscard]] std::string value(const std::string& key) const {
-        auto it = entries.find(key);
-        return it == entries.end() ? std::string() : it->second;
+// The description as the private-profile functions read it: every section's keys.
+class Description {
+public:
+    explicit Description(std::string file) : m_file(std::move(file)) {}
+    // The sections' names in the file's order.
+    [[nodiscard]] std::vector<std::string> sections() const {
+        const std::string list = read(nullptr, nullptr, 2);  // each name ended by a zero
+        std::vector<std::string> names;
+        for (size_t at = 0; at < list.size(); at = list.find('\0', at) + 1) names.emplace_back(list.c_str() + at);
+        return names;
     }
-    [[nodiscard]] double number(const std::string& key) const { return QString::fromStdString(value(key)).toDouble(); }
-};
+    [[nodiscard]] std::string value(const std::string& section, const char* key) const {
+        return read(section.c_str(), key, 1);
+    }
+    [[nodiscard]] double number(const std::string& section, const char* key) const {
+        return QString::fromStdString(value(section, key)).toDouble();
+    }
 
-std::vector<Section> sections(const std::string& description) {
-    std::vector<Section> out;
-    std::istringstream in(description);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > 1 && line.front() == '[' && line.back() == ']') {
-            out.emplace_back();
-        } else if (size_t eq = line.find('='); eq != std::string::npos && !out.empty()) {
-            out.back().entries.emplace(line.substr(0, eq), line.substr(eq + 1));
+private:
+    // All of it: a buffer too small is cut `ends` bytes before its size.
+    [[nodiscard]] std::string read(const char* section, const char* key, unsigned long ends) const {
+        for (std::vector<char> buffer(512);; buffer.resize(buffer.size() * 2)) {
+            const unsigned long n =
+                GetPrivateProfileStringA(section, key, "", buffer.data(), buffer.size(), m_file.c_str(), DriveMap{});
+            if (n + ends < buffer.size()) return std::string(buffer.data(), n);
         }
     }
-    return out;
-}
+
+    std::string m_file;
+};
 
 class Overlay : public QWidget {
 public:
@@ -126,31 +133,34 @@ private:
 
 }  // namespace
 
-std::vector<HelpArea> help_areas(const std::string& description) {
-    const std::vector<Section> all = sections(description);
-    auto origin = [&](const Section& s) {
+std::vector<HelpArea> help_areas(const std::string& file) {
+    const Description d(file);
+    const std::vector<std::string> all = d.sections();
+    auto origin = [&](const std::string& s) {
         QPointF at(0, 0);
-        const std::string container = s.value("ContainerName");
+        const std::string container = d.value(s, "ContainerName");
         if (container.empty()) return at;
-        for (const Section& c : all)
-            if (c.value("Name") == container && c.value("Index") == s.value("ContainerIndex"))
-                return QPointF(c.number("Left"), c.number("Top"));
+        const std::string index = d.value(s, "ContainerIndex");
+        for (const std::string& c : all)
+            if (d.value(c, "Name") == container && d.value(c, "Index") == index)
+                return QPointF(d.number(c, "Left"), d.number(c, "Top"));
         return at;
     };
     std::vector<HelpArea> areas;
-    for (const Section& s : all) {
-        const std::string tag = s.value("Tag");
+    for (const std::string& s : all) {
+        const std::string tag = d.value(s, "Tag");
         if (tag.empty()) continue;
         const QPointF at = origin(s);
-        areas.push_back(
-            {QRectF(at.x() + s.number("Left"), at.y() + s.number("Top"), s.number("Width"), s.number("Height")), tag});
+        areas.push_back({QRectF(at.x() + d.number(s, "Left"), at.y() + d.number(s, "Top"), d.number(s, "Width"),
+                                d.number(s, "Height")),
+                         tag});
     }
     return areas;
 }
 
-void run_help_overlay(QWidget& panel, const std::string& description, LanguageTexts& texts, double twips_x,
-                      double twips_y, QPointF origin) {
-    Overlay overlay(panel, help_areas(description), texts, twips_x, twips_y, origin);
+void run_help_overlay(QWidget& panel, const std::string& file, LanguageTexts& texts, double twips_x, double twips_y,
+                      QPointF origin) {
+    Overlay overlay(panel, help_areas(file), texts, twips_x, twips_y, origin);
     overlay.show();
     overlay.raise();
     overlay.setFocus();

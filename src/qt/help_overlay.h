@@ -21,15 +21,16 @@ struct HelpArea {
     std::string tag;
 };
 
-// The areas of a description: sections of "Name=", "Index=", "Left=", "Top=", "Width=",
-// "Height=" and "Tag="; a section with "ContainerName=" and "ContainerIndex=" lies
-// inside the section of that name and index. Sections without a tag are no areas.
-[[nodiscard]] std::vector<HelpArea> help_areas(const std::string& description);
+// The areas of a description file (host path), read as a private profile: sections of
+// "Name=", "Index=", "Left=", "Top=", "Width=", "Height=" and "Tag="; a section with
+// "ContainerName=" and "ContainerIndex=" lies inside the section of that name and index.
+// Sections without a tag are no areas.
+[[nodiscard]] std::vector<HelpArea> help_areas(const std::string& file);
 
-// Runs the overlay on panel until the operator ends it. The picture's corner lies at
-// origin on the panel widget (a kiosk window centres it): an area is framed at origin +
-// twips / twips per pixel.
-void run_help_overlay(QWidget& panel, const std::string& description, LanguageTexts& texts, double twips_x,
-                      double twips_y, QPointF origin = {});
+// Runs the overlay of the description file on panel until the operator ends it. The
+// picture's corner lies at origin on the panel widget (a kiosk window centres it): an
+// area is framed at origin + twips / twips per pixel.
+void run_help_overlay(QWidget& panel, const std::string& file, LanguageTexts& texts, double twips_x, double twips_y,
+                      QPointF origin = {});
 
 }  // namespace qel

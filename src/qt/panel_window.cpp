@@ -1,24 +1,24 @@
 #include "qt/panel_window.h"
 
 #include <QApplication>
-#include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -27,57 +27,61 @@
 #include "qt/gui_messages.h"
 #include "qt/help_overlay.h"
 #include "qt/overlay_painter.h"
+#include "qt/panel_input.h"
+#include "qt/panel_pump.h"
 #include "qt/renderer.h"
+#include "qt/repaint_plan.h"
 #include "qt/runtime_view.h"
 #include "qt/web_view.h"
+#include "qt/window_front_end.h"
 #include "runtime/panel_runtime.h"
 
 namespace qel {
 
 namespace {
 
-class PanelWidget : public QWidget {
+class PanelWidget : public QWidget, public WindowFrontEnd::Window {
 public:
-    PanelWidget(PanelRuntime& runtime, Simulator* simulator, bool fullscreen)
-        : m_runtime(runtime), m_simulator(simulator), m_fullscreen(fullscreen) {
+    PanelWidget(PanelRuntime& runtime, WindowFrontEnd& front_end, Simulator* simulator, bool fullscreen,
+                PanelPump& pump)
+        : m_runtime(runtime), m_front_end(front_end), m_simulator(simulator), m_fullscreen(fullscreen), m_pump(pump) {
         setWindowTitle(QStringLiteral("QEL panel"));
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
-        m_runtime.paths().on_open_picture = [this](int16_t screen) { m_requested_screen = screen; };
-        m_runtime.module().services.browsers = &m_web_views;
-        m_runtime.help().show = [this](const std::string&, const std::string& text) {
-            update();  // the help key shows pressed beneath the overlay
-            run_help_overlay(*this, text, m_runtime.texts(), m_runtime.config().twips_x, m_runtime.config().twips_y,
-                             origin());
-        };
+        m_front_end.serve(this);
 
+        // The pump holds every timer's schedule; one Qt timer wakes it when the next is due.
+        m_wake.setSingleShot(true);
+        connect(&m_wake, &QTimer::timeout, this, [this] { m_pump.tick(); });
+        m_pump.on_wake([this](std::optional<double> seconds) {
+            if (!seconds) return m_wake.stop();
+            m_wake.start(static_cast<int>(std::ceil(*seconds * 1000)));
+        });
         // Pending user-interface events of the runtime run between Qt's own; the timer
         // runs only while there are some.
-        m_settle.setInterval(40);
-        connect(&m_settle, &QTimer::timeout, this, [this] {
-            if (m_runtime.events().empty()) m_settle.stop();
+        m_pump.on(PumpTimer::Settle, [this] {
+            if (m_runtime.events().empty()) m_pump.stop(PumpTimer::Settle);
             else run([&] { m_runtime.settle(); });
         });
         m_web_views.on_posted([this] { settle_soon(); });
-        // A changed sheet makes its links raise OnNewData; the slow poll catches what the
-        // watcher misses (sheets replaced on a network share, missed notifications).
-        const QString sheets = QString::fromStdString(m_runtime.config().sheets.string());
-        if (!sheets.isEmpty()) m_watcher.addPath(sheets);
-        connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { refresh(); });
-        connect(&m_poll, &QTimer::timeout, this, [this] { refresh(); });
-        m_poll.start(10000);
+        // A changed sheet makes its links raise OnNewData: the store's folder watch says
+        // when; the slow poll catches what it cannot see (sheets replaced on a network
+        // share).
+        watch_sheets();
+        m_pump.on(PumpTimer::Poll, [this] { refresh(); });
+        m_pump.start(PumpTimer::Poll);
         // The header's clock and the freshness mark move with the time.
-        connect(&m_clock, &QTimer::timeout, this, [this] { tick(); });
-        m_clock.start(1000);
+        m_pump.on(PumpTimer::Clock, [this] { on_clock(); });
+        m_pump.start(PumpTimer::Clock);
         if (m_simulator) {
-            connect(&m_tick, &QTimer::timeout, this, [this] {
+            m_pump.on(PumpTimer::Simulator, [this] {
                 if (m_busy) return;
                 try {
                     m_simulator->step(1.0);
                 } catch (const std::exception& e) { qWarning("simulator: %s", e.what()); }
                 refresh();
             });
-            m_tick.start(1000);
+            m_pump.start(PumpTimer::Simulator);
         }
         // The web engine starts after the first frame (see paintEvent).
         m_web_views.hold_views();
@@ -90,9 +94,24 @@ public:
     }
 
     ~PanelWidget() override {
-        m_runtime.module().services.browsers = &m_runtime.browsers();
-        m_runtime.help().show = nullptr;
+        m_front_end.serve(nullptr);
+        // The pump may outlive the window (a test's): it keeps nothing of it.
+        m_pump.on_wake({});
+        for (const PumpTimer t : {PumpTimer::Settle, PumpTimer::Poll, PumpTimer::Clock, PumpTimer::Simulator}) {
+            m_pump.stop(t);
+            m_pump.on(t, {});
+        }
     }
+
+    // The library asks for another screen during a call into the runtime; the window
+    // changes to it once the call has returned.
+    void open_picture(int16_t screen) override { m_requested_screen = screen; }
+    void show_help(const std::string& file) override {
+        update();  // the help key shows pressed beneath the overlay
+        run_help_overlay(*this, file, m_runtime.texts(), m_runtime.config().twips_x, m_runtime.config().twips_y,
+                         origin());
+    }
+    BrowserFactory& browsers() override { return m_web_views; }
 
 protected:
     // Paints what the event's region holds (the painter is clipped to it): the tree
@@ -109,24 +128,22 @@ protected:
         const QRegion region = event->region().translated(-at.toPoint());
         // The clock's second: nothing but the time moved since the last paint, and only
         // the header shows where it is painted.
-        if (m_view_current && m_shown_overlay && !(m_pressed && m_pressed_inside) && unwritten(m_view) &&
+        if (m_plan.is_current() && !(m_pressed && m_pressed_inside) && RepaintPlan::unwritten(m_view.root) &&
             m_renderer.paint_header_part(p, m_view, region)) {
             const Overlay time = m_time ? *std::exchange(m_time, std::nullopt) : panel_time_overlay(m_runtime);
-            const ShownOverlay shown = shown_overlay_of(time);
-            m_shown_overlay->clock = shown.clock;
-            m_shown_overlay->mark = shown.mark;
+            ShownOverlay shown = shown_overlay_of(time);
+            m_plan.painted_time(std::move(shown.clock), std::move(shown.mark));
             paint_overlay(p, m_view, time, m_geometry, region);
             return;
         }
         m_time.reset();
         m_view = view();
         m_renderer.paint(p, m_view, region);
-        Overlay overlay = panel_overlay(m_runtime, m_errors_shown);
-        m_shown_overlay = shown_overlay_of(overlay);
+        Overlay overlay = panel_overlay(m_runtime, m_input.errors_shown());
+        m_plan.painted_tree(shown_overlay_of(overlay));
         if (m_pressed && m_pressed_inside) overlay.pressed = m_pressed_rect;
         m_geometry = overlay_geometry(m_renderer, m_view, static_cast<int>(overlay.errors.size()));
         paint_overlay(p, m_view, overlay, m_geometry, region);
-        m_view_current = true;
         place_chart_views();
         if (m_view.root && !m_first_frame) {
             m_first_frame = true;
@@ -147,7 +164,7 @@ protected:
             return;
         }
         m_view = view();
-        if (m_errors_shown && !m_runtime.errors().reports().empty()) {
+        if (m_input.errors_shown() && !m_runtime.errors().reports().empty()) {
             const OverlayGeometry g =
                 overlay_geometry(m_renderer, m_view, static_cast<int>(m_runtime.errors().reports().size()));
             if (g.error_close.contains(at)) return hold({}, g.error_close, Own::CloseErrors);
@@ -211,7 +228,7 @@ protected:
         if (k == Qt::Key_Escape) {
             if (m_screen) back_to_main_picture();
             else if (m_renderer.selector_rows(view()) > 0) cancel_selector();
-            else if (m_errors_shown) close_errors();
+            else if (m_input.errors_shown()) close_errors();
             return;
         }
         if (!m_screen && k >= Qt::Key_F1 && k <= Qt::Key_F11) {
@@ -238,7 +255,7 @@ protected:
 private:
     PanelView view() {
         PanelView v = panel_view(m_runtime);
-        v.selector_first = m_selector_first;
+        v.selector_first = m_input.selector_first();
         return v;
     }
 
@@ -268,39 +285,15 @@ private:
         if (own == Own::CloseErrors) return close_errors();
         if (m_screen) return;
         m_view = view();
-        switch (hit.kind) {
-            case Hit::Kind::Key: {
-                const std::string path = hit.control->path();
-                run([&] { m_runtime.click(path); });
-                break;
-            }
-            case Hit::Kind::FooterKey: run([&] { m_runtime.footer(hit.number); }); break;
-            case Hit::Kind::SelectorShift: {
-                if (hit.number >= static_cast<int>(m_view.archived.size())) break;
-                const std::string result = m_view.archived[static_cast<size_t>(hit.number)].result;
-                m_selector_first = 0;
-                run([&] { m_runtime.select(result); });
-                break;
-            }
-            case Hit::Kind::SelectorCancel: cancel_selector(); break;
-            case Hit::Kind::SelectorUp: page_selector(-1); break;
-            case Hit::Kind::SelectorDown: page_selector(+1); break;
-            case Hit::Kind::Language: next_language(); break;
-            case Hit::Kind::Errors:
-                m_errors_shown = true;
-                update();
-                break;
-            default: break;
-        }
+        const PanelInput::Outcome outcome = m_input.release(hit, m_view.archived, m_renderer.selector_rows(m_view));
+        if (outcome.call) run(outcome.call);
+        if (outcome.repaint) update();
     }
 
-    void cancel_selector() {
-        m_selector_first = 0;
-        run([&] { m_runtime.select(""); });
-    }
+    void cancel_selector() { run(m_input.cancel_selector()); }
 
     void close_errors() {
-        m_errors_shown = false;
+        m_input.close_errors();
         update();
     }
 
@@ -319,7 +312,7 @@ private:
 
     // Once a second the header's clock and freshness mark move with the time; the runtime
     // settles (it judges the freshness).
-    void tick() {
+    void on_clock() {
         if (m_busy) return show_changes(view());  // a message box is up: no call into the runtime
         if (m_screen) return;
         run_quietly([&] { m_runtime.settle(); });
@@ -338,25 +331,19 @@ private:
         if (!quiet()) return after_runtime();
         m_time = panel_time_overlay(m_runtime);  // what the next paint shows
         const ShownOverlay now = shown_overlay_of(*m_time);
+        const RepaintPlan::Parts parts = m_plan.time_changes(now.clock, now.mark);
         QRegion moved;
-        if (now.clock != m_shown_overlay->clock)
-            moved += clock_text_change(m_geometry.clock, m_shown_overlay->clock, now.clock);
-        if (now.mark != m_shown_overlay->mark) moved += m_geometry.mark.toAlignedRect();
+        if (parts.clock)
+            moved += clock_text_change(m_geometry.clock, QString::fromStdString(m_plan.shown()->clock),
+                                       QString::fromStdString(now.clock));
+        if (parts.mark) moved += m_geometry.mark.toAlignedRect();
         // Painted now rather than at a posted update: nothing else waits to be painted, and
         // the event loop is spared a round of its own for it.
         if (!moved.isEmpty()) repaint(moved.translated(origin().toPoint()));
     }
 
-    // No control of the tree was written since the screen last took note of it.
-    static bool unwritten(const PanelView& v) { return v.root && !v.root->is_dirty() && !v.root->marked_below(); }
-
-    // Nothing but the time can have moved since the last paint: the same host, no event
-    // waits, no control was written, the error display holds the same reports.
-    bool quiet() const {
-        if (!m_view_current || !m_shown_overlay || m_requested_screen || !m_runtime.events().empty()) return false;
-        if (m_view.root != m_runtime.host() || !unwritten(m_view)) return false;
-        const ErrorList& errors = m_runtime.errors();
-        return (errors.open() ? errors.reports().size() : 0) == m_reports_seen;
+    bool quiet() {
+        return m_plan.quiet(m_runtime, m_view.root, m_input.reports_seen(), m_requested_screen.has_value());
     }
 
     void after_runtime() {
@@ -368,42 +355,57 @@ private:
             m_pressed.reset();
             run([&] { m_runtime.terminate(); });
         }
-        // A new report opens the list; closing it only hides it until the next one.
         const ErrorList& errors = m_runtime.errors();
-        const size_t reports = errors.open() ? errors.reports().size() : 0;
-        if (reports > m_reports_seen) m_errors_shown = true;
-        if (reports == 0) m_errors_shown = false;
-        m_reports_seen = reports;
+        m_input.note_reports(errors.open() ? errors.reports().size() : 0);
         PanelView v = view();  // once: it reads the runtime's variables
         // A new tree's pictures are read while the window waits for its paint.
         if (v.root != m_read_ahead_for) {
             m_read_ahead_for = v.root;
             m_renderer.read_pictures_ahead(v);
         }
-        if (m_selector_first != 0 && m_renderer.selector_rows(v) == 0) m_selector_first = v.selector_first = 0;
+        if (m_input.selector_first() != 0 && m_renderer.selector_rows(v) == 0) {
+            m_input.selector_closed();
+            v.selector_first = 0;
+        }
         fit(v);
+        watch_sheets();
         if (!m_runtime.events().empty()) settle_soon();
         show_changes(v);
     }
 
-    void settle_soon() {
-        if (!m_settle.isActive()) m_settle.start();
+    void settle_soon() { m_pump.start(PumpTimer::Settle); }
+
+    // The store's folder watch wakes the window when a sheet may have changed. Its
+    // descriptor stays readable until a refresh empties it, so the window stops looking
+    // while it cannot refresh (a message box is up, another screen is shown).
+    void watch_sheets() {
+        const int descriptor = m_runtime.sheets().change_descriptor();
+        if (!m_sheets_changed || m_sheets_changed->socket() != descriptor) {
+            // Later: this may run inside the old notifier's own signal.
+            if (m_sheets_changed) {
+                m_sheets_changed->setEnabled(false);
+                m_sheets_changed->deleteLater();
+            }
+            m_sheets_changed = nullptr;
+            if (descriptor < 0) return;
+            m_sheets_changed = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+            connect(m_sheets_changed, &QSocketNotifier::activated, this, [this] {
+                m_sheets_changed->setEnabled(false);
+                refresh();
+                watch_sheets();
+            });
+        }
+        m_sheets_changed->setEnabled(!m_busy && !m_screen);
     }
 
-    // What the overlay showed when last painted, as far as the runtime decides it.
-    struct ShownOverlay {
-        QString clock, mark;  // mark: the freshness mark's state, shift and time
-        std::vector<std::tuple<double, std::string, std::string>> errors;
-        bool errors_shown = false;
-        bool operator==(const ShownOverlay&) const = default;
-    };
     static ShownOverlay shown_overlay_of(const Overlay& o) {
-        ShownOverlay s{o.clock, {}, {}, o.errors_shown};
+        ShownOverlay s{o.clock.toStdString(), {}, {}, o.errors_shown};
         if (o.freshness.state != Freshness::State::Live && o.freshness.state != Freshness::State::None)
             s.mark = QStringLiteral("%1 %2 %3")
                          .arg(static_cast<int>(o.freshness.state))
                          .arg(o.freshness.shift)
-                         .arg(o.stale_since);
+                         .arg(o.stale_since)
+                         .toStdString();
         for (const ErrorRow& row : o.errors) s.errors.emplace_back(row.number, row.text, row.procedure);
         return s;
     }
@@ -415,20 +417,20 @@ private:
         if (m_screen) return repaint_all();
         const QPoint at = origin().toPoint();
         if (const QRegion r = m_renderer.dirty_region(v); !r.isEmpty()) {
-            m_view_current = false;
+            m_plan.tree_changed();
             update(r.translated(at));
         }
-        if (!m_shown_overlay) return;
-        const ShownOverlay now = shown_overlay_of(panel_overlay(m_runtime, m_errors_shown));
-        if (now.errors != m_shown_overlay->errors || now.errors_shown != m_shown_overlay->errors_shown)
-            return repaint_all();
+        if (!m_plan.shown()) return;
+        const ShownOverlay now = shown_overlay_of(panel_overlay(m_runtime, m_input.errors_shown()));
+        const RepaintPlan::Parts parts = m_plan.changes(now);
+        if (parts.all) return repaint_all();
         const OverlayGeometry g = overlay_geometry(m_renderer, v, static_cast<int>(now.errors.size()));
-        if (now.clock != m_shown_overlay->clock) update(g.clock.toAlignedRect().translated(at));
-        if (now.mark != m_shown_overlay->mark) update(g.mark.toAlignedRect().translated(at));
+        if (parts.clock) update(g.clock.toAlignedRect().translated(at));
+        if (parts.mark) update(g.mark.toAlignedRect().translated(at));
     }
 
     void repaint_all() {
-        m_view_current = false;
+        m_plan.tree_changed();
         update();
     }
 
@@ -458,20 +460,8 @@ private:
     }
 
     void page_selector(int direction) {
-        const int rows = m_renderer.selector_rows(m_view);
-        const int count = static_cast<int>(m_view.archived.size());
-        m_selector_first =
-            std::clamp(m_selector_first + direction * std::max(1, rows - 1), 0, std::max(0, count - rows));
+        m_input.page(direction, m_renderer.selector_rows(m_view), static_cast<int>(m_view.archived.size()));
         update();
-    }
-
-    void next_language() {
-        const auto& languages = m_runtime.config().languages;
-        if (languages.empty()) return;
-        size_t i = 0;
-        while (i < languages.size() && languages[i].first != m_runtime.texts().current()) ++i;
-        const int next = languages[(i + 1) % languages.size()].first;
-        run([&] { m_runtime.language(next); });
     }
 
     QRectF back_key_rect() const { return qel::back_key_rect(m_renderer.size(panel_view(m_runtime))); }
@@ -517,21 +507,22 @@ private:
     }
 
     PanelRuntime& m_runtime;
+    WindowFrontEnd& m_front_end;
     Simulator* m_simulator;
     PanelRenderer m_renderer;
     PanelView m_view;
     bool m_fullscreen;
-    bool m_errors_shown = false;  // the error list box is open
-    QTimer m_settle, m_poll, m_tick, m_clock;
-    QFileSystemWatcher m_watcher;
+    PanelPump& m_pump;
+    QTimer m_wake;                                // the pump's next due timer
+    QSocketNotifier* m_sheets_changed = nullptr;  // the store's folder watch is readable (a child)
+    PanelInput m_input{m_runtime};
+    RepaintPlan m_plan;
     bool m_busy = false;
-    bool m_first_frame = false;                   // the picture has been painted once
-    const Control* m_read_ahead_for = nullptr;    // the tree whose pictures were last read ahead
-    std::optional<ShownOverlay> m_shown_overlay;  // as last painted
-    OverlayGeometry m_geometry;                   // as the tree was last painted
-    bool m_view_current = false;                  // m_view and m_geometry hold since the tree was painted
-    std::optional<Overlay> m_time;                // the clock's second as the last tick read it
-    std::optional<Hit> m_pressed;                 // held down; acts when let go over m_pressed_rect
+    bool m_first_frame = false;                 // the picture has been painted once
+    const Control* m_read_ahead_for = nullptr;  // the tree whose pictures were last read ahead
+    OverlayGeometry m_geometry;                 // as the tree was last painted
+    std::optional<Overlay> m_time;              // the clock's second as the last tick read it
+    std::optional<Hit> m_pressed;               // held down; acts when let go over m_pressed_rect
     Own m_pressed_own = Own::None;
     QRectF m_pressed_rect;
     bool m_pressed_inside = false;
@@ -539,8 +530,6 @@ private:
     std::optional<int16_t> m_requested_screen;  // asked for by the library during a call
     std::optional<int16_t> m_screen;            // another screen is shown
     QSize m_frame{0, 0};                        // what the frame adds to the window, as last fitted
-    size_t m_reports_seen = 0;
-    int m_selector_first = 0;
     WebViews m_web_views{*this, m_runtime.config().dir, m_runtime.events()};
 };
 
@@ -551,7 +540,8 @@ QSize picture_room(const QRect& available, const QRect& frame_geometry, const QR
             std::max(0, available.height() - (frame_geometry.height() - geometry.height()))};
 }
 
-int run_panel_window(PanelRuntime& runtime, int argc, char** argv, Simulator* simulator, bool fullscreen) {
+int run_panel_window(PanelRuntime& runtime, WindowFrontEnd& front_end, int argc, char** argv, Simulator* simulator,
+                     bool fullscreen, PanelPump* pump) {
     std::unique_ptr<QApplication> own;
     if (!QApplication::instance()) {
         prepare_qt_environment();
@@ -566,7 +556,8 @@ int run_panel_window(PanelRuntime& runtime, int argc, char** argv, Simulator* si
         const std::string warning = runtime.fit_screen(space.width(), space.height());
         if (!warning.empty()) std::cerr << "qel-panel: " << warning << '\n';
     }
-    PanelWidget window(runtime, simulator, fullscreen);
+    PanelPump own_pump;
+    PanelWidget window(runtime, front_end, simulator, fullscreen, pump ? *pump : own_pump);
     if (fullscreen) {
         // Without a window manager nobody else makes the window cover the screen.
         if (!space.isEmpty()) window.setGeometry(space);
@@ -574,9 +565,7 @@ int run_panel_window(PanelRuntime& runtime, int argc, char** argv, Simulator* si
     } else {
         window.show();
     }
-    const int code = QApplication::exec();
-    runtime.paths().on_open_picture = nullptr;
-    return code;
+    return QApplication::exec();
 }
 
 }  // namespace qel

@@ -20,12 +20,7 @@ QColor panel_colour(int32_t bgr) {
 }
 
 std::string archive_date_text(double date, int date_format) {
-    const CivilDate d = civil_from_serial(std::floor(date));
-    char buf[32];
-    if (date_format == 1) std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.day, d.month, d.year);
-    else if (date_format == 2) std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", d.year, d.month, d.day);
-    else std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", d.month, d.day, d.year);
-    return buf;
+    return format_date(civil_from_serial(std::floor(date)), date_format);
 }
 
 namespace {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "panel/control.h"
+#include "qt/hit.h"
 #include "qt/panel_geometry.h"
 #include "qt/picture_loader.h"
 #include "shared/ports.h"
@@ -44,25 +45,6 @@ struct PanelView {
     int selector_first = 0;               // first archived shift shown (paging)
     int error_count = 0;                  // reports on the open error display (header badge)
     QSize fallback_size{1280, 1024};      // panel size in pixels when there is no host
-};
-
-// What a press at a point means.
-struct Hit {
-    enum class Kind {
-        None,
-        Key,
-        FooterKey,
-        SelectorShift,
-        SelectorCancel,
-        SelectorUp,
-        SelectorDown,
-        SelectorOutside,  // a press beside an active selector
-        Language,
-        Errors
-    };
-    Kind kind = Kind::None;
-    const Control* control = nullptr;  // the key or the footer
-    int number = 0;                    // footer key number, or index into PanelView::archived
 };
 
 // 0x00BBGGRR as the panel stores colours.

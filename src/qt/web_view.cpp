@@ -19,6 +19,7 @@
 #include "qt/chart_view_link.h"
 #include "services/event_queue.h"
 #include "services/host_paths.h"
+#include "shared/file_address.h"
 
 namespace qel {
 
@@ -306,17 +307,10 @@ QString chart_view_program() {
 }
 
 QUrl engine_url(const std::string& address, const std::filesystem::path& project) {
-    const QString text = QString::fromStdString(address);
-    if (!iequals(address.substr(0, std::min<size_t>(address.size(), 5)), "file:") ||
-        text.startsWith(QStringLiteral("file:/"), Qt::CaseInsensitive))
-        return QUrl(text);
-    const qsizetype query = text.indexOf(QLatin1Char('?'));
-    const std::string relative =
-        QUrl::fromPercentEncoding(text.mid(5, query < 0 ? -1 : query - 5).toUtf8()).toStdString();
-    QString url =
-        QUrl::fromLocalFile(QString::fromStdString(DriveMap::resolve_in(project, relative).string())).toString();
-    if (query >= 0) url += text.mid(query);
-    return QUrl(url);
+    const std::optional<FileAddress> file = parse_file_address(address);
+    if (!file || file->on_host) return QUrl(QString::fromStdString(address));
+    const QString path = QString::fromStdString(DriveMap::resolve_in(project, file->path).string());
+    return QUrl(QUrl::fromLocalFile(path).toString() + QString::fromStdString(file->suffix));
 }
 
 }  // namespace qel

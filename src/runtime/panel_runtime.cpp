@@ -9,6 +9,7 @@
 #include "panel/control.h"
 #include "services/host_paths.h"
 #include "shared/procedure.h"
+#include "shared/scaling.h"
 #include "shared/settings.h"
 #include "shiftdata/picture.h"
 
@@ -19,7 +20,20 @@ namespace {
 constexpr const char* kPictureWidth = "parameter<.aufloesung>";
 constexpr const char* kRightToLeft = "Ch-1.param_client<.arabisch>";
 
-int picture_height(int width) { return width == 800 ? 600 : width == 1024 ? 768 : 1024; }
+// A width without a design screen of its own is shown on the largest one's height.
+int picture_height(int width) {
+    const int height = screen_height_for(width);
+    return height ? height : screen_height_for(1280);
+}
+
+// A variable's value; Empty when it is not defined, holds an array or cannot be read.
+Value read_or_empty(VariableStore& variables, const std::string& name) {
+    if (!variables.has(name)) return Value();
+    try {
+        const Variant v = variables.ReadVariable(name);
+        return std::holds_alternative<Value>(v) ? std::get<Value>(v) : Value();
+    } catch (const RuntimeError&) { return Value(); }
+}
 
 bool fixed_in_project(const ProjectConfig& config, const std::string& name) {
     for (const auto& [variable, value] : config.variables)
@@ -56,8 +70,19 @@ int picture_width_for(int width, int height) {
     return 800;
 }
 
-PanelRuntime::PanelRuntime(ProjectConfig config, MessageService* gui_messages)
-    : m_config(std::move(config)), m_stand_ins(m_config, gui_messages), m_module(m_stand_ins.services()) {
+PanelRuntime::PanelRuntime(ProjectConfig config, FrontEnd* front_end)
+    : m_config(std::move(config)),
+      m_stand_ins(m_config, front_end ? front_end->messages() : nullptr),
+      m_module(m_stand_ins.services()) {
+    if (front_end) {
+        // FIXME: the stand-ins should take the front end when they are made; their
+        // wiring passes on only the message boxes so far.
+        paths().on_open_picture = [front_end](int16_t screen) { front_end->open_picture(screen); };
+        help().show = [front_end](const std::string& file, const std::string& text) {
+            front_end->show_help(file, text);
+        };
+        if (BrowserFactory* browsers = front_end->browsers()) m_module.services.browsers = browsers;
+    }
     for (const auto& [name, value] : m_config.variables) variables().define(name, value);
     if (!variables().has(kPictureWidth)) variables().define(kPictureWidth, Value(1280));
     follow_direction();
@@ -197,6 +222,59 @@ bool PanelRuntime::click(std::string_view path) {
     return true;
 }
 
+bool PanelRuntime::click(const Control& key) {
+    // Found by identity, never dereferenced first: a control of a tree that was built
+    // anew since the view was taken is no longer there.
+    Key* found = nullptr;
+    if (m_host) {
+        std::vector<Control*> todo{m_host.get()};
+        while (!todo.empty() && !found) {
+            Control* c = todo.back();
+            todo.pop_back();
+            if (c == &key) found = dynamic_cast<Key*>(c);
+            for (const auto& child : c->children()) todo.push_back(child.get());
+        }
+    }
+    if (!found) return false;
+    found->press();
+    settle();
+    return true;
+}
+
+int PanelRuntime::picture_width() {
+    const Value width = read_or_empty(variables(), kPictureWidth);
+    if (width.is_empty()) return 1280;
+    int w = 1280;
+    ignore_failures([&] { w = to_int16(width); });
+    return w;
+}
+
+bool PanelRuntime::right_to_left() {
+    const Value rtl = read_or_empty(variables(), kRightToLeft);
+    bool flag = texts().right_to_left();
+    if (!rtl.is_empty()) ignore_failures([&] { flag = to_flag(rtl); });
+    return flag;
+}
+
+std::string PanelRuntime::machine_designation() {
+    std::string title;
+    ignore_failures([&] {
+        const Value number = read_or_empty(variables(), "Ch-1.intern<.aktuelle_maschine>");
+        const int machine = to_int16(number);
+        title = to_text(read_or_empty(variables(), "parameter<.maschinenbez_" + std::to_string(machine) + ">"));
+    });
+    return title;
+}
+
+int PanelRuntime::date_format() {
+    const Value format = read_or_empty(variables(), "Ch-1.param_client<.formatdatum>");
+    int f = 1;
+    if (!format.is_empty()) ignore_failures([&] { f = to_int16(format); });
+    return f;
+}
+
+void PanelRuntime::open_on_shift(int shift) { variables().define("Ch-1.intern<.angewaehlteschicht>", Value(shift)); }
+
 Footer* PanelRuntime::footer_control() const {
     if (!m_host) return nullptr;
     if (auto* f = find_first<Footer>(m_host->chosen())) return f;
@@ -269,9 +347,9 @@ std::vector<ArchivedShift> PanelRuntime::archived_shifts() {
         machine = to_text(s->get("MachineName"));
         suffix = to_text(s->get("TypeSuffix"));
     });
-    int days =
-        static_cast<int>(m_stand_ins.profile.GetPrivateProfileIntA("GENERAL", "ArchivMaxAgeInDays", -1, kSettingsFile));
-    if (days < 0) days = kArchivMaxTageVorgabe;
+    const int days = archive_max_age_days([&](const char* section, const char* key, const char* file) {
+        return static_cast<int>(m_stand_ins.profile.GetPrivateProfileIntA(section, key, -1, file));
+    });
     return m_stand_ins.archive.List(folder, machine, suffix, days);
 }
 

@@ -13,6 +13,7 @@
 #include "collection/stand_ins.h"
 #include "services/archive.h"
 #include "services/project.h"
+#include "shared/front_end.h"
 #include "shared/module.h"
 
 namespace qel {
@@ -37,11 +38,12 @@ struct Freshness {
 class PanelRuntime {
 public:
     // Defines the [Variables] and sets the screen's twips per pixel; the project's
-    // drives are this runtime's own. gui_messages: where message boxes are shown
-    // (headless: none, every box is answered with OK). Without a picture width in
-    // [Variables], parameter<.aufloesung> is 1280 until fit_screen() chooses one; the
-    // direction variable follows the current language.
-    explicit PanelRuntime(ProjectConfig config, MessageService* gui_messages = nullptr);
+    // drives are this runtime's own. front_end: what shows message boxes, browsers,
+    // other screens and the help (headless: none; every box is answered with OK, the
+    // headless browsers load the pages); it must outlive the runtime. Without a picture
+    // width in [Variables], parameter<.aufloesung> is 1280 until fit_screen() chooses
+    // one; the direction variable follows the current language.
+    explicit PanelRuntime(ProjectConfig config, FrontEnd* front_end = nullptr);
     ~PanelRuntime();
     PanelRuntime(const PanelRuntime&) = delete;
     PanelRuntime& operator=(const PanelRuntime&) = delete;
@@ -88,6 +90,9 @@ public:
     [[nodiscard]] Control* find(std::string_view path) const;
     // Presses the key at path, then pending events run; false when there is no key there.
     bool click(std::string_view path);
+    // Presses key, a control of the shown tree as a view handed it out; false when it is
+    // no key of the tree (any more).
+    bool click(const Control& key);
     // The shown picture's footer raises TasteClick(key); then, when the key's
     // KeyScreen is a screen (not 10000), OpenPicture of it; pending events run.
     // A key not in use does nothing (false).
@@ -106,6 +111,21 @@ public:
     // What the selector offers now: its archive folder and machine name, and the days
     // of "C:\WexolQEL\WQel.ini" [GENERAL] ArchivMaxAgeInDays (missing or negative: 150).
     std::vector<ArchivedShift> archived_shifts();
+
+    // What the front end shows of the HMI variables, read afresh at each call. The picture
+    // width (parameter<.aufloesung>; 1280 when it cannot be read).
+    [[nodiscard]] int picture_width();
+    // The direction the picture is built with (Ch-1.param_client<.arabisch>; the current
+    // language's when it is empty or cannot be read).
+    [[nodiscard]] bool right_to_left();
+    // The designation of the current machine (parameter<.maschinenbez_N> of
+    // Ch-1.intern<.aktuelle_maschine>); "" when either cannot be read.
+    [[nodiscard]] std::string machine_designation();
+    // The panel's date format (Ch-1.param_client<.formatdatum>; 1 when it is empty or
+    // cannot be read), as format_date() takes it.
+    [[nodiscard]] int date_format();
+    // The shift the picture shows when it starts (Ch-1.intern<.angewaehlteschicht>).
+    void open_on_shift(int shift);
 
     // The footer and the selector of the shown picture (nullptr when there is none).
     [[nodiscard]] Footer* footer_control() const;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "base/text.h"
+#include "shared/file_address.h"
 
 namespace qel {
 
@@ -60,26 +61,6 @@ private:
     std::shared_ptr<BrowserDocument> m_document;
 };
 
-// "%C3%84" -> "Ä"; a "%" without two hex digits stays.
-std::string percent_decoded(std::string_view s) {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
-            out += static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2]));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 std::unique_ptr<Browser> HeadlessBrowsers::CreateBrowser(const Control&) {
@@ -93,14 +74,10 @@ bool HeadlessBrowsers::page_for(const std::string& url, std::string& title, std:
             done_url = it->done_url.empty() ? url : it->done_url;
             return true;
         }
-    if (!iequals(url.substr(0, std::min<size_t>(url.size(), 5)), "file:")) return false;
-    std::string path = url.substr(5);
-    path = percent_decoded(path.substr(0, path.find_first_of("?#")));
-    // file:///path names a host file; anything else a file of the project, and a name
-    // that would leave the project fails with 52.
-    const size_t slashes = path.find_first_not_of('/');
-    const std::string host_path =
-        slashes > 0 && slashes != std::string::npos ? path.substr(slashes - 1) : m_paths.ResolvePath(path);
+    const std::optional<FileAddress> file = parse_file_address(url);
+    if (!file) return false;
+    // A name of the project that would leave it fails with 52.
+    const std::string host_path = file->on_host ? file->path : m_paths.ResolvePath(file->path);
     std::ifstream in(host_path, std::ios::binary);
     std::ostringstream html;
     if (in) html << in.rdbuf();

@@ -11,16 +11,6 @@ namespace qel {
 
 namespace {
 
-// Screen height for a width of 800, 1024 or 1280 pixels; 0 for any other width.
-int16_t height_for_width(int16_t width) {
-    switch (width) {
-        case 800: return 600;
-        case 1024: return 768;
-        case 1280: return 1024;
-        default: return 0;
-    }
-}
-
 float divide(float a, float b) {
     if (b == 0.0f) raise(err::DivisionByZero);
     return a / b;
@@ -38,6 +28,15 @@ double derived_length(double current, float factor, float twips_factor, float tw
 
 }  // namespace
 
+int16_t screen_height_for(int width) {
+    switch (width) {
+        case 800: return 600;
+        case 1024: return 768;
+        case 1280: return 1024;
+        default: return 0;
+    }
+}
+
 std::string HoleOCXNamen(Module& module) {
     Procedure p(module, "HoleOCXNamen");
     std::string name;
@@ -49,7 +48,7 @@ void HoleAufloesung(Module& module, int16_t design_width) {
     Procedure p(module, "HoleAufloesung");
     ScreenValues& s = module.screen;
     int16_t design_height = 0;
-    p.step([&] { design_height = height_for_width(design_width); });
+    p.step([&] { design_height = screen_height_for(design_width); });
     p.step([&] { s.Aufloesung = to_int16(as_value(module.variables().ReadVariable("parameter<.aufloesung>"))); });
     p.step([&] {
         if (s.Aufloesung > design_width || s.Aufloesung < 800) s.Aufloesung = design_width;
@@ -60,7 +59,7 @@ void HoleAufloesung(Module& module, int16_t design_width) {
     // The screen's height over the design height: 0.75 on a 1024 x 768 screen, so that
     // a picture of the full design height ends at the screen's bottom edge.
     p.step([&] {
-        int16_t height = height_for_width(s.Aufloesung);
+        int16_t height = screen_height_for(s.Aufloesung);
         if (height != 0) s.FaktorY = divide(static_cast<float>(height), static_cast<float>(design_height));
     });
     p.step([&] { s.Arabisch = to_flag(as_value(module.variables().ReadVariable("Ch-1.param_client<.arabisch>"))); });

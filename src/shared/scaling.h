@@ -23,6 +23,10 @@ struct ScreenValues {
 // The library's own name ("QEL_MainPictureExt").
 [[nodiscard]] std::string HoleOCXNamen(Module& module);
 
+// The screen height of a picture width: 600 for 800, 768 for 1024, 1024 for 1280; 0 for
+// any other width, which has no design screen of its own.
+[[nodiscard]] int16_t screen_height_for(int width);
+
 // Reads the screen and fills module.screen; the design width is 1280 for every caller.
 void HoleAufloesung(Module& module, int16_t design_width);
 

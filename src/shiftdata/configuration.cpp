@@ -109,8 +109,9 @@ void ShiftPicture::configure(Procedure& p, bool value) {
         if (ArchivVerzeichnis.empty()) ArchivVerzeichnis = "d:\\Archiv\\QEL";
     });
     p.step([&] {
-        ArchivMaxTage = LoadIniInteger(m, "GENERAL", "ArchivMaxAgeInDays", kSettingsFile, false, false);
-        if (ArchivMaxTage < 0) ArchivMaxTage = kArchivMaxTageVorgabe;
+        ArchivMaxTage = archive_max_age_days([&](const char* section, const char* key, const char* file) {
+            return LoadIniInteger(m, section, key, file, false, false);
+        });
     });
     p.step([&] {
         TypAnhang = LoadIniString(m, section(), "TypeAppendix", kSettingsFile, false, false);

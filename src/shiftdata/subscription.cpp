@@ -65,12 +65,8 @@ void ShiftPicture::SchichtQel_OnNewData() {
     DatumFehler = false;
     take_part(p, SchichtQel(), {0, 1, 1}, DatumFehler, [&](const Array2D& a) {
         SchichtDatum = a.at(0, 0);
-        m_datum_shown.show(DatumAnzeige(), SchichtDatum, Value(DatumFormat), [&] {
-            std::string dd = format_dd(SchichtDatum), mm = format_mm(SchichtDatum), yyyy = format_yyyy(SchichtDatum);
-            return DatumFormat == 1   ? dd + "." + mm + "." + yyyy
-                   : DatumFormat == 2 ? yyyy + "/" + mm + "/" + dd
-                                      : mm + "-" + dd + "-" + yyyy;
-        });
+        m_datum_shown.show(DatumAnzeige(), SchichtDatum, Value(DatumFormat),
+                           [&] { return format_date(civil_of(SchichtDatum), DatumFormat); });
         shift_date_taken();
     });
 

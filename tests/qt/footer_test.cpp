@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "description_file.h"
 #include "panel/control.h"
 #include "pixels.h"
 #include "qt/help_overlay.h"
@@ -84,7 +85,7 @@ TEST(Footer, HelpDescribesEachKeyWhereItIsDrawnAndPressed) {
         int16_t position = 1;
         panel.footer->HelpRequest(static_cast<int16_t>(panel.footer->top()), 0, position,
                                   [&](const std::string& line) { description += line + "\r\n"; });
-        const std::vector<HelpArea> areas = help_areas(description);
+        const std::vector<HelpArea> areas = help_areas(DescriptionFile(description).path.string());
         ASSERT_EQ(areas.size(), std::size(Footer::kShown));
         for (size_t i = 0; i < areas.size(); ++i) {
             const int key = Footer::kShown[i];

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "description_file.h"
 #include "panel/language_texts.h"
 #include "qt/help_overlay.h"
 
@@ -24,7 +25,7 @@ TEST(HelpOverlay, AreasComeFromTaggedSectionsInsideTheirContainers) {
         "ContainerName=WindowPart\r\nContainerIndex=3\r\nTag=QEL_MainPicture.Effi.130\r\n"
         "[5]\r\nName=Other\r\nIndex=1\r\nHeight=10\r\nLeft=5\r\nTop=5\r\nWidth=10\r\n"
         "ContainerName=Missing\r\nContainerIndex=1\r\nTag=Lone\r\n";
-    const std::vector<HelpArea> areas = help_areas(description);
+    const std::vector<HelpArea> areas = help_areas(DescriptionFile(description).path.string());
     ASSERT_EQ(areas.size(), 3u);
     EXPECT_EQ(areas[0].tag, "Alarms");
     EXPECT_EQ(areas[0].rect, QRectF(1600, 14400, 1600, 960));
@@ -64,10 +65,9 @@ TEST(HelpOverlay, ATouchShowsTheAreasTextAndTheCornerKeyEndsTheHelp) {
         EXPECT_FALSE(texts.asked.empty()) << "the touched area's text was not shown";
         press(*overlay, QPoint(overlay->width() - 20, 20));
     });
-    run_help_overlay(panel,
-                     "[1]\r\nName=FooterKey\r\nIndex=1\r\nHeight=480\r\nLeft=1200\r\nTop=7200\r\nWidth=600\r\n"
-                     "Tag=Alarms\r\n",
-                     texts, 15, 15);
+    const DescriptionFile description(
+        "[1]\r\nName=FooterKey\r\nIndex=1\r\nHeight=480\r\nLeft=1200\r\nTop=7200\r\nWidth=600\r\nTag=Alarms\r\n");
+    run_help_overlay(panel, description.path.string(), texts, 15, 15);
     EXPECT_TRUE(touched) << "the overlay ended before it was touched";
     EXPECT_FALSE(shown.isNull());
     for (const std::string& key : texts.asked) EXPECT_EQ(key, "Alarms");

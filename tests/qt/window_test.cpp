@@ -21,16 +21,21 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "pixels.h"
 #include "qt/help_overlay.h"
 #include "qt/overlay_painter.h"
+#include "qt/panel_pump.h"
 #include "qt/panel_window.h"
 #include "qt/renderer.h"
 #include "qt/runtime_view.h"
+#include "qt/window_front_end.h"
 #include "runtime/panel_runtime.h"
 #include "services/private_profile.h"
 
@@ -86,29 +91,47 @@ fs::path demo_copy(const std::string& name, bool standard = true) {
 
 using Steps = std::vector<std::function<void(QWidget*)>>;
 
+// The window's timers on simulated time: before each step a tenth of a second passes on
+// their clock, and those that fell due run.
+struct SimulatedTime {
+    static constexpr double kStep = 0.1;
+    double seconds = 0;
+    PanelPump pump{{}, [this] { return seconds; }};
+    // The runtime's clock (a date-time) moves with it from start on.
+    void drive(PanelRuntime& rt, double start) {
+        rt.set_clock([this, start] { return start + seconds / 86400; });
+    }
+};
+
 // Opens the window (a kiosk window when fullscreen); each step runs once the window has
 // settled from the one before, the first once the runtime has started. True when every
 // step ran.
-bool run_steps(PanelRuntime& rt, const Steps& steps, bool fullscreen = false) {
+bool run_steps(PanelRuntime& rt, WindowFrontEnd& front_end, const Steps& steps, bool fullscreen = false,
+               SimulatedTime* time = nullptr) {
     size_t next = 0;
+    SimulatedTime own;
+    SimulatedTime& simulated = time ? *time : own;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         QWidget* w = panel_window();
         if (!w || (!rt.host() && next == 0)) return;
+        simulated.seconds += SimulatedTime::kStep;
+        simulated.pump.tick();
         if (next < steps.size()) {
             steps[next++](w);
             return;
         }
         w->close();
     });
-    driver.start(100);
+    driver.start(1);  // a millisecond between steps lets the window system's own events through
     QTimer::singleShot(20000, [] { QApplication::quit(); });  // never hang the test run
-    run_panel_window(rt, 0, nullptr, nullptr, fullscreen);
+    run_panel_window(rt, front_end, 0, nullptr, nullptr, fullscreen, &simulated.pump);
     return next == steps.size();
 }
 
 TEST(PanelWindow, PressesReachKeysFooterAndTheWayBack) {
-    PanelRuntime rt(load_project(demo_copy("qel-qt-window")));
+    WindowFrontEnd front_end(false);  // message boxes answered with OK
+    PanelRuntime rt(load_project(demo_copy("qel-qt-window")), &front_end);
 
     const Steps steps = {
         [&](QWidget* w) {
@@ -150,7 +173,7 @@ TEST(PanelWindow, PressesReachKeysFooterAndTheWayBack) {
             EXPECT_NE(rt.host(), nullptr);
         },
     };
-    EXPECT_TRUE(run_steps(rt, steps));
+    EXPECT_TRUE(run_steps(rt, front_end, steps));
 }
 
 void key(QWidget* w, int k) {
@@ -168,7 +191,8 @@ int error_box_pixels(QWidget* w, PanelRuntime& rt) {
 }
 
 TEST(PanelWindow, EscapeAndTouchesBesideCloseTheSelectorAndTheErrorList) {
-    PanelRuntime rt(load_project(demo_copy("qel-qt-window-escape")));
+    WindowFrontEnd front_end(false);
+    PanelRuntime rt(load_project(demo_copy("qel-qt-window-escape")), &front_end);
     const std::string archive_key = "MainPicture/QEL_MainPictureExtNorm/SchichtTaste(8)";
     auto archive = [&](QWidget* w) {
         PanelRenderer renderer;
@@ -206,7 +230,33 @@ TEST(PanelWindow, EscapeAndTouchesBesideCloseTheSelectorAndTheErrorList) {
             EXPECT_TRUE(rt.errors().open()) << "the display itself stays open: the badge keeps the count";
         },
     };
-    EXPECT_TRUE(run_steps(rt, steps));
+    EXPECT_TRUE(run_steps(rt, front_end, steps));
+}
+
+// A sheet written on disk reaches its links at once: the store's folder watch wakes the
+// window, long before the slow poll would.
+TEST(PanelWindow, ASheetWrittenOnDiskReachesItsLinksWithoutThePoll) {
+    WindowFrontEnd front_end(false);
+    PanelRuntime rt(load_project(demo_copy("qel-qt-window-sheets")), &front_end);
+    std::string topic;
+    unsigned long before = 0;
+    const Steps steps = {
+        [&](QWidget*) {
+            const std::string_view item = rt.sheets().first_item();
+            topic = std::string(item.substr(0, item.find('!')));
+            ASSERT_FALSE(topic.empty());
+            before = rt.sheets().data_version(topic);
+            std::ofstream(rt.config().sheets / (topic + ".csv"), std::ios::binary) << "1,2,3\n4,5,6\n";
+        },
+        [&](QWidget*) {
+            QElapsedTimer waited;  // for the kernel's note of the change, not for a timer
+            waited.start();
+            while (rt.sheets().data_version(topic) == before && waited.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            EXPECT_NE(rt.sheets().data_version(topic), before);
+        },
+    };
+    EXPECT_TRUE(run_steps(rt, front_end, steps));
 }
 
 // The regions the window paints, as its paint events hand them over.
@@ -220,7 +270,10 @@ public:
 };
 
 TEST(PanelWindow, RepaintsOnlyWhatChanged) {
-    PanelRuntime rt(load_project(demo_copy("qel-qt-window-repaint")));
+    WindowFrontEnd front_end(false);
+    PanelRuntime rt(load_project(demo_copy("qel-qt-window-repaint")), &front_end);
+    SimulatedTime time;
+    time.drive(rt, 46000 + 10 * 3600 / 86400.0);
     PaintRecorder recorder;
     QRegion header_extras;  // the clock and the freshness mark, which move with the time
     QRect key_rect, far_rect;
@@ -257,7 +310,7 @@ TEST(PanelWindow, RepaintsOnlyWhatChanged) {
         EXPECT_TRUE((recorder.painted - header_extras - QRegion(key_rect)).isEmpty()) << "and only it";
         EXPECT_FALSE(recorder.painted.intersects(far_rect));
     }});
-    EXPECT_TRUE(run_steps(rt, steps));
+    EXPECT_TRUE(run_steps(rt, front_end, steps, false, &time));
 }
 
 // The picture's corner on the window: a kiosk window larger than the picture centres it.
@@ -272,7 +325,8 @@ QPointF picture_origin(QWidget* w, PanelRuntime& rt) {
 TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
     for (const bool fullscreen : {false, true}) {
         SCOPED_TRACE(fullscreen ? "kiosk window" : "window");
-        PanelRuntime rt(load_project(demo_copy("qel-qt-window-help", false)));
+        WindowFrontEnd front_end(false);
+        PanelRuntime rt(load_project(demo_copy("qel-qt-window-help", false)), &front_end);
         auto wait = [](int steps) { return Steps(static_cast<size_t>(steps), [](QWidget*) {}); };
         Steps steps = {[&](QWidget* w) {
             // A kiosk screen larger than the picture (the off-screen one is the picture's size).
@@ -312,7 +366,7 @@ TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
             EXPECT_EQ(web->geometry(), renderer.rect_of(view, *browser).translated(at).toAlignedRect());
 
             bool overlay_seen = false;
-            QTimer::singleShot(300, [&] {
+            QTimer::singleShot(0, [&] {  // runs inside the help, which press() waits for
                 QWidget* overlay = nullptr;
                 for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                     if (child->isVisible() && child->objectName() != "qel-chart-view") overlay = child;
@@ -320,7 +374,7 @@ TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
                 overlay_seen = true;
                 const std::vector<const LogEntry*> help = rt.log().of_kind("help");
                 ASSERT_FALSE(help.empty());
-                const std::vector<HelpArea> areas = help_areas(to_text(*help.back()->field("text")));
+                const std::vector<HelpArea> areas = help_areas(to_text(*help.back()->field("file")));
                 ASSERT_FALSE(areas.empty());
                 const QImage shown = overlay->grab().toImage();
                 int framed = 0;
@@ -341,7 +395,7 @@ TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
             for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                 EXPECT_FALSE(child->isVisible() && child->objectName() != "qel-chart-view") << "the overlay is gone";
         }});
-        EXPECT_TRUE(run_steps(rt, steps, fullscreen));
+        EXPECT_TRUE(run_steps(rt, front_end, steps, fullscreen));
     }
 }
 
@@ -373,7 +427,8 @@ TEST(PanelWindow, AFramedWindowChoosesThePictureForTheRoomItsFrameLeaves) {
 // is what a paint of the whole picture at the same moment shows, across a minute, an
 // hour and a day.
 TEST(PanelWindow, TheTickingClockShowsWhatAWholePaintShows) {
-    PanelRuntime rt(load_project(demo_copy("qel-qt-window-clock")));
+    WindowFrontEnd front_end(false);
+    PanelRuntime rt(load_project(demo_copy("qel-qt-window-clock")), &front_end);
     double now = 46000 + (9 * 3600 + 59 * 60 + 58) / 86400.0;  // 09:59:58 on a day of 2025
     rt.set_clock([&now] { return now; });
     auto shown = [](QWidget* w) {  // what the window's backing store holds
@@ -396,7 +451,7 @@ TEST(PanelWindow, TheTickingClockShowsWhatAWholePaintShows) {
         EXPECT_NE(painted, first) << "the clock moved on";
         EXPECT_EQ(painted, render_panel(rt).copy(header())) << "as a whole paint shows it";
     });
-    EXPECT_TRUE(run_steps(rt, steps));
+    EXPECT_TRUE(run_steps(rt, front_end, steps));
 }
 
 }  // namespace

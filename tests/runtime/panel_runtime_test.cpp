@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "host/main_picture.h"
 #include "panel/control.h"
 #include "runtime/panel_runtime.h"
@@ -188,6 +192,66 @@ TEST_F(PanelRuntimeTest, ARightToLeftLanguageMirrorsTheWholeScreen) {
     const size_t rebuilt = panel.log().of_kind("disconnect").size();
     panel.language(1);  // the same direction: no new host
     EXPECT_EQ(panel.log().of_kind("disconnect").size(), rebuilt);
+}
+
+// What the front end shows of the HMI variables, as they are defined or not.
+TEST_F(PanelRuntimeTest, TheFrontEndReadsTheVariablesItShowsByName) {
+    struct Case {
+        const char* what;
+        const char* variable;
+        Value value;  // Empty: defined empty
+        int width;
+        bool right_to_left;
+        std::string designation;
+        int format;
+    };
+    const Case cases[] = {
+        {"as the project defines them", nullptr, Value(), 1280, false, "Wrapper A", 1},
+        {"another width", "parameter<.aufloesung>", Value(800), 800, false, "Wrapper A", 1},
+        {"a width that is no number", "parameter<.aufloesung>", Value("wide"), 1280, false, "Wrapper A", 1},
+        {"no direction: the language's", "Ch-1.param_client<.arabisch>", Value(), 1280, false, "Wrapper A", 1},
+        {"right to left", "Ch-1.param_client<.arabisch>", Value(true), 1280, true, "Wrapper A", 1},
+        {"a machine without a designation", "Ch-1.intern<.aktuelle_maschine>", Value(2), 1280, false, "", 1},
+        {"another date format", "Ch-1.param_client<.formatdatum>", Value(2), 1280, false, "Wrapper A", 2},
+        {"no date format", "Ch-1.param_client<.formatdatum>", Value(), 1280, false, "Wrapper A", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PanelRuntime panel(load_project(dir.path()));
+        if (c.variable) panel.variables().define(c.variable, c.value);
+        EXPECT_EQ(panel.picture_width(), c.width);
+        EXPECT_EQ(panel.right_to_left(), c.right_to_left);
+        EXPECT_EQ(panel.machine_designation(), c.designation);
+        EXPECT_EQ(panel.date_format(), c.format);
+    }
+}
+
+// A front end given at construction serves the screen changes, the help and the browsers.
+TEST_F(PanelRuntimeTest, TheFrontEndGivenAtConstructionServesScreensHelpAndBrowsers) {
+    struct Browsers : BrowserFactory {
+        std::unique_ptr<Browser> CreateBrowser(const Control&) override { return nullptr; }
+    };
+    struct Recorded : FrontEnd {
+        Browsers browsers_served;
+        std::vector<int> screens;
+        std::vector<std::string> help_texts;
+        MessageService* messages() override { return nullptr; }
+        BrowserFactory* browsers() override { return &browsers_served; }
+        void open_picture(int16_t screen) override { screens.push_back(screen); }
+        void show_help(const std::string&, const std::string& text) override { help_texts.push_back(text); }
+    } front_end;
+    PanelRuntime panel(load_project(dir.path()), &front_end);
+    EXPECT_EQ(panel.module().services.browsers, &front_end.browsers_served);
+    panel.paths().OpenPicture(1101);
+    EXPECT_EQ(front_end.screens, std::vector<int>{1101});
+    EXPECT_EQ(panel.log().of_kind("open-picture").size(), 1u) << "logged as well";
+    const std::unique_ptr<OnlineHelp> help = panel.help().create();
+    int16_t position = 0, resolution = 0;
+    std::string folder;
+    help->Init(position, folder, resolution);
+    help->Start(position, folder);
+    ASSERT_EQ(front_end.help_texts.size(), 1u);
+    EXPECT_EQ(front_end.help_texts[0], "") << "the fresh description";
 }
 
 }  // namespace

@@ -13,9 +13,13 @@
 #include <cmath>
 #include <optional>
 
+#include "qt/paint_support.h"
+
 namespace qel {
 
 namespace {
+
+using paint::text_or;
 
 // The first control of kind T in the root's tree, the root itself first, below visible
 // controls only.
@@ -28,12 +32,6 @@ const Control* first_visible(const Control& root) {
         return found ? Walk::Stop : Walk::Continue;
     });
     return found;
-}
-
-QString text_or(const PanelView& view, const char* key, const char* fallback) {
-    if (!view.texts) return QString::fromUtf8(fallback);
-    const std::string t = view.texts->Text(key);
-    return t.empty() || t == key ? QString::fromUtf8(fallback) : QString::fromStdString(t);
 }
 
 QFont panel_font(double pixels, bool bold) {

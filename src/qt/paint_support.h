@@ -60,13 +60,7 @@ inline QColor colour_of(const Control& c, std::string_view property, int32_t fal
 
 // Text of a key in the current language, or the fallback when the texts have none.
 inline QString text_or(const PanelView& view, const std::string& key, const char* fallback) {
-    if (view.texts) {
-        try {
-            std::string t = view.texts->Text(key);
-            if (!t.empty() && t != key) return qstr(t);
-        } catch (const RuntimeError&) {}
-    }
-    return QString::fromUtf8(fallback);
+    return qstr(qel::text_or(view.texts, key, fallback));
 }
 
 inline const QColor kHeaderTop(24, 44, 84);

@@ -467,8 +467,7 @@ private:
     QRectF back_key_rect() const { return qel::back_key_rect(m_renderer.size(panel_view(m_runtime))); }
 
     QString text(const char* key, const char* fallback) {
-        const std::string t = m_runtime.texts().Text(key);
-        return t.empty() || t == key ? QString::fromUtf8(fallback) : QString::fromStdString(t);
+        return QString::fromStdString(qel::text_or(&m_runtime.texts(), key, fallback));
     }
 
     // Another screen of the HMI project: this runtime has none of its own, so it names

@@ -35,11 +35,11 @@ void WindowRows::add_to(PictureBox& window) {
 }
 
 void WindowRows::fill(int r, int column, Pattern pattern, double value) {
-    Shown& shown = (column == 1 ? m_shown1 : m_shown2)[r];
-    if (shown.valid && shown.pattern == pattern && shown.value == value) return;
-    Label& label = column == 1 ? Wert1(r) : Wert2(r);
-    label.change_caption(format(pattern, value));
-    shown = {true, pattern, value};
+    ShownValue& shown = (column == 1 ? m_shown1 : m_shown2)[r];
+    if (shown.same({pattern, value})) return;
+    std::string text = format(pattern, value);
+    (column == 1 ? Wert1(r) : Wert2(r)).change_caption(Value(text));
+    shown.keep({pattern, value}, std::move(text));
 }
 
 void WindowRows::blank(Procedure& p) {
@@ -50,8 +50,8 @@ void WindowRows::blank(Procedure& p) {
             Wert2(r).change("Caption", "");
             Wert1Shape(r).change("Visible", false);
         });
-        m_shown1[r] = {};
-        m_shown2[r] = {};
+        m_shown1[r].forget();
+        m_shown2[r].forget();
     }
 }
 

@@ -3,8 +3,11 @@
 // value is neither looked up, formatted nor written again.
 #pragma once
 
+#include <utility>
+
 #include "base/indexed.h"
 #include "panel/control.h"
+#include "panel/shown.h"
 
 namespace qel {
 
@@ -36,12 +39,9 @@ public:
     void blank(Procedure& p);
 
 private:
-    struct Shown {
-        bool valid = false;
-        int pattern = 0;
-        double value = 0.0;
-    };
-    Indexed<Shown, 1, kRows> m_shown1, m_shown2;
+    // What each value label shows, beside the value it was formatted from.
+    using ShownValue = Shown<std::pair<Pattern, double>>;
+    Indexed<ShownValue, 1, kRows> m_shown1, m_shown2;
     Indexed<ShownCaption, 1, kRows> m_text_shown;
     Indexed<Label*, 1, kRows> m_besch, m_wert1, m_wert2;
     Indexed<Shape*, 1, kRows> m_wert1_shape;

@@ -11,8 +11,8 @@ namespace qel {
 
 struct StandIns : ServiceStandIns {
     // The sheet and archive folders of config serve the data links.
-    explicit StandIns(const ProjectConfig& config, MessageService* gui_messages = nullptr)
-        : ServiceStandIns(config, gui_messages), sheets(config.sheets, config.archive, events, log) {}
+    explicit StandIns(const ProjectConfig& config, FrontEnd* front_end = nullptr)
+        : ServiceStandIns(config, front_end), sheets(config.sheets, config.archive, events, log) {}
 
     // Every port, the data links served by sheets.
     [[nodiscard]] Services services() { return ServiceStandIns::services(&sheets); }

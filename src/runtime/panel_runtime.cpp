@@ -71,18 +71,7 @@ int picture_width_for(int width, int height) {
 }
 
 PanelRuntime::PanelRuntime(ProjectConfig config, FrontEnd* front_end)
-    : m_config(std::move(config)),
-      m_stand_ins(m_config, front_end ? front_end->messages() : nullptr),
-      m_module(m_stand_ins.services()) {
-    if (front_end) {
-        // FIXME: the stand-ins should take the front end when they are made; their
-        // wiring passes on only the message boxes so far.
-        paths().on_open_picture = [front_end](int16_t screen) { front_end->open_picture(screen); };
-        help().show = [front_end](const std::string& file, const std::string& text) {
-            front_end->show_help(file, text);
-        };
-        if (BrowserFactory* browsers = front_end->browsers()) m_module.services.browsers = browsers;
-    }
+    : m_config(std::move(config)), m_stand_ins(m_config, front_end), m_module(m_stand_ins.services()) {
     for (const auto& [name, value] : m_config.variables) variables().define(name, value);
     if (!variables().has(kPictureWidth)) variables().define(kPictureWidth, Value(1280));
     follow_direction();

@@ -31,7 +31,7 @@ public:
         std::ostringstream text;
         text << in.rdbuf();
         m_desk.log().add("help", {{"file", Value::text(file)}, {"text", Value::text(text.str())}});
-        if (m_desk.show) m_desk.show(file, text.str());
+        if (FrontEnd* f = m_desk.front_end()) f->show_help(file, text.str());
     }
     void Schluss(std::string& folder) override {
         std::error_code ec;

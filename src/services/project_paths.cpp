@@ -10,7 +10,7 @@ std::string ProjectPaths::ResolvePath(const std::string& name) {
 
 void ProjectPaths::OpenPicture(int16_t screen) {
     m_log.add("open-picture", {{"screen", Value::number(screen)}});
-    if (on_open_picture) on_open_picture(screen);
+    if (m_front_end) m_front_end->open_picture(screen);
 }
 
 }  // namespace qel

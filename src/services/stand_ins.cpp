@@ -28,13 +28,15 @@ void LoggedExceptions::Record(const std::string& procedure, const std::string& w
     m_log.add("exception", {{"procedure", Value::text(procedure)}, {"what", Value::text(what)}});
 }
 
-ServiceStandIns::ServiceStandIns(const ProjectConfig& config, MessageService* gui_messages)
+ServiceStandIns::ServiceStandIns(const ProjectConfig& config, FrontEnd* front_end)
     : drives(project_drives(config)),
       texts(config.dir / "Texts", config.language, config.languages),
-      messages(log, gui_messages),
+      messages(log, front_end ? front_end->messages() : nullptr),
       trace(config.trace_file, log),
-      paths(config.dir, log),
-      archive(archive_folders(config), drives) {}
+      paths(config.dir, log, front_end),
+      archive(archive_folders(config), drives),
+      help(paths, log, front_end),
+      m_front_end(front_end) {}
 
 Services ServiceStandIns::services(ShiftDataLinkFactory* links) {
     Services s;
@@ -50,7 +52,8 @@ Services ServiceStandIns::services(ShiftDataLinkFactory* links) {
     s.texts = &texts;
     s.archive = &archive;
     s.exceptions = &exceptions;
-    s.browsers = &browsers;
+    BrowserFactory* shown = m_front_end ? m_front_end->browsers() : nullptr;
+    s.browsers = shown ? shown : &browsers;
     s.create_help = [this] { return help.create(); };
     return s;
 }

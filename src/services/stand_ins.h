@@ -17,6 +17,7 @@
 #include "services/project_paths.h"
 #include "services/trace.h"
 #include "services/variables.h"
+#include "shared/front_end.h"
 #include "shared/ports.h"
 
 namespace qel {
@@ -47,9 +48,10 @@ private:
 
 // Takes from config the project folder (paths, the Texts folder), the drives, the archive
 // folders, the languages and the trace file; variables are left to the caller.
-// gui_messages: where message boxes are shown (none: every box is answered with OK).
+// front_end: where message boxes, browsers, screen changes and the help are shown (none:
+// every box is answered with OK, the headless browsers load the pages).
 struct ServiceStandIns {
-    explicit ServiceStandIns(const ProjectConfig& config, MessageService* gui_messages = nullptr);
+    explicit ServiceStandIns(const ProjectConfig& config, FrontEnd* front_end = nullptr);
     ServiceStandIns(const ServiceStandIns&) = delete;
     ServiceStandIns& operator=(const ServiceStandIns&) = delete;
 
@@ -71,7 +73,10 @@ struct ServiceStandIns {
     HostFileSystem files{drives};
     LoggedExceptions exceptions{log};
     HeadlessBrowsers browsers{paths, events, log};  // a front end may serve browsers itself
-    HelpDesk help{paths, log};
+    HelpDesk help;
+
+private:
+    FrontEnd* m_front_end;
 };
 
 }  // namespace qel

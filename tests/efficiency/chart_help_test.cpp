@@ -107,7 +107,7 @@ struct HelpPanel : EffiPanel {
         f.set("KeyHelp", 1, "Alarms");
         f.set("KeyHelp", 3, "Shift report");  // key 2 has no help entry
         f.set("KeyHelp", 4, "Trend");         // key 4 is not in use
-        panel.stand_ins.help.show = [this](const std::string& file, const std::string&) {
+        panel.front_end.on_help = [this](const std::string& file, const std::string&) {
             pressed_while_shown.push_back(to_flag(picture.Fußzeile().get("KeyPressed", 21)));
             files_shown.push_back(file);
         };

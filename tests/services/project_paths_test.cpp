@@ -16,6 +16,7 @@
 #include "services/project_paths.h"
 #include "services/trace.h"
 #include "services/variables.h"
+#include "support/front_end.h"
 #include "support/temp_project.h"
 
 namespace qel {
@@ -29,13 +30,14 @@ TEST(ProjectPaths, ResolvesInTheProjectAndLogsScreenChanges) {
     TempDir dir;
     write_file(dir.path() / "Parameter" / "Program.ini", "");
     EventLog log;
-    ProjectPaths paths(dir.path(), log);
+    testing::TestFrontEnd front_end;
+    ProjectPaths paths(dir.path(), log, &front_end);
     EXPECT_EQ(std::filesystem::path(paths.ResolvePath("parameter\\program.ini")),
               dir.path() / "Parameter" / "Program.ini");
     EXPECT_THROW((void)paths.ResolvePath("..\\outside.ini"), RuntimeError);
 
     int16_t opened = 0;
-    paths.on_open_picture = [&](int16_t screen) { opened = screen; };
+    front_end.on_open_picture = [&](int16_t screen) { opened = screen; };
     paths.OpenPicture(1203);
     EXPECT_EQ(opened, 1203);
     ASSERT_EQ(log.of_kind("open-picture").size(), 1u);

@@ -16,6 +16,7 @@
 #include "panel/control.h"
 #include "services/host_paths.h"
 #include "shared/module.h"
+#include "support/front_end.h"
 #include "support/temp_project.h"
 
 namespace qel::testing {
@@ -87,7 +88,8 @@ public:
     fs::path project = dir.path() / "project";
     fs::path drive_c = dir.path() / "c";
     fs::path sheet_folder = dir.path() / "sheets";
-    StandIns stand_ins{project_config()};
+    TestFrontEnd front_end;  // what the panel would show: the test's to watch
+    StandIns stand_ins{project_config(), &front_end};
     EventLog& log = stand_ins.log;
     VariableStore& variables = stand_ins.variables;
     EventQueue& events = stand_ins.events;

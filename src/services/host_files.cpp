@@ -2,16 +2,19 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "base/text.h"
 #include "base/value.h"
@@ -76,11 +79,20 @@ bool starts_with(const std::string& data, std::string_view magic) {
 
 }  // namespace
 
-FolderLock::FolderLock(const fs::path& folder) {
+FolderLock::FolderLock(const fs::path& folder, std::chrono::milliseconds wait) {
     m_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_fd < 0) return;
-    while (::flock(m_fd, LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (error == EWOULDBLOCK && std::chrono::steady_clock::now() < deadline) {
+            // Writers hold the lock for a few milliseconds; a short pause keeps the
+            // retries cheap without making a waiting writer slow.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        m_timed_out = error == EWOULDBLOCK;
         ::close(m_fd);
         m_fd = -1;
         return;
@@ -91,12 +103,60 @@ FolderLock::~FolderLock() {
     if (m_fd >= 0) ::close(m_fd);  // releases the lock
 }
 
+std::string WholeFile::reason() const {
+    switch (status) {
+        case Status::NotRegular: return "not a regular file";
+        case Status::TooLarge: return "larger than " + std::to_string(kMaxWholeFileBytes >> 20) + " MiB";
+        default: return "";
+    }
+}
+
+WholeFile read_whole_file(const fs::path& path, size_t max) {
+    WholeFile file;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        file.status = errno == ENOENT || errno == ENOTDIR ? WholeFile::Status::Missing : WholeFile::Status::Unreadable;
+        return file;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        file.status = WholeFile::Status::Unreadable;
+    } else if (!S_ISREG(st.st_mode)) {
+        file.status = WholeFile::Status::NotRegular;
+    } else if (static_cast<std::uintmax_t>(st.st_size) > max) {
+        file.status = WholeFile::Status::TooLarge;
+    } else {
+        // One byte more than allowed tells a file that grew since its size was taken.
+        file.bytes.resize(static_cast<size_t>(st.st_size) + 1);
+        size_t done = 0;
+        file.status = WholeFile::Status::Read;
+        while (true) {
+            if (done == file.bytes.size()) {
+                if (done > max) {
+                    file.status = WholeFile::Status::TooLarge;
+                    break;
+                }
+                file.bytes.resize(std::min(max + 1, done * 2));
+            }
+            const ssize_t n = ::read(fd, file.bytes.data() + done, file.bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) file.status = WholeFile::Status::Unreadable;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        file.bytes.resize(file.read() ? done : 0);
+    }
+    ::close(fd);
+    return file;
+}
+
 bool replace_file_atomically(const fs::path& target, std::string_view bytes) {
     FolderLock lock(target.parent_path());
     return replace_file_atomically(lock, target, bytes);
 }
 
 bool replace_file_atomically(const FolderLock& held, const fs::path& target, std::string_view bytes) {
+    if (held.timed_out()) return false;
     std::error_code ec;
     const std::string prefix = target.filename().string() + ".tmp";
     if (held.locked()) {

@@ -1,18 +1,23 @@
 // Writers of one presets file that die in the middle or run at the same time: the file
 // stays whole and no write that was reported done is lost.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "services/host_files.h"
 #include "services/host_paths.h"
 #include "services/private_profile.h"
 #include "support/temp_project.h"
@@ -167,6 +172,47 @@ TEST_F(PresetsWriters, TwoProcessesWritingOneFileLoseNothing) {
     EXPECT_EQ(lost, 0);
     for (int k = 0; k < kKeys; ++k) EXPECT_EQ(read_key(file, "Presets", key_name(k)), "round-1");
     EXPECT_EQ(temporary_files(dir.path()), 0);
+}
+
+TEST_F(PresetsWriters, ALockNeverReleasedFailsTheWriteInsteadOfWaiting) {
+    const std::string before = testing::read_file(dir.path() / file);
+    struct Case {
+        const char* what;
+        std::function<bool()> write;
+    };
+    const Case cases[] = {
+        {"presets write",
+         [&] { return WritePrivateProfileStringA("Presets", "Key0", "late", file.c_str(), drives) != 0; }},
+        {"file replaced", [&] { return replace_file_atomically(dir.path() / file, "[Presets]\r\nKey0=late\r\n"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Another process takes the folder's lock and keeps it.
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t holder = fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            close(ready[0]);
+            int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+            char go = fd >= 0 && flock(fd, LOCK_EX) == 0;
+            if (write(ready[1], &go, 1) != 1) _exit(1);
+            pause();
+            _exit(0);
+        }
+        close(ready[1]);
+        char go = 0;
+        ASSERT_EQ(read(ready[0], &go, 1), 1);
+        close(ready[0]);
+        ASSERT_EQ(go, 1);
+        auto written = std::async(std::launch::async, c.write);
+        const bool returned = written.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        kill(holder, SIGKILL);  // a write still waiting goes on now
+        waitpid(holder, nullptr, 0);
+        EXPECT_TRUE(returned) << "the write waited for the lock without a bound";
+        EXPECT_FALSE(written.get()) << "reported done without the lock";
+        EXPECT_EQ(testing::read_file(dir.path() / file), before);
+    }
 }
 
 }  // namespace

@@ -29,10 +29,10 @@ PanelRun run_simulated(const Project& project) {
 }
 
 TEST(PanelCli, CommandLineErrorsExitWithTwo) {
-    Project project;
+    Project project, odd;
     struct Row {
         std::string arguments;
-        const char* message;
+        std::string message;
     };
     const Row rows[] = {
         {"--frobnicate", "unknown argument --frobnicate"},
@@ -42,7 +42,17 @@ TEST(PanelCli, CommandLineErrorsExitWithTwo) {
         {"--headless --project " + quoted(project.dir() / "missing"), "missing"},
         {"--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "none.txt"),
          "cannot read the script"},
+        {"--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir()),
+         "cannot read the script " + project.dir().string() + ": not a regular file"},
+        {"--headless --project " + quoted(project.dir()) + " --script /dev/zero", "not a regular file"},
+        {"--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "big.txt"),
+         "big.txt: larger than 8 MiB"},
+        {"--headless --project " + quoted(odd.dir()), "Runtime.ini: not a regular file"},
     };
+    project.write("big.txt", "start\n");
+    std::filesystem::remove(odd.dir() / "Runtime.ini");
+    std::filesystem::create_directory(odd.dir() / "Runtime.ini");
+    std::filesystem::resize_file(project.dir() / "big.txt", (8u << 20) + 1);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments);
         PanelRun r = run_panel(row.arguments);

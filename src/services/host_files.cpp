@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -71,6 +74,71 @@ std::ifstream open_existing(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) raise(err::FileNotFound);
     return in;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The descriptor that /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N names; -1
+// for any other path.
+int named_descriptor(const fs::path& file) {
+    const std::string name = file.lexically_normal().string();
+    if (name == "/dev/stdout") return 1;
+    if (name == "/dev/stderr") return 2;
+    for (std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (!name.starts_with(folder)) continue;
+        int fd = -1;
+        const char* digits = name.c_str() + folder.size();
+        auto [end, ec] = std::from_chars(digits, name.c_str() + name.size(), fd);
+        if (ec == std::errc() && end == name.c_str() + name.size()) return fd;
+    }
+    return -1;
+}
+
+void set(std::string* why, std::string text) {
+    if (why) *why = std::move(text);
+}
+
+// A terminal by its device number (ttys, the console, pseudo-terminals): opening a
+// device only to ask would already act on some (a watchdog starts, a tape rewinds).
+bool is_terminal_device(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned kind = major(st.st_rdev);
+    return kind == 4 || kind == 5 || (kind >= 136 && kind <= 143);
+}
+
+// Writes through a FIFO or a terminal, already checked to be one. A FIFO without a
+// reader would block the open: it is retried without blocking for a bounded time.
+bool write_through(const fs::path& file, std::string_view bytes, std::string* why) {
+    const auto deadline = std::chrono::steady_clock::now() + FolderLock::kDefaultWait;
+    int fd = -1;
+    while ((fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) < 0) {
+        if (errno == EINTR) continue;
+        if (errno != ENXIO) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            set(why, "nothing reads the FIFO");
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    // Swapped for something else since it was checked.
+    if (ok && !S_ISFIFO(st.st_mode) && !(S_ISCHR(st.st_mode) && ::isatty(fd))) {
+        set(why, "not a file or a stream");
+        ok = false;
+    }
+    ok = ok && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 && write_all(fd, bytes);
+    ok = ::close(fd) == 0 && ok;
+    return ok;
 }
 
 bool starts_with(const std::string& data, std::string_view magic) {
@@ -177,13 +245,7 @@ bool replace_file_atomically(const FolderLock& held, const fs::path& target, std
     temp += ".tmp" + std::to_string(rd());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    bool ok = true;
-    for (size_t done = 0; ok && done < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
+    bool ok = write_all(fd, bytes);
     // The content is on the disk before the name points to it, or a crash could leave
     // an empty file under the name.
     ok = ok && ::fsync(fd) == 0;
@@ -199,6 +261,39 @@ bool replace_file_atomically(const FolderLock& held, const fs::path& target, std
     // And the rename itself.
     if (held.locked()) ::fsync(held.fd());
     return true;
+}
+
+bool write_requested_file(const fs::path& file, std::string_view bytes, const DriveMap& drives, std::string* why) {
+    set(why, "");
+    if (const int fd = named_descriptor(file); fd >= 0) {
+        if (::fcntl(fd, F_GETFD) < 0) {
+            set(why, "no such descriptor");
+            return false;
+        }
+        std::fflush(nullptr);  // what the program wrote before comes first
+        return write_all(fd, bytes);
+    }
+    std::error_code ec;
+    fs::path target = file;
+    if (fs::is_symlink(fs::symlink_status(file, ec))) {
+        target = fs::weakly_canonical(file, ec);
+        if (ec || !drives.holds(target)) {
+            set(why, "a link leading outside the project's folders");
+            return false;
+        }
+    }
+    const fs::file_status status = fs::status(target, ec);
+    switch (status.type()) {
+        case fs::file_type::not_found:
+        case fs::file_type::regular: return replace_file_atomically(target, bytes);
+        case fs::file_type::fifo: return write_through(target, bytes, why);
+        case fs::file_type::character:
+            if (is_terminal_device(target)) return write_through(target, bytes, why);
+            [[fallthrough]];
+        case fs::file_type::block: set(why, "a device that is not a terminal"); return false;
+        case fs::file_type::directory: set(why, "a folder"); return false;
+        default: set(why, "not a file or a stream"); return false;
+    }
 }
 
 bool HostFileSystem::FolderExists(const std::string& path) {

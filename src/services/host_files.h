@@ -78,4 +78,14 @@ struct WholeFile {
 [[nodiscard]] bool replace_file_atomically(const FolderLock& held, const std::filesystem::path& target,
                                            std::string_view bytes);
 
+// Writes a file the user asked for (a dump, a snapshot). A regular file, or none, at
+// file is replaced atomically. A stream is written through: a FIFO (waiting about two
+// seconds for a reader), a terminal, or a descriptor by name (/dev/stdout, /dev/stderr,
+// /dev/fd/N). Anything else is refused and left as it is: a folder, another device, a
+// socket, or a link leading outside the folders of drives. A link inside them is
+// followed, and what it leads to is written as above. False when nothing was written,
+// with the reason in *why when one is known (else "").
+[[nodiscard]] bool write_requested_file(const std::filesystem::path& file, std::string_view bytes,
+                                        const DriveMap& drives, std::string* why = nullptr);
+
 }  // namespace qel

@@ -98,6 +98,31 @@ TEST(PanelCli, WithoutAScriptTheDumpShowsTheStartedPanel) {
               std::string::npos);
 }
 
+TEST(PanelCli, TheDumpAndTheSnapshotKeepALinkThatLeadsOutside) {
+    Project project;
+    testing::TempDir elsewhere;
+    const fs::path outside = elsewhere.path() / "kept.txt";
+    write_file(outside, "outside");
+    for (const char* option : {"--dump", "--snapshot"}) {
+        SCOPED_TRACE(option);
+        const fs::path link = project.dir() / "out";
+        fs::remove(link);
+        fs::create_symlink(outside, link);
+        PanelRun r = run_panel("--headless --project " + quoted(project.dir()) + " " + option + " " + quoted(link));
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_NE(r.output.find("out: a link leading outside the project's folders"), std::string::npos) << r.output;
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(read_file(outside), "outside");
+    }
+}
+
+TEST(PanelCli, TheDumpIsWrittenThroughStandardOutput) {
+    Project project;
+    PanelRun r = run_panel("--headless --project " + quoted(project.dir()) + " --dump /dev/stdout");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find("\"MainPicture\": {\"Kind\": \"MainPicture\""), std::string::npos) << r.output;
+}
+
 TEST(PanelCli, TheDemoProjectIsTheDefault) {
     const auto script = std::filesystem::temp_directory_path() / "qel-scenario-demo-default.txt";
     write_file(

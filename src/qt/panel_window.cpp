@@ -45,6 +45,7 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         m_runtime.paths().on_open_picture = [this](int16_t screen) { m_requested_screen = screen; };
         m_runtime.module().services.browsers = &m_web_views;
+        m_web_views.trace_refusals(m_runtime.module().services.trace);
         m_runtime.help().show = [this](const std::string&, const std::string& text) {
             update();  // the help key shows pressed beneath the overlay
             run_help_overlay(*this, text, m_runtime.texts(), m_runtime.config().twips_x, m_runtime.config().twips_y,

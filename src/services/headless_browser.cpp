@@ -1,9 +1,7 @@
 #include "services/headless_browser.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "base/text.h"
+#include "services/host_files.h"
 
 namespace qel {
 
@@ -101,11 +99,8 @@ bool HeadlessBrowsers::page_for(const std::string& url, std::string& title, std:
     const size_t slashes = path.find_first_not_of('/');
     const std::string host_path =
         slashes > 0 && slashes != std::string::npos ? path.substr(slashes - 1) : m_paths.ResolvePath(path);
-    std::ifstream in(host_path, std::ios::binary);
-    std::ostringstream html;
-    if (in) html << in.rdbuf();
     // A file that cannot be read completes with the engine's error page, which has no title.
-    title = html_title(html.str());
+    title = html_title(read_whole_file(host_path).bytes);
     done_url = url;
     return true;
 }

@@ -13,11 +13,11 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "base/text.h"
 #include "base/value.h"
@@ -29,53 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FileLineReader : public LineReader {
-public:
-    explicit FileLineReader(std::ifstream in) : m_in(std::move(in)) {}
-    bool ReadLine(std::string& line) override {
-        std::string bytes;
-        int c = m_in.get();
-        if (c == std::char_traits<char>::eof()) return false;
-        while (c != std::char_traits<char>::eof() && c != '\r' && c != '\n') {
-            bytes += static_cast<char>(c);
-            c = m_in.get();
-        }
-        if (c == '\r' && m_in.peek() == '\n') m_in.get();
-        line = cp1252_to_utf8(bytes);
-        return true;
-    }
-
-private:
-    std::ifstream m_in;
-};
-
-class FileLineWriter : public LineWriter {
-public:
-    explicit FileLineWriter(std::ofstream out) : m_out(std::move(out)) {}
-    void WriteLine(const std::string& line) override {
-        if (!m_out.is_open()) raise(err::BadFileName);
-        m_out << utf8_to_cp1252(line) << "\r\n";
-        m_out.flush();
-        if (!m_out) raise(err::PathFileAccess);
-    }
-    void Close() override {
-        if (!m_out.is_open()) raise(err::BadFileName);
-        m_out.close();
-        if (!m_out) raise(err::PathFileAccess);
-    }
-
-private:
-    std::ofstream m_out;
-};
-
-std::ifstream open_existing(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) raise(err::FileNotFound);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) raise(err::FileNotFound);
-    return in;
-}
-
 bool write_all(int fd, std::string_view bytes) {
     for (size_t done = 0; done < bytes.size();) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -84,6 +37,59 @@ bool write_all(int fd, std::string_view bytes) {
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+class TextLineReader : public LineReader {
+public:
+    explicit TextLineReader(std::string bytes) : m_bytes(std::move(bytes)) {}
+    bool ReadLine(std::string& line) override {
+        if (m_at >= m_bytes.size()) return false;
+        size_t end = m_bytes.find_first_of("\r\n", m_at);
+        if (end == std::string::npos) end = m_bytes.size();
+        line = cp1252_to_utf8(m_bytes.substr(m_at, end - m_at));
+        m_at = end;
+        if (m_at < m_bytes.size() && m_bytes[m_at] == '\r') ++m_at;
+        if (m_at < m_bytes.size() && m_bytes[m_at] == '\n') ++m_at;
+        return true;
+    }
+
+private:
+    std::string m_bytes;
+    size_t m_at = 0;
+};
+
+class FileLineWriter : public LineWriter {
+public:
+    explicit FileLineWriter(int fd) : m_fd(fd) {}
+    ~FileLineWriter() override {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    FileLineWriter(const FileLineWriter&) = delete;
+    FileLineWriter& operator=(const FileLineWriter&) = delete;
+    void WriteLine(const std::string& line) override {
+        if (m_fd < 0) raise(err::BadFileName);
+        if (!write_all(m_fd, utf8_to_cp1252(line) + "\r\n")) raise(err::PathFileAccess);
+    }
+    void Close() override {
+        if (m_fd < 0) raise(err::BadFileName);
+        if (::close(std::exchange(m_fd, -1)) != 0) raise(err::PathFileAccess);
+    }
+
+private:
+    int m_fd;
+};
+
+// The regular file at path, opened without blocking: a FIFO in its place does not wait
+// for a writer. 53 for a missing file and for anything but a regular file.
+int open_regular(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) raise(err::FileNotFound);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        raise(err::FileNotFound);
+    }
+    return fd;
 }
 
 // The descriptor that /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N names; -1
@@ -218,6 +224,24 @@ WholeFile read_whole_file(const fs::path& path, size_t max) {
     return file;
 }
 
+int open_for_append(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool append_to_file(const fs::path& path, std::string_view bytes) {
+    const int fd = open_for_append(path);
+    if (fd < 0) return false;
+    const bool ok = write_all(fd, bytes);
+    return ::close(fd) == 0 && ok;
+}
+
 bool replace_file_atomically(const fs::path& target, std::string_view bytes) {
     FolderLock lock(target.parent_path());
     return replace_file_atomically(lock, target, bytes);
@@ -302,14 +326,18 @@ bool HostFileSystem::FolderExists(const std::string& path) {
 }
 
 std::unique_ptr<LineReader> HostFileSystem::OpenText(const std::string& path) {
-    return std::make_unique<FileLineReader>(open_existing(m_drives.to_host(path)));
+    WholeFile file = read_whole_file(m_drives.to_host(path));
+    if (!file.read()) raise(err::FileNotFound);
+    return std::make_unique<TextLineReader>(std::move(file.bytes));
 }
 
 void HostFileSystem::CheckPicture(const std::string& path) {
-    std::ifstream in = open_existing(m_drives.to_host(path));
+    const int fd = open_regular(m_drives.to_host(path));
     std::string head(8, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
+    ssize_t got;
+    while ((got = ::read(fd, head.data(), head.size())) < 0 && errno == EINTR) {}
+    ::close(fd);
+    head.resize(got > 0 ? static_cast<size_t>(got) : 0);
     static constexpr std::array<std::string_view, 5> kMagic = {
         "BM", "GIF87a", "GIF89a", std::string_view("\x89PNG\r\n\x1a\n", 8), "\xFF\xD8\xFF"};
     for (std::string_view magic : kMagic)
@@ -330,9 +358,9 @@ std::unique_ptr<LineWriter> HostFileSystem::OpenAppend(const std::string& path) 
     std::error_code ec;
     fs::path folder = host.parent_path();
     if (!folder.empty() && !fs::is_directory(folder, ec)) raise(err::PathNotFound);
-    std::ofstream out(host, std::ios::binary | std::ios::app);
-    if (!out) raise(err::PathFileAccess);
-    return std::make_unique<FileLineWriter>(std::move(out));
+    const int fd = open_for_append(host);
+    if (fd < 0) raise(err::PathFileAccess);
+    return std::make_unique<FileLineWriter>(fd);
 }
 
 }  // namespace qel

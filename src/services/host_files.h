@@ -69,6 +69,13 @@ struct WholeFile {
 // refused, never waited on, also when it is swapped in between a check and the open.
 [[nodiscard]] WholeFile read_whole_file(const std::filesystem::path& path, size_t max = kMaxWholeFileBytes);
 
+// The regular file at path opened to append to, created when missing, without blocking:
+// a FIFO (which would wait for a reader), a device or a folder in its place is refused.
+// -1 when it cannot be opened so; the caller closes what it got.
+[[nodiscard]] int open_for_append(const std::filesystem::path& path);
+// Appends bytes to the file at path as opened above; false when it failed.
+[[nodiscard]] bool append_to_file(const std::filesystem::path& path, std::string_view bytes);
+
 // Writes bytes to a temporary file beside target and renames it over target, so
 // target is either the old or the new file, never a part; file and folder are synced.
 // Temporary files of target that a dead writer left are removed first. False when it

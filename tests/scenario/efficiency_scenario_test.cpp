@@ -1,6 +1,11 @@
 // The efficiency picture as the headless panel runs it: one shift's figures in both
 // modes, the stacked bars, the info panel opened and closed, the mode stored.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "fixture.h"
 
@@ -127,6 +132,41 @@ TEST(EfficiencyScreen, WindowKeysAreFoundAsLeftAfterARestart) {
             "expect " +
             W + "(1).Height = 1740\n");
     EXPECT_EQ(second.exit_code, 0) << second.output;
+}
+
+// Another process holds the presets folder's lock and never lets go: the window key
+// still changes the screen, its write fails after a bounded wait, and the run ends.
+TEST(EfficiencyScreen, APresetsLockNeverReleasedFailsTheWriteAndTheScreenStillChanges) {
+    Project project;
+    project.write("Parameter/Program.ini", "[Machine1]\r\nQELMainPictureStatus=1\r\n");
+    const std::string presets =
+        "[QEL_MainEffi]\r\nWindowModus1=2\r\nWindowModus2=2\r\nWindowModus3=2\r\nWindowRows3=3\r\n";
+    project.write("drive_c/WexolPresets.ini", presets);
+    const std::string W = "MainPicture/QEL_MainPictureExtEffi/Window(2)";
+    project.write("s.txt", "start\nclick " + W + "/TasteKleinGross\nexpect " + W + ".Height = 435\n");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        close(ready[0]);
+        const int fd = open((project.dir() / "drive_c").c_str(), O_RDONLY | O_DIRECTORY);
+        const char locked = fd >= 0 && flock(fd, LOCK_EX) == 0;
+        if (write(ready[1], &locked, 1) != 1) _exit(1);
+        sleep(60);  // long after a bounded wait, so a run that waits for it shows
+        _exit(0);
+    }
+    close(ready[1]);
+    char locked = 0;
+    ASSERT_EQ(read(ready[0], &locked, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(locked, 1);
+    PanelRun r =
+        run_panel("--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "s.txt"));
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(read_file(project.dir() / "drive_c" / "WexolPresets.ini"), presets) << "written without the lock";
 }
 
 // A window part's minus key and its number and percent keys: the rows and the mode are

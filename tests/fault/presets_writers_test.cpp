@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "services/host_files.h"
 #include "services/host_paths.h"
 #include "services/private_profile.h"
+#include "support/lock_holder.h"
 #include "support/temp_project.h"
 
 namespace qel {
@@ -187,28 +189,11 @@ TEST_F(PresetsWriters, ALockNeverReleasedFailsTheWriteInsteadOfWaiting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // Another process takes the folder's lock and keeps it.
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        pid_t holder = fork();
-        ASSERT_GE(holder, 0);
-        if (holder == 0) {
-            close(ready[0]);
-            int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
-            char go = fd >= 0 && flock(fd, LOCK_EX) == 0;
-            if (write(ready[1], &go, 1) != 1) _exit(1);
-            pause();
-            _exit(0);
-        }
-        close(ready[1]);
-        char go = 0;
-        ASSERT_EQ(read(ready[0], &go, 1), 1);
-        close(ready[0]);
-        ASSERT_EQ(go, 1);
+        std::optional<testing::FolderLockHolder> holder(std::in_place, dir.path());
+        ASSERT_TRUE(holder->locked());
         auto written = std::async(std::launch::async, c.write);
         const bool returned = written.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-        kill(holder, SIGKILL);  // a write still waiting goes on now
-        waitpid(holder, nullptr, 0);
+        holder.reset();  // a write still waiting goes on now
         EXPECT_TRUE(returned) << "the write waited for the lock without a bound";
         EXPECT_FALSE(written.get()) << "reported done without the lock";
         EXPECT_EQ(testing::read_file(dir.path() / file), before);

@@ -1,13 +1,11 @@
 // The efficiency picture as the headless panel runs it: one shift's figures in both
 // modes, the stacked bars, the info panel opened and closed, the mode stored.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include <optional>
 
 #include "fixture.h"
+#include "support/lock_holder.h"
 
 namespace qel {
 namespace {
@@ -144,27 +142,11 @@ TEST(EfficiencyScreen, APresetsLockNeverReleasedFailsTheWriteAndTheScreenStillCh
     project.write("drive_c/WexolPresets.ini", presets);
     const std::string W = "MainPicture/QEL_MainPictureExtEffi/Window(2)";
     project.write("s.txt", "start\nclick " + W + "/TasteKleinGross\nexpect " + W + ".Height = 435\n");
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        close(ready[0]);
-        const int fd = open((project.dir() / "drive_c").c_str(), O_RDONLY | O_DIRECTORY);
-        const char locked = fd >= 0 && flock(fd, LOCK_EX) == 0;
-        if (write(ready[1], &locked, 1) != 1) _exit(1);
-        sleep(60);  // long after a bounded wait, so a run that waits for it shows
-        _exit(0);
-    }
-    close(ready[1]);
-    char locked = 0;
-    ASSERT_EQ(read(ready[0], &locked, 1), 1);
-    close(ready[0]);
-    ASSERT_EQ(locked, 1);
+    std::optional<testing::FolderLockHolder> holder(std::in_place, project.dir() / "drive_c");
+    ASSERT_TRUE(holder->locked());
     PanelRun r =
         run_panel("--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "s.txt"));
-    kill(holder, SIGKILL);
-    waitpid(holder, nullptr, 0);
+    holder.reset();
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(read_file(project.dir() / "drive_c" / "WexolPresets.ini"), presets) << "written without the lock";
 }

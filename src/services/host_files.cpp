@@ -108,7 +108,7 @@ int named_descriptor(const fs::path& file) {
     return -1;
 }
 
-void set(std::string* why, std::string text) {
+void give_reason(std::string* why, std::string text) {
     if (why) *why = std::move(text);
 }
 
@@ -130,7 +130,7 @@ bool write_through(const fs::path& file, std::string_view bytes, std::string* wh
         if (errno == EINTR) continue;
         if (errno != ENXIO) return false;
         if (std::chrono::steady_clock::now() >= deadline) {
-            set(why, "nothing reads the FIFO");
+            give_reason(why, "nothing reads the FIFO");
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -139,7 +139,7 @@ bool write_through(const fs::path& file, std::string_view bytes, std::string* wh
     bool ok = ::fstat(fd, &st) == 0;
     // Swapped for something else since it was checked.
     if (ok && !S_ISFIFO(st.st_mode) && !(S_ISCHR(st.st_mode) && ::isatty(fd))) {
-        set(why, "not a file or a stream");
+        give_reason(why, "not a file or a stream");
         ok = false;
     }
     ok = ok && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 && write_all(fd, bytes);
@@ -288,10 +288,10 @@ bool replace_file_atomically(const FolderLock& held, const fs::path& target, std
 }
 
 bool write_requested_file(const fs::path& file, std::string_view bytes, const DriveMap& drives, std::string* why) {
-    set(why, "");
+    give_reason(why, "");
     if (const int fd = named_descriptor(file); fd >= 0) {
         if (::fcntl(fd, F_GETFD) < 0) {
-            set(why, "no such descriptor");
+            give_reason(why, "no such descriptor");
             return false;
         }
         std::fflush(nullptr);  // what the program wrote before comes first
@@ -302,7 +302,7 @@ bool write_requested_file(const fs::path& file, std::string_view bytes, const Dr
     if (fs::is_symlink(fs::symlink_status(file, ec))) {
         target = fs::weakly_canonical(file, ec);
         if (ec || !drives.holds(target)) {
-            set(why, "a link leading outside the project's folders");
+            give_reason(why, "a link leading outside the project's folders");
             return false;
         }
     }
@@ -314,9 +314,9 @@ bool write_requested_file(const fs::path& file, std::string_view bytes, const Dr
         case fs::file_type::character:
             if (is_terminal_device(target)) return write_through(target, bytes, why);
             [[fallthrough]];
-        case fs::file_type::block: set(why, "a device that is not a terminal"); return false;
-        case fs::file_type::directory: set(why, "a folder"); return false;
-        default: set(why, "not a file or a stream"); return false;
+        case fs::file_type::block: give_reason(why, "a device that is not a terminal"); return false;
+        case fs::file_type::directory: give_reason(why, "a folder"); return false;
+        default: give_reason(why, "not a file or a stream"); return false;
     }
 }
 

@@ -79,8 +79,9 @@ struct WholeFile {
 // Writes bytes to a temporary file beside target and renames it over target, so
 // target is either the old or the new file, never a part; file and folder are synced.
 // Temporary files of target that a dead writer left are removed first. False when it
-// failed (target then is unchanged), also when the lock timed out. The first form takes the folder's lock itself;
-// the second runs under a lock the caller holds on target's folder.
+// failed (target then is unchanged), also when the folder's lock could not be had in
+// time. The first form takes the folder's lock itself; the second runs under a lock
+// the caller holds on target's folder.
 [[nodiscard]] bool replace_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 [[nodiscard]] bool replace_file_atomically(const FolderLock& held, const std::filesystem::path& target,
                                            std::string_view bytes);

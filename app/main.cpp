@@ -162,15 +162,13 @@ int run(int argc, char** argv) {
 
     std::vector<qel::ScriptLine> lines;
     if (!o.script.empty()) {
-        std::ifstream in(o.script, std::ios::binary);
-        if (!in) {
-            std::cerr << "qel-panel: cannot read the script " << o.script.string() << '\n';
-            return 2;
-        }
         try {
-            lines = qel::parse_script(in);
+            lines = qel::load_script(o.script);
         } catch (const qel::ScriptError& e) {
             std::cerr << o.script.string() << ":" << e.line << ": " << e.reason << '\n';
+            return 2;
+        } catch (const qel::ScriptFileError& e) {
+            std::cerr << "qel-panel: " << e.what() << '\n';
             return 2;
         }
     }

@@ -49,6 +49,7 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
         m_front_end.serve(this);
+        m_web_views.trace_refusals(m_runtime.module().services.trace);
 
         // The pump holds every timer's schedule; one Qt timer wakes it when the next is due.
         m_wake.setSingleShot(true);

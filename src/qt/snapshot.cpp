@@ -1,9 +1,14 @@
 #include "qt/snapshot.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 
 #include "qt/runtime_view.h"
+#include "runtime/panel_runtime.h"
+#include "services/host_files.h"
+#include "services/project.h"
 
 namespace qel {
 
@@ -13,8 +18,13 @@ bool write_snapshot(PanelRuntime& runtime, const std::string& png, std::string* 
         return false;
     }
     const QImage image = render_panel(runtime);
-    if (!image.save(QString::fromStdString(png), "PNG")) {
-        if (error) *error = "cannot write " + png;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    std::string why;
+    if (!image.save(&buffer, "PNG") ||
+        !write_requested_file(png, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                              project_drives(runtime.config()), &why)) {
+        if (error) *error = "cannot write " + png + (why.empty() ? "" : ": " + why);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "qt/web_view.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
@@ -35,6 +36,7 @@ struct WebViews::Registry {
     bool held = false;                   // views wait for make_views()
     bool closed = false;                 // the window went: no views any more
     std::function<void()> posted;
+    TraceLog* trace = nullptr;
     std::function<QRectF(const Control&)> rect_of;  // the last placement
     std::unique_ptr<QProcess> program;
     QByteArray arrived;  // the program's output not yet taken
@@ -242,6 +244,17 @@ void WebViews::Registry::received(const QList<QByteArray>& fields) {
     } else if (fields.value(0) == "finished" && fields.size() == 6) {
         ok = true;
         browser->finished(fields[2], fields[4], fields[5].toStdString());
+    } else if (fields.value(0) == "refused" && fields.size() == 4) {
+        ok = true;
+        if (trace) {
+            const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QString where = QUrl::fromEncoded(fields[3]).toString(QUrl::FullyDecoded);
+            try {
+                trace->Write(QStringLiteral("%1 Visu - QEL_MainPicture - Refused %2:%3\r\n")
+                                 .arg(now, QString::fromUtf8(fields[2]), where)
+                                 .toStdString());
+            } catch (const RuntimeError&) {}  // a trace file that cannot be written; the line is logged all the same
+        }
     }
     if (!ok) std::cerr << "qel-panel: the chart view said what it should not: " << link_line(fields).toStdString();
 }
@@ -287,6 +300,8 @@ void WebViews::make_views() {
 }
 
 void WebViews::on_posted(std::function<void()> posted) { m_registry->posted = std::move(posted); }
+
+void WebViews::trace_refusals(TraceLog* trace) { m_registry->trace = trace; }
 
 void WebViews::place(std::function<QRectF(const Control&)> rect_of) {
     m_registry->rect_of = std::move(rect_of);

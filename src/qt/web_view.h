@@ -11,6 +11,9 @@
 // address the library asked for, so that its containment test holds although the
 // engine shows the page under its full, percent-encoded address.
 //
+// A page may reach only the folder it was loaded from (see webview/chart_views.h); what
+// the chart view program refused beyond it is written to the trace.
+//
 // When the chart view program cannot start or ends, a page that was loading completes
 // as failed (the chart shows its error label) and the program is started again for the
 // next page asked for.
@@ -48,6 +51,8 @@ public:
     void make_views();
     // Called after a page's completion was posted to the event queue.
     void on_posted(std::function<void()> posted);
+    // Where a page's refused reach out of its folder is written (none: nowhere).
+    void trace_refusals(TraceLog* trace);
 
     // Places each view at its control's rectangle (pixels of the panel) and shows it
     // when the control and all that hold it are visible; a view embedded later is placed

@@ -9,6 +9,7 @@
 #include "runtime/panel_runtime.h"
 #include "services/event_log.h"
 #include "services/host_files.h"
+#include "services/project.h"
 #include "shared/member_control.h"
 #include "shared/ports.h"
 
@@ -177,8 +178,9 @@ Json panel_json(PanelRuntime& panel) {
 }
 
 void write_dump(PanelRuntime& panel, const std::filesystem::path& file) {
-    if (!replace_file_atomically(file, dump_text(panel_json(panel))))
-        throw std::runtime_error("cannot write the dump " + file.string());
+    std::string why;
+    if (!write_requested_file(file, dump_text(panel_json(panel)), project_drives(panel.config()), &why))
+        throw std::runtime_error("cannot write the dump " + file.string() + (why.empty() ? "" : ": " + why));
 }
 
 }  // namespace qel

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <istream>
 #include <ostream>
+#include <sstream>
 
 #include "base/text.h"
 #include "collection/csv.h"
@@ -13,6 +14,7 @@
 #include "panel/control.h"
 #include "runtime/dump.h"
 #include "runtime/panel_runtime.h"
+#include "services/host_files.h"
 #include "services/literal.h"
 
 namespace qel {
@@ -281,6 +283,16 @@ std::vector<ScriptLine> parse_script(std::istream& in) {
         lines.push_back(parse_script_line(line, number));
     }
     return lines;
+}
+
+std::vector<ScriptLine> load_script(const std::filesystem::path& file) {
+    WholeFile script = read_whole_file(file);
+    if (!script.read()) {
+        const std::string why = script.reason();
+        throw ScriptFileError("cannot read the script " + file.string() + (why.empty() ? "" : ": " + why));
+    }
+    std::istringstream in(std::move(script.bytes));
+    return parse_script(in);
 }
 
 }  // namespace qel

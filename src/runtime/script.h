@@ -14,6 +14,7 @@
 // "..." texts may hold blanks (\" and \\ inside). Values use the syntax of parse_literal.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <stdexcept>
@@ -76,6 +77,15 @@ struct ScriptError : std::runtime_error {
 // Parses a whole script; throws ScriptError (line and reason) for the first bad line.
 [[nodiscard]] std::vector<ScriptLine> parse_script(std::istream& in);
 [[nodiscard]] ScriptLine parse_script_line(const std::string& line, int number);
+
+// A script file that is missing, unreadable, not a regular file or over the size limit;
+// the message reads "cannot read the script FILE", with the reason when there is one.
+struct ScriptFileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The script file, parsed; throws ScriptFileError, or ScriptError for its first bad line.
+[[nodiscard]] std::vector<ScriptLine> load_script(const std::filesystem::path& file);
 
 struct ScriptOptions {
     std::string name = "script";     // the script's name in error messages

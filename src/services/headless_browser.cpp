@@ -1,10 +1,8 @@
 #include "services/headless_browser.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "base/text.h"
 #include "shared/file_address.h"
+#include "services/host_files.h"
 
 namespace qel {
 
@@ -78,11 +76,8 @@ bool HeadlessBrowsers::page_for(const std::string& url, std::string& title, std:
     if (!file) return false;
     // A name of the project that would leave it fails with 52.
     const std::string host_path = file->on_host ? file->path : m_paths.ResolvePath(file->path);
-    std::ifstream in(host_path, std::ios::binary);
-    std::ostringstream html;
-    if (in) html << in.rdbuf();
     // A file that cannot be read completes with the engine's error page, which has no title.
-    title = html_title(html.str());
+    title = html_title(read_whole_file(host_path).bytes);
     done_url = url;
     return true;
 }

@@ -88,6 +88,14 @@ fs::path DriveMap::resolve_in(const fs::path& root, std::string_view relative) {
     return path;
 }
 
+bool DriveMap::holds(const fs::path& host) const {
+    std::error_code ec;
+    if (is_within(host, m_project.empty() ? fs::current_path(ec) : m_project)) return true;
+    for (const auto& [letter, folder] : m_drives)
+        if (is_within(host, folder)) return true;
+    return false;
+}
+
 fs::path DriveMap::to_host(std::string_view name) const {
     if (is_drive_path(name)) {
         char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));

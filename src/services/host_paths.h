@@ -25,6 +25,8 @@ public:
     // it, an entry leading outside it, an unmapped drive) fails with Bad file name or
     // number (52).
     [[nodiscard]] std::filesystem::path to_host(std::string_view name) const;
+    // Whether host, its links followed, lies in the project folder or a drive's folder.
+    [[nodiscard]] bool holds(const std::filesystem::path& host) const;
     // The same, but always relative to root; a drive or absolute name fails with 52.
     [[nodiscard]] static std::filesystem::path resolve_in(const std::filesystem::path& root, std::string_view relative);
 

@@ -1,8 +1,9 @@
 #include "services/language.h"
 
-#include <fstream>
+#include <sstream>
 
 #include "base/text.h"
+#include "services/host_files.h"
 
 namespace qel {
 
@@ -20,7 +21,8 @@ const std::map<std::string, std::string>& LanguageStore::texts(int language) con
     auto found = m_loaded.find(language);
     if (found != m_loaded.end()) return found->second;
     auto& table = m_loaded[language];
-    std::ifstream in(m_dir / (std::to_string(language) + ".txt"), std::ios::binary);
+    // A file that is missing, not a regular file or too large holds no texts.
+    std::istringstream in(read_whole_file(m_dir / (std::to_string(language) + ".txt")).bytes);
     std::string line;
     bool first_line = true;
     while (std::getline(in, line)) {

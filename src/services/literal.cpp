@@ -64,25 +64,48 @@ bool parse_time(std::string_view s, double& fraction) {
     throw std::invalid_argument("bad value '" + std::string(text) + "': " + std::string(why));
 }
 
-// One sign at most, then decimal digits or 0x and hex digits, within int64_t.
-bool parse_integer(std::string_view s, int64_t& out) {
-    bool negative = !s.empty() && s.front() == '-';
-    std::string_view body = negative || (!s.empty() && s.front() == '+') ? s.substr(1) : s;
+// An integer's form: one sign at most, then decimal digits or 0x and hex digits.
+struct IntegerForm {
+    bool negative = false;
     int base = 10;
+    std::string_view digits;
+};
+
+bool integer_form(std::string_view s, IntegerForm& form) {
+    form.negative = !s.empty() && s.front() == '-';
+    std::string_view body = form.negative || (!s.empty() && s.front() == '+') ? s.substr(1) : s;
+    form.base = 10;
     if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) {
-        base = 16;
+        form.base = 16;
         body.remove_prefix(2);
     }
-    // from_chars would take a second sign.
-    if (body.empty() || body.front() == '-' || body.front() == '+') return false;
-    uint64_t v = 0;
-    auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v, base);
-    if (ec != std::errc() || end != body.data() + body.size()) return false;
-    constexpr uint64_t kMax = static_cast<uint64_t>(INT64_MAX);
-    if (v > kMax + (negative ? 1u : 0u)) return false;
-    out = negative ? static_cast<int64_t>(0u - v) : static_cast<int64_t>(v);
+    if (body.empty()) return false;
+    for (char c : body) {
+        const bool digit = c >= '0' && c <= '9';
+        const bool hex = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!digit && !(hex && form.base == 16)) return false;
+    }
+    form.digits = body;
     return true;
 }
+
+// Taken only within int64_t; the caller refuses an integer beyond it, rather than read
+// it as a number with a point that would lose its last digits.
+enum class Integer { None, Value, OutOfRange };
+
+Integer parse_integer(std::string_view s, int64_t& out) {
+    IntegerForm form;
+    if (!integer_form(s, form)) return Integer::None;
+    uint64_t v = 0;
+    auto [end, ec] = std::from_chars(form.digits.data(), form.digits.data() + form.digits.size(), v, form.base);
+    constexpr uint64_t kMax = static_cast<uint64_t>(INT64_MAX);
+    if (ec != std::errc() || end != form.digits.data() + form.digits.size() || v > kMax + (form.negative ? 1u : 0u))
+        return Integer::OutOfRange;
+    out = form.negative ? static_cast<int64_t>(0u - v) : static_cast<int64_t>(v);
+    return Integer::Value;
+}
+
+constexpr std::string_view kBeyondRange = "the integer is beyond the 64-bit range";
 
 std::string unquote(std::string_view text) {
     // text starts with '"'; the closing quote must be its last character.
@@ -160,7 +183,9 @@ Variant parse_literal(std::string_view raw) {
             size_t comma = inner.find(',');
             std::string_view item = trim(inner.substr(0, comma));
             int64_t v = 0;
-            if (!parse_integer(item, v)) fail(raw, "a list holds integers only");
+            const Integer read = parse_integer(item, v);
+            if (read == Integer::OutOfRange) fail(raw, kBeyondRange);
+            if (read == Integer::None) fail(raw, "a list holds integers only");
             items.push_back(static_cast<double>(v));
             if (comma == std::string_view::npos) break;
             inner = inner.substr(comma + 1);
@@ -171,7 +196,11 @@ Variant parse_literal(std::string_view raw) {
         return list;
     }
     int64_t whole = 0;
-    if (parse_integer(text, whole)) return Value::number(static_cast<double>(whole));
+    switch (parse_integer(text, whole)) {
+        case Integer::Value: return Value::number(static_cast<double>(whole));
+        case Integer::OutOfRange: fail(raw, kBeyondRange);
+        case Integer::None: break;
+    }
     double serial = 0;
     if (parse_date_time(text, serial)) return Value::date(serial);
     double number = 0;

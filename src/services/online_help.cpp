@@ -1,11 +1,10 @@
 #include "services/online_help.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "base/text.h"
+#include "services/host_files.h"
 
 namespace qel {
 
@@ -20,18 +19,16 @@ public:
         folder = m_desk.paths().ResolvePath("OnlineHelp");
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        std::ofstream fresh(with_host_separators(folder + "\\OnlineHelp.txt"), std::ios::binary | std::ios::trunc);
-        if (!fresh) raise(err::PathNotFound, "OnlineHelp");
+        if (!replace_file_atomically(with_host_separators(folder + "\\OnlineHelp.txt"), ""))
+            raise(err::PathNotFound, "OnlineHelp");
         position = 1;
     }
     void Start(int16_t&, std::string& folder) override {
         const std::string file = with_host_separators(folder + "\\OnlineHelp.txt");
-        std::ifstream in(file, std::ios::binary);
-        if (!in) raise(err::FileNotFound, "OnlineHelp");
-        std::ostringstream text;
-        text << in.rdbuf();
-        m_desk.log().add("help", {{"file", Value::text(file)}, {"text", Value::text(text.str())}});
-        if (FrontEnd* f = m_desk.front_end()) f->show_help(file, text.str());
+        const WholeFile text = read_whole_file(file);
+        if (!text.read()) raise(err::FileNotFound, "OnlineHelp");
+        m_desk.log().add("help", {{"file", Value::text(file)}, {"text", Value::text(text.bytes)}});
+        if (FrontEnd* f = m_desk.front_end()) f->show_help(file, text.bytes);
     }
     void Schluss(std::string& folder) override {
         std::error_code ec;

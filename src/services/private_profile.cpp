@@ -2,10 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,15 +89,16 @@ std::optional<fs::path> host_path(const char* file, const DriveMap& drives) {
 Profile load(const fs::path& path) {
     Profile p;
     p.path = path;
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return p;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    WholeFile file = read_whole_file(path);
+    if (file.status == WholeFile::Status::Missing) return p;
+    // A FIFO, a device, a folder or an oversized file in its place is not a profile
+    // either, but one that a write must not replace.
+    if (!file.read()) {
         p.unreadable = true;
         return p;
     }
     p.exists = true;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string& data = file.bytes;
     size_t i = 0;
     while (i < data.size()) {
         size_t j = data.find_first_of("\r\n", i);
@@ -237,6 +235,7 @@ int WritePrivateProfileStringA(const char* section, const char* key, const char*
     // Read, change and replace under the folder's lock, so a writer in another process
     // does not replace the file between our read and our write.
     FolderLock lock(path->parent_path());
+    if (lock.timed_out()) return 0;
     Profile p = load(*path);
     if (p.unreadable) return 0;
     const std::string before = p.bytes();

@@ -26,7 +26,8 @@ unsigned long GetPrivateProfileStringA(const char* section, const char* key, con
 // Sets key=value in section, creating file and section as needed: a new key goes at
 // the end of its section, a new section at the end of the file; new lines end in CR LF
 // and every other line stays as it was. The file is read, changed and replaced atomically
-// under a lock on its folder, so writers in other processes lose nothing. A null value
+// under a lock on its folder, so writers in other processes lose nothing; a lock that
+// another holder keeps for more than about two seconds fails the write. A null value
 // deletes the key, a null key the whole section. Non-zero on success.
 int WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* file,
                                const DriveMap& drives);

@@ -1,10 +1,9 @@
 #include "services/project.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "base/text.h"
+#include "services/host_files.h"
 #include "services/literal.h"
 
 namespace qel {
@@ -90,11 +89,12 @@ ProjectConfig load_project(const std::filesystem::path& dir) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) throw std::runtime_error("project folder not found: " + dir.string());
     auto file = dir / "Runtime.ini";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_project(dir, text.str(), file.string());
+    WholeFile text = read_whole_file(file);
+    if (!text.read()) {
+        const std::string why = text.reason();
+        throw std::runtime_error("cannot read " + file.string() + (why.empty() ? "" : ": " + why));
+    }
+    return parse_project(dir, text.bytes, file.string());
 }
 
 DriveMap project_drives(const ProjectConfig& config) {

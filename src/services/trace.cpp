@@ -1,7 +1,8 @@
 #include "services/trace.h"
 
-#include <fstream>
 #include <system_error>
+
+#include "services/host_files.h"
 
 namespace qel {
 
@@ -12,10 +13,7 @@ void FileTraceLog::Write(const std::string& line) {
     if (m_file.empty()) return;
     std::error_code ec;
     if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ec);
-    std::ofstream out(m_file, std::ios::binary | std::ios::app);
-    out << bare << "\r\n";
-    out.close();
-    if (!out) raise(err::PathNotFound);
+    if (!append_to_file(m_file, bare + "\r\n")) raise(err::PathNotFound);
 }
 
 }  // namespace qel

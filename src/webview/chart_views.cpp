@@ -1,10 +1,14 @@
 #include "webview/chart_views.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 #include <cstdio>
@@ -14,12 +18,125 @@
 
 namespace qel {
 
+namespace {
+
+// Where a page the panel loads may reach: the folder it was loaded from (for a remote
+// page, that folder at its origin); anything else is refused.
+class PageFolder {
+public:
+    void set(const QUrl& page) {
+        m_folder = page.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveFilename |
+                                 QUrl::NormalizePathSegments);
+        m_local = page.isLocalFile() ? real_path(QFileInfo(page.toLocalFile()).absolutePath()) : QString();
+        if (!m_local.endsWith(u'/')) m_local += u'/';
+    }
+    [[nodiscard]] bool local() const { return m_folder.isLocalFile(); }
+    [[nodiscard]] bool holds(const QUrl& url) const {
+        if (m_folder.isEmpty()) return false;
+        if (url.isLocalFile()) return local() && real_path(url.toLocalFile()).startsWith(m_local);
+        const QUrl at = url.adjusted(QUrl::NormalizePathSegments);
+        return !local() && at.scheme() == m_folder.scheme() && at.host() == m_folder.host() &&
+               at.port() == m_folder.port() && at.path().startsWith(m_folder.path());
+    }
+
+private:
+    // Links followed, so that a link in the folder leads nowhere else.
+    static QString real_path(const QString& file) {
+        const QFileInfo info(file);
+        const QString real = info.canonicalFilePath();
+        return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
+    }
+    QUrl m_folder;
+    QString m_local;  // the local folder with a closing "/"
+};
+
+using Refused = std::function<void(const QByteArray& what, const QUrl& url)>;
+
+// Addresses that carry no content of their own.
+bool harmless(const QUrl& url) {
+    return url.scheme() == QLatin1String("about") || url.scheme() == QLatin1String("data") ||
+           url.scheme() == QLatin1String("blob");
+}
+
+// What a page reads besides its frames: a local page only from its folder; a remote one
+// what it likes from the web, but no local file.
+class FolderRequests : public QWebEngineUrlRequestInterceptor {
+public:
+    FolderRequests(const PageFolder& folder, const Refused& refused, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), m_folder(folder), m_refused(refused) {}
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        // Frames are navigations, judged by the page.
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame ||
+            info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
+            return;
+        const QUrl url = info.requestUrl();
+        if (m_folder.holds(url) || harmless(url) || (!m_folder.local() && !url.isLocalFile())) return;
+        info.block(true);
+        m_refused("request", url);
+    }
+
+private:
+    const PageFolder& m_folder;
+    const Refused& m_refused;
+};
+
+// The address of a window a page asks for is known only once it navigates: this page
+// takes that first navigation, reports it and goes.
+class WindowCatcher : public QWebEnginePage {
+public:
+    WindowCatcher(const Refused& refused, QObject* parent) : QWebEnginePage(parent), m_refused(refused) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        if (!m_reported) m_refused("window", url);
+        m_reported = true;
+        deleteLater();
+        return false;
+    }
+
+private:
+    const Refused& m_refused;
+    bool m_reported = false;
+};
+
+// A page may go, and read, only where the folder of the page the panel loaded holds; a
+// local page reaches no remote address either. A new window never opens (the panel has
+// no place for one). Each refusal is reported.
+class GuardedPage : public QWebEnginePage {
+public:
+    GuardedPage(const PageFolder& folder, Refused refused, QObject* parent)
+        : QWebEnginePage(parent), m_folder(folder), m_refused(std::move(refused)) {
+        setUrlRequestInterceptor(new FolderRequests(m_folder, m_refused, this));
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool main_frame) override {
+        if (m_folder.holds(url) || harmless(url)) return true;
+        m_refused(main_frame ? "navigation" : "frame", url);
+        return false;
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return new WindowCatcher(m_refused, this); }
+
+private:
+    const PageFolder& m_folder;
+    Refused m_refused;
+};
+
+}  // namespace
+
 class ChartViews::View {
 public:
     View(QByteArray id, const std::function<void(const QByteArray&)>& send) : m_id(std::move(id)), m_send(send) {
         // A window of its own, drawn without frame: the panel embeds it.
         m_view.setWindowFlags(Qt::FramelessWindowHint);
         m_view.setAttribute(Qt::WA_NativeWindow);
+        m_view.setPage(new GuardedPage(
+            m_allowed,
+            [this](const QByteArray& what, const QUrl& url) {
+                if (what == "navigation") m_navigation_refused = true;
+                m_send(link_line({"refused", m_id, what, url.toEncoded()}));
+            },
+            &m_view));
         QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_view, [this] { files_changed(); });
         // A stopped page reports its end later, maybe after the next one started: only the
         // end of a load that started after the last load asked for completes it.
@@ -32,7 +149,11 @@ public:
                                      if (m_started)
                                          finished(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
                                      break;
-                                 case QWebEngineLoadingInfo::LoadStoppedStatus: break;
+                                 case QWebEngineLoadingInfo::LoadStoppedStatus:
+                                     // A refused navigation of the page ends its load so, while
+                                     // the page itself stays.
+                                     if (m_started && m_navigation_refused) finished(true);
+                                     break;
                              }
                          });
         m_send(link_line({"window", m_id, QByteArray::number(static_cast<qulonglong>(m_view.winId()))}));
@@ -46,7 +167,11 @@ public:
         m_loading = true;
         m_started = false;
         m_changed = false;
+        m_navigation_refused = false;
         watch_page_folder(url);
+        m_allowed.set(url);
+        // Only a remote page (the chart address names one) may reach remote addresses.
+        m_view.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, !m_allowed.local());
         m_view.load(url);
     }
     void stop() {
@@ -98,13 +223,15 @@ private:
 
     QByteArray m_id;
     const std::function<void(const QByteArray&)>& m_send;
+    PageFolder m_allowed;  // where the page may go and read; before the view, whose page reads it
     QWebEngineView m_view;
     QFileSystemWatcher m_watcher;
     QString m_folder;   // of the page, when it is a file
     QByteArray m_load;  // the number of the load asked for last
     bool m_loading = false;
-    bool m_started = false;  // the load asked for last has started
-    bool m_changed = false;  // a file changed while the page loaded
+    bool m_started = false;             // the load asked for last has started
+    bool m_changed = false;             // a file changed while the page loaded
+    bool m_navigation_refused = false;  // since the load asked for last
 };
 
 ChartViews::ChartViews(std::function<void(const QByteArray&)> send) : m_send(std::move(send)) {}

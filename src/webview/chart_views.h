@@ -6,6 +6,10 @@
 // told so (window.qelDataWatched()), and at every change of a file there it is told again
 // (window.qelDataChanged()), where it defines these; the demo's chart page then reads its
 // data file at once instead of every so often.
+//
+// A page goes, and reads, only where the folder of the page the panel loaded holds (a
+// local page no remote address either); it opens no window. What it tried beyond that
+// is refused and said to the panel ("refused"), which traces it.
 #pragma once
 
 #include <QByteArray>

@@ -1,20 +1,27 @@
 // Writers of one presets file that die in the middle or run at the same time: the file
 // stays whole and no write that was reported done is lost.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "services/host_files.h"
 #include "services/host_paths.h"
 #include "services/private_profile.h"
+#include "support/lock_holder.h"
 #include "support/temp_project.h"
 
 namespace qel {
@@ -167,6 +174,30 @@ TEST_F(PresetsWriters, TwoProcessesWritingOneFileLoseNothing) {
     EXPECT_EQ(lost, 0);
     for (int k = 0; k < kKeys; ++k) EXPECT_EQ(read_key(file, "Presets", key_name(k)), "round-1");
     EXPECT_EQ(temporary_files(dir.path()), 0);
+}
+
+TEST_F(PresetsWriters, ALockNeverReleasedFailsTheWriteInsteadOfWaiting) {
+    const std::string before = testing::read_file(dir.path() / file);
+    struct Case {
+        const char* what;
+        std::function<bool()> write;
+    };
+    const Case cases[] = {
+        {"presets write",
+         [&] { return WritePrivateProfileStringA("Presets", "Key0", "late", file.c_str(), drives) != 0; }},
+        {"file replaced", [&] { return replace_file_atomically(dir.path() / file, "[Presets]\r\nKey0=late\r\n"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<testing::FolderLockHolder> holder(std::in_place, dir.path());
+        ASSERT_TRUE(holder->locked());
+        auto written = std::async(std::launch::async, c.write);
+        const bool returned = written.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        holder.reset();  // a write still waiting goes on now
+        EXPECT_TRUE(returned) << "the write waited for the lock without a bound";
+        EXPECT_FALSE(written.get()) << "reported done without the lock";
+        EXPECT_EQ(testing::read_file(dir.path() / file), before);
+    }
 }
 
 }  // namespace

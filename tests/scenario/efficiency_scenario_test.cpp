@@ -2,7 +2,10 @@
 // modes, the stacked bars, the info panel opened and closed, the mode stored.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "fixture.h"
+#include "support/lock_holder.h"
 
 namespace qel {
 namespace {
@@ -127,6 +130,25 @@ TEST(EfficiencyScreen, WindowKeysAreFoundAsLeftAfterARestart) {
             "expect " +
             W + "(1).Height = 1740\n");
     EXPECT_EQ(second.exit_code, 0) << second.output;
+}
+
+// Another process holds the presets folder's lock and never lets go: the window key
+// still changes the screen, its write fails after a bounded wait, and the run ends.
+TEST(EfficiencyScreen, APresetsLockNeverReleasedFailsTheWriteAndTheScreenStillChanges) {
+    Project project;
+    project.write("Parameter/Program.ini", "[Machine1]\r\nQELMainPictureStatus=1\r\n");
+    const std::string presets =
+        "[QEL_MainEffi]\r\nWindowModus1=2\r\nWindowModus2=2\r\nWindowModus3=2\r\nWindowRows3=3\r\n";
+    project.write("drive_c/WexolPresets.ini", presets);
+    const std::string W = "MainPicture/QEL_MainPictureExtEffi/Window(2)";
+    project.write("s.txt", "start\nclick " + W + "/TasteKleinGross\nexpect " + W + ".Height = 435\n");
+    std::optional<testing::FolderLockHolder> holder(std::in_place, project.dir() / "drive_c");
+    ASSERT_TRUE(holder->locked());
+    PanelRun r =
+        run_panel("--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "s.txt"));
+    holder.reset();
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(read_file(project.dir() / "drive_c" / "WexolPresets.ini"), presets) << "written without the lock";
 }
 
 // A window part's minus key and its number and percent keys: the rows and the mode are

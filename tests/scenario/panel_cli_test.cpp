@@ -29,10 +29,10 @@ PanelRun run_simulated(const Project& project) {
 }
 
 TEST(PanelCli, CommandLineErrorsExitWithTwo) {
-    Project project;
+    Project project, odd;
     struct Row {
         std::string arguments;
-        const char* message;
+        std::string message;
     };
     const Row rows[] = {
         {"--frobnicate", "unknown argument --frobnicate"},
@@ -42,7 +42,17 @@ TEST(PanelCli, CommandLineErrorsExitWithTwo) {
         {"--headless --project " + quoted(project.dir() / "missing"), "missing"},
         {"--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "none.txt"),
          "cannot read the script"},
+        {"--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir()),
+         "cannot read the script " + project.dir().string() + ": not a regular file"},
+        {"--headless --project " + quoted(project.dir()) + " --script /dev/zero", "not a regular file"},
+        {"--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "big.txt"),
+         "big.txt: larger than 8 MiB"},
+        {"--headless --project " + quoted(odd.dir()), "Runtime.ini: not a regular file"},
     };
+    project.write("big.txt", "start\n");
+    std::filesystem::remove(odd.dir() / "Runtime.ini");
+    std::filesystem::create_directory(odd.dir() / "Runtime.ini");
+    std::filesystem::resize_file(project.dir() / "big.txt", (8u << 20) + 1);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments);
         PanelRun r = run_panel(row.arguments);
@@ -86,6 +96,31 @@ TEST(PanelCli, WithoutAScriptTheDumpShowsTheStartedPanel) {
     EXPECT_NE(dump.find("\"variables\": {"), std::string::npos);
     EXPECT_NE(dump.find("{\"kind\": \"connect\", \"link\": \"DatenQel\", \"item\": \"MAC01_1d!B13-B18,B10,F38-K38\"}"),
               std::string::npos);
+}
+
+TEST(PanelCli, TheDumpAndTheSnapshotKeepALinkThatLeadsOutside) {
+    Project project;
+    testing::TempDir elsewhere;
+    const fs::path outside = elsewhere.path() / "kept.txt";
+    write_file(outside, "outside");
+    for (const char* option : {"--dump", "--snapshot"}) {
+        SCOPED_TRACE(option);
+        const fs::path link = project.dir() / "out";
+        fs::remove(link);
+        fs::create_symlink(outside, link);
+        PanelRun r = run_panel("--headless --project " + quoted(project.dir()) + " " + option + " " + quoted(link));
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_NE(r.output.find("out: a link leading outside the project's folders"), std::string::npos) << r.output;
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(read_file(outside), "outside");
+    }
+}
+
+TEST(PanelCli, TheDumpIsWrittenThroughStandardOutput) {
+    Project project;
+    PanelRun r = run_panel("--headless --project " + quoted(project.dir()) + " --dump /dev/stdout");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find("\"MainPicture\": {\"Kind\": \"MainPicture\""), std::string::npos) << r.output;
 }
 
 TEST(PanelCli, TheDemoProjectIsTheDefault) {

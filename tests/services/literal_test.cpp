@@ -100,6 +100,9 @@ TEST(ParseLiteral, RefusesWithAReason) {
         "0x10000000000000000",
         "[--1]",
         "[9223372036854775808]",
+        "9223372036854775808",  // nor read as a number with a point
+        "-9223372036854775809",
+        "123456789012345678901234567890",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);

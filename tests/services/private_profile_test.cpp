@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -210,6 +211,37 @@ TEST_F(PrivateProfileTest, FileThatCannotBeReadIsNotWrittenOver) {
     fs::permissions(file_path(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(written, 0);
     EXPECT_EQ(read_file(file_path()), kSample);
+}
+
+TEST_F(PrivateProfileTest, WhatIsNoProfileFileReadsAsUnreadableAndStays) {
+    namespace fs = std::filesystem;
+    const fs::path odd = panel.drive_c / "Odd.ini";
+    struct Row {
+        const char* name;
+        std::function<void()> make;
+    } rows[] = {
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(odd.c_str(), 0600), 0); }},
+        {"folder", [&] { fs::create_directory(odd); }},
+        {"link to a device", [&] { fs::create_symlink("/dev/null", odd); }},
+        {"over the size limit",
+         [&] {
+             write_file(odd, "[General]\r\nName=big\r\n");
+             fs::resize_file(odd, (8u << 20) + 1);
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.make();
+        const fs::file_status before = fs::symlink_status(odd);
+        char buffer[64];
+        EXPECT_EQ(
+            GetPrivateProfileStringA("General", "Name", "dflt", buffer, sizeof buffer, "C:\\Odd.ini", panel.drives),
+            4u);
+        EXPECT_STREQ(buffer, "dflt");
+        EXPECT_EQ(WritePrivateProfileStringA("General", "Name", "x", "C:\\Odd.ini", panel.drives), 0);
+        EXPECT_EQ(fs::symlink_status(odd).type(), before.type());
+        fs::remove_all(odd);
+    }
 }
 
 }  // namespace

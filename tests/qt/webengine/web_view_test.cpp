@@ -16,8 +16,10 @@
 #include <QWebEngineView>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -259,6 +261,92 @@ TEST(ChartView, ThePageShowsAWrittenDataFileAtOnce) {
     }
     views.receive({"drop", "7"});
     EXPECT_EQ(views.view("7"), nullptr);
+}
+
+void write_text(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+// In the chart view program: a page of the chart folder reaches nothing outside it; each
+// refusal is said to the panel, and the page stays where it was.
+TEST(ChartView, APageReachesNothingOutsideItsFolder) {
+    const fs::path project =
+        ChartProject::made(fs::temp_directory_path() / ("qel-qt-chartview-escape-" + std::to_string(getpid())));
+    const fs::path chart = project / "QEL_ProductionChart";
+    write_text(project / "Runtime.ini", "[Secret]\nKey=SECRET\n");
+    const QUrl outside = QUrl::fromLocalFile(QString::fromStdString((project / "Runtime.ini").string()));
+    const std::string target = outside.toString().toStdString();
+    struct Case {
+        const char* name;
+        std::string body;
+        QByteArray refused;  // what is said refused
+        QUrl url;
+    } cases[] = {
+        {"a synchronous request",
+         "<script>try { var r = new XMLHttpRequest(); r.open('GET', '" + target +
+             "', false); r.send(); document.title = 'read ' + r.responseText; } catch (e) {}</script>",
+         "request", outside},
+        {"a frame", "<iframe src='" + target + "'></iframe>", "frame", outside},
+        {"a navigation", "<script>location.href = '" + target + "';</script>", "navigation", outside},
+        {"a new window", "<script>window.open('" + target + "');</script>", "window", outside},
+        {"a remote frame", "<iframe src='http://127.0.0.1:9/chart.html'></iframe>", "frame",
+         QUrl("http://127.0.0.1:9/chart.html")},
+    };
+    std::vector<QList<QByteArray>> said;
+    ChartViews views([&](const QByteArray& line) {
+        QByteArray arrived = line;
+        take_link_lines(arrived, [&](const QList<QByteArray>& fields) { said.push_back(fields); });
+    });
+    views.receive({"make", "7"});
+    int load = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        said.clear();
+        const fs::path file = chart / ("page" + std::to_string(++load) + ".html");
+        write_text(file, "<!DOCTYPE html><html><head><title>Page</title></head><body>" + c.body + "</body></html>");
+        const QUrl page = QUrl::fromLocalFile(QString::fromStdString(file.string()));
+        views.receive({"load", "7", QByteArray::number(load), page.toEncoded()});
+        const QList<QByteArray> refusal{"refused", "7", c.refused, c.url.toEncoded()};
+        auto finished = [&] {
+            for (const auto& line : said)
+                if (line.value(0) == "finished") return true;
+            return false;
+        };
+        EXPECT_TRUE(wait_for(
+            nullptr, [&] { return finished() && std::find(said.begin(), said.end(), refusal) != said.end(); }, 10000))
+            << "not refused";
+        (void)wait_for(
+            nullptr, [] { return false; }, 300);  // what else it might do
+        for (const auto& line : said) {
+            EXPECT_EQ(line.indexOf("SECRET"), -1) << link_line(line).toStdString();
+            if (line.value(0) == "finished") { EXPECT_EQ(line.value(4), page.toEncoded()); }
+        }
+        EXPECT_EQ(views.view("7")->url(), page);
+    }
+    views.receive({"drop", "7"});
+}
+
+// The panel writes what the chart view program refused to the trace.
+TEST(WebView, APageThatReachesOutOfItsFolderIsTraced) {
+    ChartProject world("webview-refused");
+    world.views.trace_refusals(&world.stand_ins.trace);
+    const fs::path outside = world.project / "Runtime.ini";
+    write_text(outside, "[Secret]\n");
+    write_text(world.project / "QEL_ProductionChart" / "away.html",
+               "<!DOCTYPE html><html><head><title>Away</title></head><body><script>location.href = '" +
+                   QUrl::fromLocalFile(QString::fromStdString(outside.string())).toString().toStdString() +
+                   "';</script></body></html>");
+    ProdVerlauf view(world.module);
+    view.set_placement(0, 0, 9000, 4500);
+    view.let("Init", true);
+    view.let("NeueSchicht", "file:QEL_ProductionChart/away.html");
+    auto refusal = [&] {
+        for (const LogEntry* e : world.stand_ins.log.of_kind("trace"))
+            if (to_text(*e->field("line"))
+                    .find(" Visu - QEL_MainPicture - Refused navigation:file://" + outside.string()) !=
+                std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(wait_for(world.stand_ins.events, refusal)) << "no refusal in the trace";
 }
 
 TEST(WebView, EngineAddresses) {

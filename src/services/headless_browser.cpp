@@ -1,8 +1,8 @@
 #include "services/headless_browser.h"
 
 #include "base/text.h"
-#include "shared/file_address.h"
 #include "services/host_files.h"
+#include "shared/file_address.h"
 
 namespace qel {
 

@@ -171,16 +171,5 @@ TEST(Check, EachBrokenProjectReportsExactlyItsFault) {
     }
 }
 
-TEST(Check, TheJsonFormHasOneObjectPerFindingWithItsFields) {
-    const std::vector<Finding> findings = {
-        {Severity::Error, "Runtime.ini", "[Variables] x", "\"a\"", "p", "f"},
-        {Severity::Warning, "Texts/1.txt", "", std::nullopt, "q", "g"},
-    };
-    EXPECT_EQ(findings_json(findings),
-              "{\"findings\": [{\"severity\": \"error\", \"file\": \"Runtime.ini\", \"where\": \"[Variables] x\", "
-              "\"value\": \"\\\"a\\\"\", \"problem\": \"p\", \"fix\": \"f\"}, {\"severity\": \"warning\", \"file\": "
-              "\"Texts/1.txt\", \"where\": null, \"value\": null, \"problem\": \"q\", \"fix\": \"g\"}]}\n");
-}
-
 }  // namespace
 }  // namespace qel

@@ -361,6 +361,12 @@ private:
     Recorder& m_r;
 };
 
+// The trace lines of a check are no part of the panel's trace file.
+class SilentTrace : public TraceLog {
+public:
+    void Write(const std::string&) override {}
+};
+
 class CheckedMessages : public MessageService {
 public:
     explicit CheckedMessages(Recorder& r) : m_r(r) {}
@@ -532,6 +538,8 @@ void check_sheets(Recorder& r, PanelRuntime& panel) {
 void check_footer(Recorder& r, PanelRuntime& panel, const std::string& settings) {
     Footer* footer = panel.footer_control();
     if (!footer) return;
+    // Only the efficiency picture hands its keys their help entries.
+    const bool help = panel.host() && panel.host()->effi_chosen();
     for (int k = 1; k <= 11; ++k) {
         if (!footer->key_in_use(k)) continue;
         const std::string key = "F" + std::to_string(k);
@@ -552,7 +560,7 @@ void check_footer(Recorder& r, PanelRuntime& panel, const std::string& settings)
                 r.add(Severity::Error, settings, "[Footer] " + key, picture,
                       "the footer key's picture is missing: the key shows its name", "put the picture in place");
         }
-        if (k <= 10 && footer->has("KeyHelp(" + std::to_string(k) + ")")) {
+        if (help && k <= 10 && footer->has("KeyHelp(" + std::to_string(k) + ")")) {
             std::string help;
             try {
                 help = to_text(footer->get("KeyHelp", k));
@@ -598,12 +606,14 @@ void run_pictures(Recorder& r, ProjectConfig config, int width, int language) {
     CheckedTexts texts(panel.texts(), r);
     CheckedLinks links(panel.sheets(), r);
     CheckedMessages messages(r);
+    SilentTrace trace;
     s.variables = &variables;
     s.profile = &profile;
     s.files = &files;
     s.texts = &texts;
     s.links = &links;
     s.messages = &messages;
+    s.trace = &trace;
     s.create_error_display = [&r] { return std::make_unique<CheckedErrors>(r); };
 
     r.context = {};

@@ -104,6 +104,12 @@ TEST(Check, EachBrokenProjectReportsExactlyItsFault) {
         {"a missing text of a key the picture asks for",
          [](const DemoCopy& d) { d.replace("Texts/3.txt", "QEL_MainPicture.0=", "QEL_Unused.0="); }, Severity::Warning,
          "Texts/3.txt", "QEL_MainPicture.0", std::nullopt},
+        {"a missing text the standard picture asks for",
+         [](const DemoCopy& d) {
+             d.replace("Parameter/Program.ini", "QELMainPictureStatus=1", "QELMainPictureStatus=0");
+             d.replace("Texts/2.txt", "QEL_MainPicture.12=", "QEL_Unused.12=");
+         },
+         Severity::Warning, "Texts/2.txt", "QEL_MainPicture.12", std::nullopt},
         {"an archive age that is no number",
          [&](const DemoCopy& d) { d.replace(wqel, "ArchivMaxAgeInDays=150", "ArchivMaxAgeInDays=abc"); },
          Severity::Error, wqel, "[GENERAL] ArchivMaxAgeInDays", "abc"},

@@ -23,6 +23,7 @@
 #include "shared/file_address.h"
 #include "shared/module.h"
 #include "shared/settings.h"
+#include "shiftdata/picture.h"
 
 namespace qel {
 
@@ -33,6 +34,7 @@ namespace {
 using Severity = Finding::Severity;
 
 constexpr const char* kPictureWidth = "parameter<.aufloesung>";
+constexpr const char* kMachine = "Ch-1.intern<.aktuelle_maschine>";
 constexpr int kWidths[] = {800, 1024, 1280};
 constexpr const char* kProgramFile = "Parameter\\Program.ini";
 constexpr const char* kPresetsFile = "c:\\WexolPresets.ini";
@@ -146,7 +148,7 @@ public:
 
     void message(const std::string& text) {
         if (context.reported) return;
-        add(Severity::Warning, context.file.empty() ? "Runtime.ini" : context.file, context.where, context.value,
+        add(Severity::Error, context.file.empty() ? "Runtime.ini" : context.file, context.where, context.value,
             "the panel shows the message \"" + text + "\"", "correct the setting the message names");
     }
 
@@ -518,7 +520,9 @@ void check_sheets(Recorder& r, PanelRuntime& panel) {
             continue;
         }
         if (topic.find("_F(") != std::string::npos) continue;  // an archived shift the operator chose
-        const std::string base = lower(topic.substr(0, topic.rfind('_'))) + "_";
+        const std::string named = topic.substr(0, topic.rfind('_'));
+        if (named.empty()) continue;  // no topic at all: the picture's message said it
+        const std::string base = lower(named) + "_";
         bool any = false;
         for (const fs::path& folder : {panel.sheets().folder(), panel.sheets().archive_folder()}) {
             if (folder.empty()) continue;
@@ -526,11 +530,9 @@ void check_sheets(Recorder& r, PanelRuntime& panel) {
                 if (lower(e.path().filename().string()).rfind(base, 0) == 0) any = true;
         }
         if (any) continue;  // the shown shift has not run yet
-        const std::string machine =
-            std::to_string(number_variable(panel, "Ch-1.intern<.aktuelle_maschine>").value_or(1));
+        const std::string machine = std::to_string(number_variable(panel, kMachine).value_or(1));
         r.add(Severity::Error, r.named(kSettingsFile), "[M0" + machine + "] Topic", topic.substr(0, topic.rfind('_')),
-              "no sheet of this topic in the sheet or archive folder (looked for " + r.name_of(path) +
-                  "): every figure shows \"none\"",
+              "no sheet of this topic in the sheet or archive folder: every figure shows \"none\"",
               "set the topic the data collection writes the machine's sheets under");
     }
 }
@@ -590,13 +592,19 @@ void check_pages(Recorder& r, PanelRuntime& panel) {
     }
 }
 
-// One start of the pictures at a width and in a language, watched through their ports.
-void run_pictures(Recorder& r, ProjectConfig config, int width, int language) {
+void set_variable(ProjectConfig& config, const std::string& name, Value value) {
+    auto it =
+        std::find_if(config.variables.begin(), config.variables.end(), [&](const auto& v) { return v.first == name; });
+    if (it != config.variables.end()) it->second = std::move(value);
+    else config.variables.emplace_back(name, std::move(value));
+}
+
+// One start of the pictures for a machine at a width and in a language, watched through
+// their ports; then each shift key pressed, so that every shift's sheet is read.
+void run_pictures(Recorder& r, ProjectConfig config, int machine, int width, int language) {
     config.language = language;
-    auto it = std::find_if(config.variables.begin(), config.variables.end(),
-                           [](const auto& v) { return v.first == kPictureWidth; });
-    if (it != config.variables.end()) it->second = Value(width);
-    else config.variables.emplace_back(kPictureWidth, Value(width));
+    set_variable(config, kPictureWidth, Value(width));
+    set_variable(config, kMachine, Value(machine));
 
     PanelRuntime panel(config);
     Services& s = panel.module().services;
@@ -620,6 +628,18 @@ void run_pictures(Recorder& r, ProjectConfig config, int width, int language) {
     panel.start();
     panel.deliver();
     r.context = {};
+    check_sheets(r, panel);
+    if (panel.host()) {
+        // Key 8 may be the archive key, which asks for a shift instead.
+        const std::string keys = "MainPicture/" + panel.host()->chosen().name() + "/SchichtTaste(";
+        for (int i = 1; i <= 7; ++i) {
+            Control* key = panel.find(keys + std::to_string(i) + ")");
+            if (!key || !key->visible()) continue;
+            panel.click(*key);
+            r.context = {};
+            check_sheets(r, panel);
+        }
+    }
 
     std::string ocx = "QEL_MainPictureExt";
     try {
@@ -631,7 +651,6 @@ void run_pictures(Recorder& r, ProjectConfig config, int width, int language) {
         for_each_control(static_cast<const Control&>(*panel.host()), [&](const Control& c) {
             if (const auto* label = as<LanguageLabel>(&c)) (void)label->shown_text(&texts);
         });
-    check_sheets(r, panel);
     check_footer(r, panel, r.named(ocx + "\\" + ocx + ".ini"));
     check_pages(r, panel);
     panel.terminate();
@@ -681,8 +700,24 @@ std::vector<Finding> check_project(const fs::path& dir, const CheckOptions& opti
                   std::string("the demo machine cannot run: ") + e.what(), "correct what it names");
         }
     }
-    for (int width : widths)
-        for (const auto& language : languages) run_pictures(r, config, width, language.first);
+    // Every machine the panel may change to; a project that names no count has its current one.
+    std::vector<int> machines;
+    std::optional<int> current, count;
+    for (const auto& [name, value] : config.variables) {
+        std::optional<int>* which = name == kMachine                        ? &current
+                                    : name == "parameter<.maschinenanzahl>" ? &count
+                                                                            : nullptr;
+        if (!which) continue;
+        try {
+            *which = to_int16(as_value(value));
+        } catch (const RuntimeError&) {}
+    }
+    if (count && *count >= 1 && *count <= 99)
+        for (int m = 1; m <= *count; ++m) machines.push_back(m);
+    else machines.push_back(current.value_or(1));
+    for (int machine : machines)
+        for (int width : widths)
+            for (const auto& language : languages) run_pictures(r, config, machine, width, language.first);
     return r.take();
 }
 

@@ -49,6 +49,13 @@ struct DemoCopy {
         ASSERT_NE(at, std::string::npos) << from << " in " << file;
         write_file(dir() / file, text.replace(at, from.size(), to));
     }
+    // Replaces the second line of a sheet.
+    void set_second_line(const std::string& sheet, const std::string& line) const {
+        std::string text = read_file(dir() / sheet);
+        const size_t second = text.find('\n') + 1;
+        text.replace(second, text.find_first_of("\r\n", second) - second, line);
+        write_file(dir() / sheet, text);
+    }
     void remove(const std::string& file) const { ASSERT_TRUE(fs::remove_all(dir() / file)) << file; }
 
 private:
@@ -83,13 +90,11 @@ TEST(Check, EachBrokenProjectReportsExactlyItsFault) {
         {"a wrong sheet topic", [&](const DemoCopy& d) { d.replace(wqel, "Topic=MAC01", "Topic=MAC0l"); },
          Severity::Error, wqel, "[M01] Topic", "MAC0l"},
         {"a sheet with a text where a number is read",
-         [](const DemoCopy& d) {
-             std::string sheet = read_file(d.dir() / "D/Sheets/MAC01_1d.csv");
-             const size_t second = sheet.find('\n') + 1;
-             sheet.replace(second, sheet.find('\n', second) - second, ",,,,,,,,,,,,,,,,many");
-             write_file(d.dir() / "D/Sheets/MAC01_1d.csv", sheet);
-         },
-         Severity::Error, "D/Sheets/MAC01_1d.csv", "MAC01_1d Q2", "many"},
+         [](const DemoCopy& d) { d.set_second_line("D/Sheets/MAC01_1d.csv", ",,,,,,,,,,,,,,,,many"); }, Severity::Error,
+         "D/Sheets/MAC01_1d.csv", "MAC01_1d Q2", "many"},
+        {"a text in the sheet of a shift the operator may choose",
+         [](const DemoCopy& d) { d.set_second_line("D/Sheets/MAC01_2d.csv", ",,,,,,,,,,,,,,,,many"); }, Severity::Error,
+         "D/Sheets/MAC01_2d.csv", "MAC01_2d Q2", "many"},
         {"no settings file of the library", [&](const DemoCopy& d) { d.remove(settings); }, Severity::Error, settings,
          "", std::nullopt},
         {"a missing texts file", [](const DemoCopy& d) { d.remove("Texts/2.txt"); }, Severity::Error, "Texts/2.txt", "",

@@ -94,7 +94,7 @@ struct Context {
 
 class Recorder {
 public:
-    Recorder(const ProjectConfig& config) : m_dir(config.dir), m_drives(project_drives(config)) {}
+    explicit Recorder(const ProjectConfig& config) : m_dir(config.dir), m_drives(project_drives(config)) {}
 
     void add(Severity severity, std::string file, std::string where, std::optional<std::string> value,
              std::string problem, std::string fix) {
@@ -717,7 +717,14 @@ std::vector<Finding> check_project(const fs::path& dir, const CheckOptions& opti
     else machines.push_back(current.value_or(1));
     for (int machine : machines)
         for (int width : widths)
-            for (const auto& language : languages) run_pictures(r, config, machine, width, language.first);
+            for (const auto& language : languages) {
+                try {
+                    run_pictures(r, config, machine, width, language.first);
+                } catch (const std::exception& e) {
+                    r.add(Severity::Error, "Runtime.ini", "", std::nullopt,
+                          std::string("the panel cannot start: ") + e.what(), "correct what it names");
+                }
+            }
     return r.take();
 }
 

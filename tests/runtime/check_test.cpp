@@ -95,6 +95,13 @@ TEST(Check, EachBrokenProjectReportsExactlyItsFault) {
         {"a text in the sheet of a shift the operator may choose",
          [](const DemoCopy& d) { d.set_second_line("D/Sheets/MAC01_2d.csv", ",,,,,,,,,,,,,,,,many"); }, Severity::Error,
          "D/Sheets/MAC01_2d.csv", "MAC01_2d Q2", "many"},
+        {"a second machine whose topic has no sheets",
+         [&](const DemoCopy& d) {
+             d.replace("Runtime.ini", "parameter<.maschinenanzahl>=1",
+                       "parameter<.maschinenanzahl>=2\nparameter<.maschinenbez_2>=\"Wrapper B\"");
+             d.replace(wqel, "[GENERAL]", "[M02]\nTopic=MAC02\nTypeAppendix=_\nSerialNo=WB-1\n\n[GENERAL]");
+         },
+         Severity::Error, wqel, "[M02] Topic", "MAC02"},
         {"no settings file of the library", [&](const DemoCopy& d) { d.remove(settings); }, Severity::Error, settings,
          "", std::nullopt},
         {"a missing texts file", [](const DemoCopy& d) { d.remove("Texts/2.txt"); }, Severity::Error, "Texts/2.txt", "",

@@ -237,6 +237,12 @@ private:
     Recorder& m_r;
 };
 
+class Discard : public LineWriter {
+public:
+    void WriteLine(const std::string&) override {}
+    void Close() override {}
+};
+
 class CheckedFiles : public FileSystem {
 public:
     CheckedFiles(FileSystem& inner, Recorder& r) : m_inner(inner), m_r(r) {}
@@ -261,15 +267,15 @@ public:
             m_inner.CheckPicture(path);
         } catch (const RuntimeError& e) {
             m_r.add(Severity::Error, m_r.context.file, "", std::nullopt,
-                    e.number == err::InvalidPicture
-                        ? "the file is no picture the panel can show"
-                        : "the picture the picture loads is missing (" + e.description + ")",
+                    e.number == err::InvalidPicture ? "the file is no picture the panel can show"
+                                                    : "a picture the panel loads is missing (" + e.description + ")",
                     "put the picture in place for every picture width the panel runs at");
             throw;
         }
     }
+    // Nothing a check does is written.
     void WriteText(const std::string&, const std::string&) override {}
-    std::unique_ptr<LineWriter> OpenAppend(const std::string& path) override { return m_inner.OpenAppend(path); }
+    std::unique_ptr<LineWriter> OpenAppend(const std::string&) override { return std::make_unique<Discard>(); }
 
 private:
     FileSystem& m_inner;

@@ -10,13 +10,15 @@ using namespace scenario_test;
 
 #ifdef QEL_PANEL
 
-// A copy of the demo with a footer key that lacks its help entry (a warning) and, when
-// asked, an archive age that is no number (an error).
-struct BrokenDemo {
-    explicit BrokenDemo(bool with_error) {
+// A copy of the demo, its machine played by the check (the demo's own folder is left alone).
+// Broken, it has a footer key that lacks its help entry (a warning) and, with an error, an
+// archive age that is no number.
+struct DemoCopy {
+    enum class Broken { No, Warning, Error };
+    explicit DemoCopy(Broken broken) {
         fs::copy(demo_project(), dir(), fs::copy_options::recursive);
-        edit("QEL_MainPictureExt/QEL_MainPictureExt.ini", "F3=Shift report\n", "");
-        if (with_error) edit("C/WexolQEL/WQel.ini", "ArchivMaxAgeInDays=150", "ArchivMaxAgeInDays=abc");
+        if (broken != Broken::No) edit("QEL_MainPictureExt/QEL_MainPictureExt.ini", "F3=Shift report\n", "");
+        if (broken == Broken::Error) edit("C/WexolQEL/WQel.ini", "ArchivMaxAgeInDays=150", "ArchivMaxAgeInDays=abc");
     }
     [[nodiscard]] const fs::path& dir() const { return m_dir.path(); }
     void edit(const std::string& file, const std::string& from, const std::string& to) const {
@@ -34,13 +36,13 @@ private:
 };
 
 TEST(PanelCheck, TheDemoChecksCleanWithoutAWord) {
-    const PanelRun run = run_panel("--check");
+    const PanelRun run = DemoCopy(DemoCopy::Broken::No).check();
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(run.output, "");
 }
 
 TEST(PanelCheck, WarningsOnlyExitWithOneALineEach) {
-    const PanelRun run = BrokenDemo(false).check();
+    const PanelRun run = DemoCopy(DemoCopy::Broken::Warning).check();
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_EQ(run.output.rfind("warning: QEL_MainPictureExt/QEL_MainPictureExt.ini: [OnlineHelp] F3: ", 0), 0u)
         << run.output;
@@ -48,7 +50,7 @@ TEST(PanelCheck, WarningsOnlyExitWithOneALineEach) {
 }
 
 TEST(PanelCheck, AnErrorExitsWithTwoAndJsonNamesEachFinding) {
-    const PanelRun run = BrokenDemo(true).check(" --format json");
+    const PanelRun run = DemoCopy(DemoCopy::Broken::Error).check(" --format json");
     EXPECT_EQ(run.exit_code, 2) << run.output;
     EXPECT_EQ(run.output.rfind("{\"findings\": [{", 0), 0u) << run.output;
     EXPECT_NE(run.output.find("{\"severity\": \"error\", \"file\": \"C/WexolQEL/WQel.ini\", \"where\": \"[GENERAL] "

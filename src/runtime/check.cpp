@@ -546,7 +546,7 @@ void check_sheets(Recorder& r, PanelRuntime& panel) {
 void check_footer(Recorder& r, PanelRuntime& panel, const std::string& settings) {
     Footer* footer = panel.footer_control();
     if (!footer) return;
-    // Only the efficiency picture hands its keys their help entries.
+    // Only the efficiency picture hands its keys their help entries, and never the machine key 9.
     const bool help = panel.host() && panel.host()->effi_chosen();
     for (int k = 1; k <= 11; ++k) {
         if (!footer->key_in_use(k)) continue;
@@ -568,7 +568,7 @@ void check_footer(Recorder& r, PanelRuntime& panel, const std::string& settings)
                 r.add(Severity::Error, settings, "[Footer] " + key, picture,
                       "the footer key's picture is missing: the key shows its name", "put the picture in place");
         }
-        if (help && k <= 10 && footer->has("KeyHelp(" + std::to_string(k) + ")")) {
+        if (help && k <= 10 && k != 9 && footer->has("KeyHelp(" + std::to_string(k) + ")")) {
             std::string help;
             try {
                 help = to_text(footer->get("KeyHelp", k));

@@ -100,6 +100,7 @@ TEST(Check, EachBrokenProjectReportsExactlyItsFault) {
              d.replace("Runtime.ini", "parameter<.maschinenanzahl>=1",
                        "parameter<.maschinenanzahl>=2\nparameter<.maschinenbez_2>=\"Wrapper B\"");
              d.replace(wqel, "[GENERAL]", "[M02]\nTopic=MAC02\nTypeAppendix=_\nSerialNo=WB-1\n\n[GENERAL]");
+             d.replace(settings, "F9=false", "F9=true");  // the machine key, shown with two machines
          },
          Severity::Error, wqel, "[M02] Topic", "MAC02"},
         {"no settings file of the library", [&](const DemoCopy& d) { d.remove(settings); }, Severity::Error, settings,

@@ -3,9 +3,10 @@
 //
 //   qel-panel [--project DIR] [--headless] [--script FILE] [--dump FILE] [--snapshot FILE.png]
 //             [--simulate | --no-simulate] [--sim-start "YYYY-MM-DD hh:mm:ss"] [--fullscreen]
+//   qel-panel --check [--project DIR] [--format text|json]
 //
 // Exit codes: 0 every line ran and every expect held; 1 an expect failed; 2 a script
-// or command-line error.
+// or command-line error. --check: 0 clean; 1 warnings only; 2 errors.
 
 #include <QGuiApplication>
 #include <QtGlobal>
@@ -25,6 +26,7 @@
 #include "qt/panel_window.h"
 #include "qt/snapshot.h"
 #include "qt/window_front_end.h"
+#include "runtime/check.h"
 #include "runtime/dump.h"
 #include "runtime/panel_runtime.h"
 #include "runtime/script.h"
@@ -38,7 +40,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: qel-panel --version\n"
     "       qel-panel [--project DIR] [--headless] [--script FILE] [--dump FILE] [--snapshot FILE.png]\n"
-    "                 [--simulate | --no-simulate] [--sim-start \"YYYY-MM-DD hh:mm:ss\"] [--fullscreen]\n";
+    "                 [--simulate | --no-simulate] [--sim-start \"YYYY-MM-DD hh:mm:ss\"] [--fullscreen]\n"
+    "       qel-panel --check [--project DIR] [--format text|json]\n";
 
 struct Options {
     fs::path project;
@@ -47,6 +50,8 @@ struct Options {
     fs::path script, dump, snapshot;
     std::optional<bool> simulate;
     std::optional<double> sim_start;
+    bool check = false;
+    bool json = false;
 };
 
 struct UsageError {
@@ -73,7 +78,12 @@ Options parse_options(int argc, char** argv) {
         else if (a == "--script") o.script = value();
         else if (a == "--dump") o.dump = value();
         else if (a == "--snapshot") o.snapshot = value();
-        else if (a == "--simulate" || a == "--no-simulate") {
+        else if (a == "--check") o.check = true;
+        else if (a == "--format") {
+            const std::string format = value();
+            if (format != "text" && format != "json") throw UsageError{"--format takes text or json, not " + format};
+            o.json = format == "json";
+        } else if (a == "--simulate" || a == "--no-simulate") {
             if (o.simulate && *o.simulate != (a == "--simulate"))
                 throw UsageError{"--simulate and --no-simulate exclude each other"};
             o.simulate = a == "--simulate";
@@ -147,6 +157,14 @@ int run(int argc, char** argv) {
     }
     const fs::path demo = demo_project(argv[0]);
     const fs::path project = o.project.empty() ? demo : o.project;
+    if (o.check) {
+        qel::CheckOptions co;
+        co.simulate = o.simulate.value_or(same_folder(project, demo));
+        co.sim_start = o.sim_start.value_or(qel::local_now_serial());
+        const std::vector<qel::Finding> findings = qel::check_project(project, co);
+        std::cout << (o.json ? qel::findings_json(findings) : qel::findings_text(findings));
+        return qel::check_exit_code(findings);
+    }
 
     qel::ProjectConfig config;
     try {

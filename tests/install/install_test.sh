@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, builds a project of its own against the
-# installed package, runs it on a copy of the installed demo project, and runs the installed
-# qel-panel headless on another copy.
+# installed package, runs it on a copy of the installed demo project, runs the installed
+# qel-panel headless on another copy, and checks the installed demo with it.
 # usage: install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1 source=$2
@@ -30,4 +30,8 @@ cp -r "$demo" "$work/run2"
 QT_QPA_PLATFORM=offscreen "$work/prefix/bin/qel-panel" --project "$work/run2" --headless --simulate \
   --sim-start "2024-06-14 09:30:00" --dump "$work/dump.json" >/dev/null
 grep -q '"MainPicture/' "$work/dump.json" || { echo "the installed panel wrote no controls"; exit 1; }
-echo "installed and run"
+# Without --project the installed panel takes the installed demo and plays its machine.
+"$work/prefix/bin/qel-panel" --check --format json >"$work/check.json" ||
+  { cat "$work/check.json"; echo "the installed demo does not check clean"; exit 1; }
+grep -q '^{"findings": \[\]}$' "$work/check.json" || { cat "$work/check.json"; echo "the check said something"; exit 1; }
+echo "installed, run and checked"

@@ -665,6 +665,26 @@ void run_pictures(Recorder& r, ProjectConfig config, int machine, int width, int
 }  // namespace
 
 std::vector<Finding> check_project(const fs::path& dir, const CheckOptions& options) {
+    if (options.simulate) {
+        // The played machine writes sheets and chart data: into a copy of the project, so
+        // that a check leaves the project as it found it (and works on a read-only one).
+        std::error_code ec;
+        const fs::path copy = fs::temp_directory_path(ec) / ("qel-check-" + std::to_string(::getpid()));
+        fs::remove_all(copy, ec);
+        fs::copy(dir, copy, fs::copy_options::recursive, ec);
+        if (ec) {
+            fs::remove_all(copy, ec);
+            return {{Severity::Error, "Runtime.ini", "", std::nullopt,
+                     "the project cannot be copied to play its machine: " + ec.message(),
+                     "check without --simulate, or free the temporary folder"}};
+        }
+        CheckOptions in_copy = options;
+        in_copy.simulate = false;
+        in_copy.played = true;
+        std::vector<Finding> findings = check_project(copy, in_copy);
+        fs::remove_all(copy, ec);
+        return findings;
+    }
     ProjectConfig config;
     try {
         config = load_project(dir);
@@ -696,7 +716,7 @@ std::vector<Finding> check_project(const fs::path& dir, const CheckOptions& opti
     check_presets(r);
     check_archive(r, config);
 
-    if (options.simulate) {
+    if (options.played) {
         try {
             Simulator simulator(config, options.sim_start);
             simulator.write_archive();

@@ -25,8 +25,10 @@ struct Finding {
 
 struct CheckOptions {
     // The demo's machine is played first, so that its sheets are there as on the panel.
+    // It plays in a copy of the project, which is removed afterwards.
     bool simulate = false;
     double sim_start = 0;  // date-time the played machine starts at
+    bool played = false;   // this is that copy: play the machine here
 };
 
 // The findings for the project in dir, each once, in the order they were found.

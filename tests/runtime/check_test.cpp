@@ -1,6 +1,8 @@
 // The configuration check over copies of the demo project, each broken in one way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -69,9 +71,18 @@ TEST(Check, TheDemoProjectChecksClean) {
     CheckOptions played;
     played.simulate = true;
     played.sim_start = sim_start();
+    auto listing = [&] {
+        std::vector<std::pair<std::string, fs::file_time_type>> files;
+        for (const auto& e : fs::recursive_directory_iterator(demo.dir()))
+            files.emplace_back(e.path().string(), e.last_write_time());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const auto before = listing();
     const std::vector<Finding> findings = check_project(demo.dir(), played);
     EXPECT_TRUE(findings.empty()) << shown(findings);
     EXPECT_EQ(check_exit_code(findings), 0);
+    EXPECT_EQ(listing(), before) << "the machine is played in a copy: the check writes nothing into the project";
 }
 
 struct Broken {

@@ -88,14 +88,8 @@ std::filesystem::path SheetReader::locate(const std::string& topic) const {
 }
 
 bool SheetReader::find_topic(const std::string& name, Topic& topic) const {
-    std::filesystem::path file;
-    if (plain_file(topic.plain, topic.stamp)) {
-        if (topic.file.native() == topic.plain.native()) return false;
-        file = topic.plain;
-    } else {
-        file = locate(name);
-        if (!file.empty() && !stamp_of(file, topic.stamp)) file.clear();
-    }
+    std::filesystem::path file = locate(name);
+    if (!file.empty() && !stamp_of(file, topic.stamp)) file.clear();
     const bool moved = file.native() != topic.file.native();
     topic.file = std::move(file);
     return moved;

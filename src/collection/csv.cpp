@@ -1,6 +1,7 @@
 #include "collection/csv.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -351,12 +352,16 @@ bool read_sheet_text(const std::filesystem::path& file, std::string& text, bool&
     cut = false;
     text.clear();
     // Plain system calls: a stream costs more than the read of a small sheet.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking, and only a regular file: a FIFO or a device at a sheet's name would
+    // hold the panel in the open or the read.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     // In chunks, from 16 KiB growing to 64 KiB: the rows a reader needs are mostly near
     // the top, and a huge file is read only up to the limit. The text takes of a chunk
     // only what is needed.

@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -315,6 +317,51 @@ TEST_F(SheetStoreTest, ASymbolicLinkLeadingOutOfItsFolderIsRefused) {
     events.settle();
     ASSERT_EQ(n, 1);
     EXPECT_EQ(as_array(l->ReadPart(0, -1, 1, 0)).at(0, 0), Value::number(7));
+}
+
+// A FIFO at a sheet's name would hold the panel in the open until something writes to
+// it; a writer released after a while shows what a blocked reader would have taken.
+TEST_F(SheetStoreTest, AFifoAtASheetsNameIsAnUnreadableSheet) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.path() / "Sheets");
+    ASSERT_EQ(::mkfifo((dir.path() / "Sheets" / "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir.path() / "Sheets" / "Pipe.csv").c_str(), 0600), 0);
+    fs::create_symlink("fifo", dir.path() / "Sheets" / "Linked.csv");
+    struct Writer {
+        std::atomic<bool> done = false;
+        std::thread thread;
+        ~Writer() {
+            done = true;
+            thread.join();
+        }
+    } writer;
+    writer.thread = std::thread([&] {
+        while (!writer.done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            // Read and write, so that the open never waits and a write without a reader is no fault.
+            for (const char* name : {"Sheets/fifo", "Sheets/Pipe.csv"}) {
+                const int fd = ::open((dir.path() / name).c_str(), O_RDWR | O_NONBLOCK);
+                if (fd < 0) continue;
+                (void)!::write(fd, "666\n", 4);
+                ::close(fd);
+            }
+        }
+    });
+    for (const char* topic : {"Pipe", "Linked"}) {
+        SCOPED_TRACE(topic);
+        int n = 0;
+        auto l = link("DatenQel", &n);
+        l->Connect(std::string(topic) + "!A1", 0, 5000);
+        store.deliver();
+        store.refresh();
+        events.settle();
+        EXPECT_EQ(n, 0);
+        EXPECT_EQ(store.sheet(topic).cell(1, 1), Value());
+        try {
+            store.set_cell(topic, "A1", Value::number(1));
+            ADD_FAILURE() << "written";
+        } catch (const RuntimeError& e) { EXPECT_EQ(e.number, err::PathFileAccess); }
+    }
 }
 
 TEST_F(SheetStoreTest, ALinkIsToldOnlyOfTheCellsItsItemNames) {

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -583,6 +584,59 @@ TEST(SheetStoreChanges, AFolderAboveRenamedIsSeenSoon) {
     store.deliver();
     events.settle();
     EXPECT_EQ(as_array(l->ReadPart(0, -1, 1, 0)).at(0, 0), Value::number(2));
+}
+
+// The change descriptor wakes a front end for a folder put in the place of Sheets after
+// the old one went, and for every change in the new one.
+TEST(SheetStoreChanges, TheWatchFollowsTheSheetsFolderByItsPath) {
+    namespace fs = std::filesystem;
+    using Change = std::function<void(const fs::path& root)>;
+    const Change moved = [](const fs::path& root) { fs::rename(root / "Sheets", root / "Gone"); };
+    const struct {
+        const char* how;
+        Change gone, made;
+    } cases[] = {
+        {"moved away, a new one made", moved, [](const fs::path& root) { fs::create_directory(root / "Sheets"); }},
+        {"removed, a new one made", [](const fs::path& root) { fs::remove_all(root / "Sheets"); },
+         [](const fs::path& root) { fs::create_directory(root / "Sheets"); }},
+        {"moved away, another one renamed into its place", moved,
+         [](const fs::path& root) {
+             fs::create_directory(root / "Next");
+             fs::rename(root / "Next", root / "Sheets");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TempDir dir;
+        const fs::path root = dir.path();
+        write_file(root / "Sheets" / "T.csv", "1\n");
+        EventQueue events;
+        EventLog log;
+        SheetStore store(root / "Sheets", {}, events, log);
+        auto l = store.CreateLink();
+        l->Connect("T!A1", 0, 5000);
+        events.settle();
+        ASSERT_GE(store.change_descriptor(), 0);
+        auto woken = [&] {
+            pollfd p{store.change_descriptor(), POLLIN, 0};
+            return ::poll(&p, 1, 0) == 1;
+        };
+        ASSERT_FALSE(woken());
+        c.gone(root);
+        EXPECT_TRUE(woken());
+        store.refresh();
+        EXPECT_FALSE(woken());
+        c.made(root);
+        EXPECT_TRUE(woken());
+        store.refresh();
+        write_file(root / "Sheets" / "T.csv", "2\n");
+        EXPECT_TRUE(woken());
+        store.refresh();
+        events.settle();
+        EXPECT_EQ(as_array(l->ReadPart(0, -1, 1, 0)).at(0, 0), Value::number(2));
+        write_file(root / "Sheets" / "T.csv", "3\n");
+        EXPECT_TRUE(woken());
+    }
 }
 
 TEST_F(SheetStoreTest, AMalformedSheetDeliversItsSoundPart) {

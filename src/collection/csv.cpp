@@ -348,13 +348,31 @@ Sheet parse_sheet(std::string_view text) { return parse(text, nullptr); }
 
 Sheet parse_sheet_cells(std::string_view text, const SheetNeeds& needs) { return parse(text, &needs); }
 
+namespace {
+
+// Opens a sheet file without blocking (a FIFO at its name would hold the panel in the
+// open) and without following a symbolic link at its name, unless it leads to a file
+// inside the same folder, as the drive map allows; that file is opened without following
+// again. So an entry swapped for a link to elsewhere after it was found is refused.
+int open_sheet(const std::filesystem::path& file) {
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+    const int fd = ::open(file.c_str(), kFlags);
+    if (fd >= 0 || errno != ELOOP) return fd;
+    std::error_code folder_error, target_error;
+    const auto folder = std::filesystem::canonical(file.has_parent_path() ? file.parent_path() : ".", folder_error);
+    const auto target = std::filesystem::canonical(file, target_error);
+    if (folder_error || target_error) return -1;
+    if (std::mismatch(folder.begin(), folder.end(), target.begin(), target.end()).first != folder.end()) return -1;
+    return ::open(target.c_str(), kFlags);
+}
+
+}  // namespace
+
 bool read_sheet_text(const std::filesystem::path& file, std::string& text, bool& cut, int last_row) {
     cut = false;
     text.clear();
     // Plain system calls: a stream costs more than the read of a small sheet.
-    // Not blocking, and only a regular file: a FIFO or a device at a sheet's name would
-    // hold the panel in the open or the read.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = open_sheet(file);
     if (fd < 0) return false;
     struct Closer {
         int fd;

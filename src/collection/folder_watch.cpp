@@ -7,16 +7,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <utility>
 
 namespace qel {
 
 namespace {
 
 // Every change of an entry, and the folder itself going. Added to what the same folder
-// is watched for already, as a parent of one folder may be another watched one.
+// is watched for already, as it may be the parent of another followed folder.
 constexpr uint32_t kChanges = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
                               IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_MASK_ADD;
-// A folder appearing in the parent, and the parent itself going.
+// An entry appearing in the parent, and the parent itself going.
 constexpr uint32_t kParent = IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_MASK_ADD;
 constexpr uint32_t kGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
 
@@ -52,10 +54,26 @@ bool FolderWatch::watching(const std::filesystem::path& folder) const {
 }
 
 void FolderWatch::attach(Followed& f) {
-    if (f.parent < 0 && f.folder.has_parent_path())
+    if (f.descriptor >= 0) return;
+    auto add = [&] {
+        if (local_file_system(f.folder)) f.descriptor = ::inotify_add_watch(m_queue, f.folder.c_str(), kChanges);
+        return f.descriptor >= 0;
+    };
+    std::error_code ec;
+    if (!add() && f.parent < 0 && f.folder.has_parent_path() && !std::filesystem::exists(f.folder, ec)) {
         f.parent = ::inotify_add_watch(m_queue, f.folder.parent_path().c_str(), kParent);
-    if (f.descriptor < 0 && local_file_system(f.folder))
-        f.descriptor = ::inotify_add_watch(m_queue, f.folder.c_str(), kChanges);
+        add();  // it may have come before the parent was watched
+    }
+    if (f.descriptor >= 0) release(f.parent);
+}
+
+void FolderWatch::release(int& descriptor) {
+    if (descriptor < 0) return;
+    const int watch = std::exchange(descriptor, -1);
+    // One watch stands for a folder however many follow it.
+    if (std::none_of(m_followed.begin(), m_followed.end(),
+                     [&](const Followed& f) { return f.descriptor == watch || f.parent == watch; }))
+        ::inotify_rm_watch(m_queue, watch);
 }
 
 bool FolderWatch::watch(const std::filesystem::path& folder) {
@@ -67,21 +85,12 @@ bool FolderWatch::watch(const std::filesystem::path& folder) {
 }
 
 void FolderWatch::detach(int descriptor, bool removed) {
-    // The kernel drops a watch of a removed folder itself; a moved one stays on the folder
-    // wherever it went, and the path may name another folder now.
-    auto drop = [&](int& watch) {
-        if (watch < 0) return;
-        if (watch != descriptor || !removed) ::inotify_rm_watch(m_queue, watch);
-        watch = -1;
-    };
-    for (Followed& f : m_followed) {
-        if (f.parent == descriptor) {  // a folder above it went: so did its path's folder
-            drop(f.parent);
-            drop(f.descriptor);
-        } else if (f.descriptor == descriptor) {
-            drop(f.descriptor);
-        }
-    }
+    for (Followed& f : m_followed)
+        for (int* watch : {&f.descriptor, &f.parent})
+            if (*watch == descriptor) *watch = -1;
+    // The kernel drops the watch of a removed folder itself; a moved one stays on the folder
+    // wherever it went, while the path may name another folder now.
+    if (!removed) ::inotify_rm_watch(m_queue, descriptor);
 }
 
 bool FolderWatch::quiet() {
@@ -103,7 +112,7 @@ bool FolderWatch::quiet() {
                 detach(event.wd, (event.mask & (IN_IGNORED | IN_DELETE_SELF)) != 0);
         }
     }
-    // Whatever now stands at a followed path is watched before anything is looked at.
+    // What now stands at a followed path is watched before the caller looks at anything.
     if (!quiet)
         for (Followed& f : m_followed) attach(f);
     return quiet;

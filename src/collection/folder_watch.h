@@ -8,9 +8,9 @@
 // it) and for files reached by one name (a file with more hard links can be written
 // through another folder). Everything else is for the caller to look at itself.
 //
-// A folder is followed by its path: its parent is watched as well, so that a folder put
-// in its place (made anew, renamed there, or its parent replaced) is watched as soon as
-// a note of it is read.
+// A folder is followed by its path: while none stands there (not made yet, removed,
+// renamed away) its parent is watched, so that the folder put in its place is watched as
+// soon as the note of it is read.
 #pragma once
 
 #include <filesystem>
@@ -41,12 +41,13 @@ private:
     struct Followed {
         std::filesystem::path folder;
         int descriptor = -1;  // of the folder's watch, -1 while it has none
-        int parent = -1;      // of its parent's watch
+        int parent = -1;      // of its parent's watch, while the folder has none
     };
-    // Watches what of the folder and its parent is not watched now.
+    // Watches the folder if one stands at its path now, else its parent.
     void attach(Followed& f);
-    // A watch that went: the folders it stood for, or stood above, are watched no longer.
+    // A watch that went (moved, removed): the folder or the parent it was of is watched no longer.
     void detach(int descriptor, bool removed);
+    void release(int& descriptor);
     int m_queue = -1;
     std::vector<Followed> m_followed;
 };

@@ -27,11 +27,18 @@
 // (not watched at all), for files with other names elsewhere, and for what it cannot see
 // (a folder above renamed, a file bind-mounted into the folder): those are found by the
 // next look, which the 100 ms bound forces. A watched folder renamed or removed is
-// watched no longer; an unwatched folder is tried again at most once a second.
+// followed by its path (see folder_watch.h): the one put in its place is watched once
+// its note is read, before the look that note causes. A folder that could not be watched
+// at all (its parent missing too, out of watches) is tried again at most once a second.
+//
+// Opening: a sheet is opened without blocking and read only when it is a regular file
+// (a FIFO at its name is an unreadable sheet); a symbolic link at its name is followed
+// only to a file inside the same folder, so an entry swapped between the look and the
+// open cannot show a file from elsewhere.
 //
 // The front end calls refresh() when the watch's descriptor is readable, and on a slow
-// safety poll for all the watch cannot see. A reading promises the cells its file held
-// when it was read, no more than one look old.
+// safety poll for all the watch cannot see. A delivery promises the cells the file held
+// when it was read, at most one look old, and a new version only when they differ.
 #pragma once
 
 #include <filesystem>

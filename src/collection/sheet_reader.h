@@ -7,11 +7,11 @@
 //
 // A look locates every topic as find_sheet does (an lstat of <Sheets>/<topic>.csv when it
 // is a plain file; else the drive map resolves the name in Sheets, then in Archive) and
-// stats the file found. When the links or the files they lead to changed, the cells each file's links
-// name are found again and readings no link needs are dropped. A reading is then current
-// when it is settled and its file's stamp is the stamp it was read with; otherwise the
-// file is read again up to the last row needed, and only a text that differs from the
-// text kept is parsed (a new version).
+// stats the file found. When the links or the files they lead to changed, the cells each
+// file's links name are found again and readings no link needs are dropped. A reading is
+// then current when it is settled and its file's stamp is the stamp it was read with;
+// otherwise the file is read again up to the last row needed, and only a text that
+// differs from the text kept is parsed (a new version).
 //
 // Settled: the file was last modified or changed more than 100 ms before it was read.
 // A write in the same tick of the file system's clock may leave size and times as they
@@ -37,8 +37,9 @@
 // open cannot show a file from elsewhere.
 //
 // The front end calls refresh() when the watch's descriptor is readable, and on a slow
-// safety poll for all the watch cannot see. A delivery promises the cells the file held
-// when it was read, at most one look old, and a new version only when they differ.
+// safety poll for all the watch cannot see. A delivery gives the cells the file held when
+// it was last read, at most one look old; refresh() tells a link only when the cells its
+// item names differ from those it last had.
 #pragma once
 
 #include <filesystem>

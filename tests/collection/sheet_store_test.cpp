@@ -95,6 +95,16 @@ protected:
         l->OnNewData = [notified] { ++*notified; };
         return l;
     }
+
+    // A link connected to the item, after a delivery and a refresh.
+    std::unique_ptr<ShiftDataLink> delivered(const std::string& item, int* notified) {
+        auto l = link("DatenQel", notified);
+        l->Connect(item, 0, 5000);
+        store.deliver();
+        store.refresh();
+        events.settle();
+        return l;
+    }
 };
 
 TEST_F(SheetStoreTest, ReadPartShapes) {
@@ -296,11 +306,7 @@ TEST_F(SheetStoreTest, ASymbolicLinkLeadingOutOfItsFolderIsRefused) {
     for (const char* topic : {"Out", "out", "Old", "Dir"}) {
         SCOPED_TRACE(topic);
         int n = 0;
-        auto l = link("DatenQel", &n);
-        l->Connect(std::string(topic) + "!A1", 0, 5000);
-        store.deliver();
-        store.refresh();
-        events.settle();
+        auto l = delivered(std::string(topic) + "!A1", &n);
         EXPECT_EQ(n, 0);
         EXPECT_EQ(as_value(l->ReadPart(0, -1, 1, 0)), Value());
         try {
@@ -351,11 +357,7 @@ TEST_F(SheetStoreTest, AFifoAtASheetsNameIsAnUnreadableSheet) {
     for (const char* topic : {"Pipe", "Linked"}) {
         SCOPED_TRACE(topic);
         int n = 0;
-        auto l = link("DatenQel", &n);
-        l->Connect(std::string(topic) + "!A1", 0, 5000);
-        store.deliver();
-        store.refresh();
-        events.settle();
+        auto l = delivered(std::string(topic) + "!A1", &n);
         EXPECT_EQ(n, 0);
         EXPECT_EQ(store.sheet(topic).cell(1, 1), Value());
         try {

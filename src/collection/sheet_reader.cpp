@@ -32,13 +32,6 @@ bool plain_file(const std::filesystem::path& file, FileStamp& stamp) {
     return true;
 }
 
-bool stamp_of(const std::filesystem::path& file, FileStamp& stamp) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return false;
-    stamp = stamp_from(st);
-    return true;
-}
-
 // Now on a clock, in nanoseconds since its epoch.
 template <class Clock>
 long long now_ns() {
@@ -89,7 +82,11 @@ std::filesystem::path SheetReader::locate(const std::string& topic) const {
 
 bool SheetReader::find_topic(const std::string& name, Topic& topic) const {
     std::filesystem::path file = locate(name);
-    if (!file.empty() && !stamp_of(file, topic.stamp)) file.clear();
+    struct stat st {};
+    // The entry itself first: a symbolic link is stamped by what it leads to.
+    topic.direct = !file.empty() && ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (!file.empty() && (topic.direct || ::stat(file.c_str(), &st) == 0)) topic.stamp = stamp_from(st);
+    else file.clear();
     const bool moved = file.native() != topic.file.native();
     topic.file = std::move(file);
     return moved;
@@ -98,12 +95,11 @@ bool SheetReader::find_topic(const std::string& name, Topic& topic) const {
 bool SheetReader::watched(const std::string& name, const Topic& topic) const {
     if (!m_watch.watching(m_folder)) return false;
     if (topic.file.empty()) return m_archive.empty() || m_watch.watching(m_archive);
-    if (topic.file.native() == topic.plain.native()) return topic.stamp.links == 1;
-    if (m_archive.empty() || !m_watch.watching(m_archive) ||
-        topic.file.native() != (m_archive / (name + ".csv")).native())
-        return false;
-    struct stat st {};
-    return ::lstat(topic.file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+    // One name, directly in a watched folder, not a symbolic link.
+    if (!topic.direct || topic.stamp.links != 1) return false;
+    if (topic.file.native() == topic.plain.native()) return true;
+    return !m_archive.empty() && m_watch.watching(m_archive) &&
+           topic.file.native() == (m_archive / (name + ".csv")).native();
 }
 
 void SheetReader::arrange() {

@@ -106,6 +106,7 @@ private:
         std::filesystem::path plain;  // <folder>/<topic>.csv, what it leads to in the common case
         std::filesystem::path file;   // empty when there is no sheet
         FileStamp stamp;
+        bool direct = false;         // file is the entry itself, no symbolic link
         Reading* reading = nullptr;  // of file
     };
     // The first reading of a check: trusts the watch or looks at the files.

@@ -518,6 +518,13 @@ TEST(SheetStoreChanges, ADeliveryRightAfterAChangeSeesIt) {
              write_file(root / "Sheets" / "t.CSV", "2\n");
          },
          "Sheets/t.CSV"},
+        {"replaced by a symbolic link to a file in a folder inside", false,
+         [](const fs::path& root) {
+             write_file(root / "Sheets" / "sub" / "T.csv", "2\n");
+             fs::remove(root / "Sheets" / "T.csv");
+             fs::create_symlink("sub/T.csv", root / "Sheets" / "T.csv");
+         },
+         "Sheets/sub/T.csv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);

@@ -363,6 +363,7 @@ int open_sheet(const std::filesystem::path& file) {
     const auto target = std::filesystem::canonical(file, target_error);
     if (folder_error || target_error) return -1;
     if (std::mismatch(folder.begin(), folder.end(), target.begin(), target.end()).first != folder.end()) return -1;
+    // FIXME: a folder on the way to the target swapped for a link after the check is still followed.
     return ::open(target.c_str(), kFlags);
 }
 

@@ -81,8 +81,16 @@ std::filesystem::path SheetReader::locate(const std::string& topic) const {
 }
 
 bool SheetReader::find_topic(const std::string& name, Topic& topic) const {
-    std::filesystem::path file = locate(name);
     struct stat st {};
+    // A regular file of the plain name is where the topic leads: nothing to resolve.
+    if (::lstat(topic.plain.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        topic.direct = true;
+        topic.stamp = stamp_from(st);
+        if (topic.file.native() == topic.plain.native()) return false;
+        topic.file = topic.plain;
+        return true;
+    }
+    std::filesystem::path file = locate(name);
     // The entry itself first: a symbolic link is stamped by what it leads to.
     topic.direct = !file.empty() && ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     if (!file.empty() && (topic.direct || ::stat(file.c_str(), &st) == 0)) topic.stamp = stamp_from(st);

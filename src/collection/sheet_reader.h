@@ -5,13 +5,13 @@
 // of a check decides whether it looks at the files; every later reading of the same check
 // takes what that decision found, so all links of a file see one reading.
 //
-// A look locates every topic as find_sheet does (an lstat of <Sheets>/<topic>.csv when it
-// is a plain file; else the drive map resolves the name in Sheets, then in Archive) and
-// stats the file found. When the links or the files they lead to changed, the cells each
-// file's links name are found again and readings no link needs are dropped. A reading is
-// then current when it is settled and its file's stamp is the stamp it was read with;
-// otherwise the file is read again up to the last row needed, and only a text that
-// differs from the text kept is parsed (a new version).
+// A look locates every topic: one lstat when <Sheets>/<topic>.csv is a regular file,
+// else as find_sheet does (the drive map resolves the name in Sheets, then in Archive)
+// with a stat of the file found. When the links or the files they lead to changed, the
+// cells each file's links name are found again and readings no link needs are dropped. A
+// reading is then current when it is settled and its file's stamp is the stamp it was
+// read with; otherwise the file is read again up to the last row needed, and only a text
+// that differs from the text kept is parsed (a new version).
 //
 // Settled: the file was last modified or changed more than 100 ms before it was read.
 // A write in the same tick of the file system's clock may leave size and times as they

@@ -1,6 +1,7 @@
 #include "collection/csv.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -347,16 +348,39 @@ Sheet parse_sheet(std::string_view text) { return parse(text, nullptr); }
 
 Sheet parse_sheet_cells(std::string_view text, const SheetNeeds& needs) { return parse(text, &needs); }
 
+namespace {
+
+// Opens a sheet file without blocking (a FIFO at its name would hold the panel in the
+// open) and without following a symbolic link at its name, unless it leads to a file
+// inside the same folder, as the drive map allows; that file is opened without following
+// again. So an entry swapped for a link to elsewhere after it was found is refused.
+int open_sheet(const std::filesystem::path& file) {
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+    const int fd = ::open(file.c_str(), kFlags);
+    if (fd >= 0 || errno != ELOOP) return fd;
+    std::error_code folder_error, target_error;
+    const auto folder = std::filesystem::canonical(file.has_parent_path() ? file.parent_path() : ".", folder_error);
+    const auto target = std::filesystem::canonical(file, target_error);
+    if (folder_error || target_error) return -1;
+    if (std::mismatch(folder.begin(), folder.end(), target.begin(), target.end()).first != folder.end()) return -1;
+    // FIXME: a folder on the way to the target swapped for a link after the check is still followed.
+    return ::open(target.c_str(), kFlags);
+}
+
+}  // namespace
+
 bool read_sheet_text(const std::filesystem::path& file, std::string& text, bool& cut, int last_row) {
     cut = false;
     text.clear();
     // Plain system calls: a stream costs more than the read of a small sheet.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_sheet(file);
     if (fd < 0) return false;
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     // In chunks, from 16 KiB growing to 64 KiB: the rows a reader needs are mostly near
     // the top, and a huge file is read only up to the limit. The text takes of a chunk
     // only what is needed.

@@ -71,7 +71,8 @@ private:
 // The first kMaxSheetBytes of a file, cut after its last whole line when the file is
 // longer (cut = true). With last_row > 0 reading stops after that many records (line
 // breaks inside quotes do not end one), which parse_sheet_cells needs no more than.
-// False when the file cannot be opened.
+// False when the file cannot be opened, is no regular file (a FIFO, a device), or is a
+// symbolic link leading out of its folder.
 [[nodiscard]] bool read_sheet_text(const std::filesystem::path& file, std::string& text, bool& cut, int last_row = 0);
 // Reads and parses a sheet file (at most kMaxSheetBytes of it); a missing or
 // unreadable file gives an empty sheet with a fault.

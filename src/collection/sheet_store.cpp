@@ -1,13 +1,9 @@
 #include "collection/sheet_store.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <chrono>
-#include <system_error>
 
 #include "base/text.h"
-#include "services/host_paths.h"
+#include "collection/sheet_reader.h"
 
 namespace qel {
 
@@ -33,66 +29,9 @@ namespace {
                        "ShiftDataLink");
 }
 
-FileStamp stamp_from(const struct stat& st) {
-    FileStamp stamp;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = static_cast<unsigned long long>(st.st_size);
-    stamp.links = static_cast<unsigned long long>(st.st_nlink);
-    stamp.modified_ns = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
-    stamp.changed_ns = st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec;
-    return stamp;
-}
-
-// A plain file of that very name, with its stamp: it cannot lead outside its folder (a
-// topic holds no separator), so only other entries need resolving.
-bool plain_file(const std::filesystem::path& file, FileStamp& stamp) {
-    struct stat st {};
-    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    stamp = stamp_from(st);
-    return true;
-}
-
-// The sheet file name in dir (matched as the drive map matches entries), empty when dir
-// has none. An entry leading outside dir, such as a symbolic link, fails with 52.
-std::filesystem::path find_entry(const std::filesystem::path& dir, const std::string& name) {
-    if (dir.empty()) return {};
-    FileStamp stamp;
-    if (std::filesystem::path p = dir / name; plain_file(p, stamp)) return p;
-    std::error_code ec;
-    std::filesystem::path p = DriveMap().resolve_in(dir, name);
-    return std::filesystem::is_regular_file(p, ec) ? p : std::filesystem::path();
-}
-
-bool read_text(const std::filesystem::path& file, std::string& text, int last_row = 0) {
+bool read_text(const std::filesystem::path& file, std::string& text) {
     bool cut = false;
-    return !file.empty() && read_sheet_text(file, text, cut, last_row);
-}
-
-// A write within the same tick of the file system's clock may leave size and times as
-// they were; only a file last modified longer ago than that is trusted by its stamp.
-constexpr long long kSettledNs = 100'000'000;
-
-bool stamp_of(const std::filesystem::path& file, FileStamp& stamp) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return false;
-    stamp = stamp_from(st);
-    return true;
-}
-
-// Now on a clock, in nanoseconds since its epoch.
-template <class Clock>
-long long now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
-
-// How long a quiet watch stands for a look at the files: a folder above the watched one
-// renamed, or a file bind-mounted into it, leaves no note, and is seen after this.
-constexpr long long kWatchTrustNs = 100'000'000;
-constexpr long long kWatchRetryNs = 1'000'000'000;
-
-bool settled(const FileStamp& stamp) {
-    return now_ns<std::chrono::system_clock>() - std::max(stamp.modified_ns, stamp.changed_ns) > kSettledNs;
+    return !file.empty() && read_sheet_text(file, text, cut);
 }
 
 std::shared_ptr<const std::vector<Variant>> parts_of(const Sheet& sheet, const ParsedItem& item) {
@@ -215,7 +154,11 @@ private:
 
 SheetStore::SheetStore(std::filesystem::path folder, std::filesystem::path archive_folder, EventQueue& events,
                        EventLog& log)
-    : m_folder(std::move(folder)), m_archive(std::move(archive_folder)), m_events(events), m_log(log) {}
+    : m_folder(std::move(folder)),
+      m_archive(std::move(archive_folder)),
+      m_events(events),
+      m_log(log),
+      m_reader(std::make_unique<SheetReader>(m_folder, m_archive)) {}
 
 SheetStore::~SheetStore() {
     for (auto& weak : m_states) {
@@ -250,13 +193,19 @@ void SheetStore::connect(const std::shared_ptr<SheetLinkState>& state, const std
     m_states.push_back(state);
     links_changed();
     m_log.add("connect", {{"link", Value::text(state->link ? state->link->Name : "")}, {"item", Value::text(item)}});
-    next_check();
-    if (const Reading* r = reading(*state)) {
+    m_reader->begin_check();
+    if (const auto* r = m_reader->read(state->parsed.topic)) {
         state->seen = true;
         state->seen_parts = parts_of(*r->sheet, state->parsed);
         state->seen_version = r->version;
         post_delivery(state);
     }
+}
+
+void SheetStore::links_changed() {
+    std::vector<ParsedItem> items;
+    each_connected(m_states, [&](const auto& s) { items.push_back(s->parsed); });
+    m_reader->set_items(std::move(items));
 }
 
 void SheetStore::disconnect(const std::shared_ptr<SheetLinkState>& state) {
@@ -281,8 +230,8 @@ void SheetStore::post_delivery(const std::shared_ptr<SheetLinkState>& state) {
     });
 }
 
-bool SheetStore::take_delivery(SheetLinkState& state) const {
-    const Reading* r = reading(state);
+bool SheetStore::take_delivery(SheetLinkState& state) {
+    const auto* r = m_reader->read(state.parsed.topic);
     if (!r) return false;
     // Parts taken from this very reading already are the parts of it.
     if (!state.seen || state.seen_version != r->version) {
@@ -295,135 +244,21 @@ bool SheetStore::take_delivery(SheetLinkState& state) const {
     return true;
 }
 
-bool SheetStore::find_topic(const std::string& name, Topic& topic) const {
-    std::filesystem::path file;
-    if (plain_file(topic.plain, topic.stamp)) {
-        if (topic.file.native() == topic.plain.native()) return false;
-        file = topic.plain;
-    } else {
-        file = locate(name);
-        if (!file.empty() && !stamp_of(file, topic.stamp)) file.clear();
-    }
-    const bool moved = file.native() != topic.file.native();
-    topic.file = std::move(file);
-    return moved;
-}
+size_t SheetStore::kept_sheets() const { return m_reader->kept_sheets(); }
 
-bool SheetStore::watched(const std::string& name, const Topic& topic) const {
-    if (!m_watch.watching(m_folder)) return false;
-    if (topic.file.empty()) return m_archive.empty() || m_watch.watching(m_archive);
-    // One name, directly in a watched folder, not a symbolic link.
-    if (topic.file.native() == topic.plain.native()) return topic.stamp.links == 1;
-    if (m_archive.empty() || !m_watch.watching(m_archive) ||
-        topic.file.native() != (m_archive / (name + ".csv")).native())
-        return false;
-    struct stat st {};
-    return ::lstat(topic.file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
-}
-
-void SheetStore::arrange() const {
-    if (m_arranged == m_check) return;
-    m_arranged = m_check;
-    // Emptied before any file is looked at, so that a change from now on shows next time.
-    const bool quiet = m_watch.quiet();
-    const long long now = now_ns<std::chrono::steady_clock>();
-    bool moved = m_layout != m_arranged_layout;
-    m_quiet = !moved && quiet && m_all_watched && now - m_looked_ns < kWatchTrustNs;
-    if (m_quiet) return;
-    ++m_look;
-    m_looked_ns = now;
-    const bool unwatched = !m_watch.watching(m_folder) || (!m_archive.empty() && !m_watch.watching(m_archive));
-    if (unwatched && now - m_tried_ns >= kWatchRetryNs) {
-        m_tried_ns = now;
-        m_watch.watch(m_folder);
-        if (!m_archive.empty()) m_watch.watch(m_archive);
-    }
-    if (moved) {
-        // Only the topics that connected links read now.
-        std::map<std::string, Topic> topics;
-        each_connected(m_states, [&](const auto& s) {
-            const std::string& name = s->parsed.topic;
-            if (topics.count(name)) return;
-            auto old = m_topics.find(name);
-            if (old != m_topics.end()) {
-                topics.emplace(name, std::move(old->second));
-            } else {
-                Topic& t = topics[name];
-                t.plain = m_folder / (name + ".csv");
-            }
-        });
-        m_topics = std::move(topics);
-    }
-    m_all_watched = true;
-    for (auto& [name, topic] : m_topics) {
-        moved = find_topic(name, topic) || moved;
-        m_all_watched = m_all_watched && watched(name, topic);
-    }
-    if (!moved) return;
-    m_arranged_layout = m_layout;
-    // The cells every connected link of each file names.
-    std::map<std::string, SheetNeeds> needs;
-    each_connected(m_states, [&](const auto& s) {
-        const Topic& t = m_topics.at(s->parsed.topic);
-        if (t.file.empty()) return;
-        SheetNeeds& n = needs[t.file.native()];
-        for (const auto& range : s->parsed.ranges)
-            n.add(range.first_column, range.first_row, range.last_column, range.last_row);
-    });
-    std::erase_if(m_parsed, [&](const auto& entry) { return !needs.count(entry.first); });
-    for (auto& [file, n] : needs) {
-        Reading& r = m_parsed[file];
-        if (r.needs == n) continue;
-        r.needs = std::move(n);
-        r.sheet.reset();  // read again for the new cells
-        r.text.clear();
-    }
-    for (auto& [name, topic] : m_topics)
-        topic.reading = topic.file.empty() ? nullptr : &m_parsed.at(topic.file.native());
-}
-
-const SheetStore::Reading* SheetStore::reading(const SheetLinkState& state) const {
-    arrange();
-    auto topic = m_topics.find(state.parsed.topic);
-    if (topic == m_topics.end() || !topic->second.reading) return nullptr;
-    Reading& r = *topic->second.reading;
-    if (r.check == m_check) return r.sheet ? &r : nullptr;
-    r.check = m_check;
-    if (m_quiet && r.look == m_look) return r.sheet ? &r : nullptr;
-    r.look = m_look;
-    const FileStamp& stamp = topic->second.stamp;
-    if (r.sheet && r.settled && r.stamp == stamp) return &r;
-    std::string text;
-    if (!read_text(topic->second.file, text, r.needs.last_row())) {
-        r.sheet.reset();
-        r.text.clear();
-        return nullptr;
-    }
-    r.stamp = stamp;
-    r.settled = settled(stamp);
-    if (r.sheet && r.text == text) return &r;
-    r.sheet = std::make_shared<const Sheet>(parse_sheet_cells(text, r.needs));
-    r.text = std::move(text);
-    r.version = ++m_versions;
-    return &r;
-}
-
-size_t SheetStore::kept_sheets() const {
-    return static_cast<size_t>(std::count_if(m_parsed.begin(), m_parsed.end(),
-                                             [](const auto& entry) { return entry.second.sheet != nullptr; }));
-}
+int SheetStore::change_descriptor() const { return m_reader->descriptor(); }
 
 void SheetStore::deliver() {
-    next_check();
+    m_reader->begin_check();
     each_connected(m_states, [&](const auto& s) {
-        if (reading(*s)) post_delivery(s);
+        if (m_reader->read(s->parsed.topic)) post_delivery(s);
     });
 }
 
 void SheetStore::refresh() {
-    next_check();
+    m_reader->begin_check();
     each_connected(m_states, [&](const auto& s) {
-        const Reading* r = reading(*s);
+        const auto* r = m_reader->read(s->parsed.topic);
         if (!r) {
             s->seen = false;  // gone: its return is a change
             return;
@@ -440,23 +275,10 @@ void SheetStore::refresh() {
 }
 
 std::filesystem::path SheetStore::sheet_path(const std::string& topic) const {
-    if (!topic_allowed(topic)) raise(err::BadFileName);
-    std::string name = topic + ".csv";
-    if (auto p = find_entry(m_folder, name); !p.empty()) return p;
-    if (auto p = find_entry(m_archive, name); !p.empty()) return p;
-    return m_folder / name;
+    return find_sheet(m_folder, m_archive, topic);
 }
 
-std::filesystem::path SheetStore::locate(const std::string& topic) const {
-    try {
-        return sheet_path(topic);
-    } catch (const RuntimeError&) { return {}; }
-}
-
-unsigned long SheetStore::data_version(const std::string& topic) const {
-    auto it = m_topics.find(topic);
-    return it == m_topics.end() || !it->second.reading ? 0 : it->second.reading->version;
-}
+unsigned long SheetStore::data_version(const std::string& topic) const { return m_reader->data_version(topic); }
 
 Sheet SheetStore::sheet(const std::string& topic) const {
     std::string text;
@@ -468,7 +290,7 @@ void SheetStore::set_cell(const std::string& topic, const std::string& cell, con
     int column = 0, row = 0;
     if (!parse_cell_ref(cell, column, row)) raise(err::InvalidCall);
     std::string name = topic + ".csv";
-    auto target = find_entry(m_folder, name);
+    auto target = sheet_entry(m_folder, name);
     if (target.empty()) target = m_folder / name;
     Sheet sheet;  // the Sheets copy, else the archive's
     if (std::filesystem::path from = sheet_path(topic); std::filesystem::exists(from)) {
@@ -482,9 +304,9 @@ void SheetStore::set_cell(const std::string& topic, const std::string& cell, con
     }
     sheet.set(column, row, value);
     write_sheet(target, sheet);
-    next_check();
+    m_reader->begin_check();
     // The links read the new cell at their next delivery; the data has changed already.
-    if (auto it = m_parsed.find(locate(topic).native()); it != m_parsed.end()) it->second.version = ++m_versions;
+    m_reader->written(m_reader->locate(topic));
 }
 
 std::vector<std::string> SheetStore::connected_items() const {

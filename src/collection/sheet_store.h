@@ -9,14 +9,12 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "collection/csv.h"
-#include "collection/folder_watch.h"
 #include "services/event_log.h"
 #include "services/event_queue.h"
 #include "shared/ports.h"
@@ -48,13 +46,7 @@ inline constexpr long kMaxItemCells = 2'000'000;
 [[nodiscard]] Array2D sheet_part(const Sheet& sheet, const CellRange& range);
 
 struct SheetLinkState;
-
-// What stat says of a sheet file; equal stamps of a settled file mean the same content.
-struct FileStamp {
-    unsigned long long device = 0, inode = 0, size = 0, links = 0;
-    long long modified_ns = 0, changed_ns = 0;
-    bool operator==(const FileStamp&) const = default;
-};
+class SheetReader;
 
 class SheetStore : public ShiftDataLinkFactory {
 public:
@@ -86,7 +78,7 @@ public:
     void refresh();
     // Readable when a folder of a connected link's sheet may have changed (-1 when the
     // store cannot watch): the one trigger to call refresh(), beside a slow safety poll.
-    [[nodiscard]] int change_descriptor() const { return m_watch.descriptor(); }
+    [[nodiscard]] int change_descriptor() const;
     // The sheet file a topic reads now; fails with 52 for a refused topic and for an
     // entry (a symbolic link) leading outside its folder.
     [[nodiscard]] std::filesystem::path sheet_path(const std::string& topic) const;
@@ -109,69 +101,17 @@ private:
     friend class SheetLink;
     void connect(const std::shared_ptr<SheetLinkState>& state, const std::string& item);
     void disconnect(const std::shared_ptr<SheetLinkState>& state);
-    // A link connected, disconnected or went: the needs are found again at the next check.
-    void links_changed() { ++m_layout; }
+    // A link connected, disconnected or went: the reader reads for the connected ones.
+    void links_changed();
     void post_delivery(const std::shared_ptr<SheetLinkState>& state);
-    bool take_delivery(SheetLinkState& state) const;
-    // The sheet file of a topic now; empty when the topic or its entry may not be read.
-    std::filesystem::path locate(const std::string& topic) const;
-    struct Reading;
-    struct Topic;
-    // The sheet a link reads now, read once per check for all links of its file; null
-    // when the topic has no sheet now, or its entry may not be read.
-    const Reading* reading(const SheetLinkState& state) const;
-    // Once per check: locates the topics of the connected links (one system call each
-    // in the common case) and, when the links or the files they lead to changed, finds
-    // the cells each file's links name and drops the readings no link needs.
-    void arrange() const;
-    // Locates a topic now; true when it leads to another file than before.
-    bool find_topic(const std::string& name, Topic& topic) const;
-    // Whether the folder watch sees every change of what the topic leads to.
-    bool watched(const std::string& name, const Topic& topic) const;
-    // Starts a check: files are located and read again on their next use.
-    void next_check() const { ++m_check; }
+    bool take_delivery(SheetLinkState& state);
 
     std::filesystem::path m_folder;
     std::filesystem::path m_archive;
     EventQueue& m_events;
     EventLog& m_log;
     std::vector<std::weak_ptr<SheetLinkState>> m_states;  // every link made, connected ones in connect order
-    // The last parse of each sheet file that a connected link reads, of the cells its links
-    // name, with the text it came from: both links of a picture read the same sheet, and
-    // most deliveries find it unchanged.
-    struct Reading {
-        SheetNeeds needs;      // of every connected link that reads the file
-        FileStamp stamp;       // taken before the text was read
-        bool settled = false;  // modified long enough before the read that a later write shows in the stamp
-        std::string text;      // the file up to the last needed row
-        std::shared_ptr<const Sheet> sheet;  // null until read, and while the file cannot be read
-        unsigned long version = 0;           // new for every parse
-        unsigned long check = 0;             // the check it was read in
-        unsigned long look = 0;              // the last look it was found current in
-    };
-    mutable std::map<std::string, Reading> m_parsed;  // by the file's path
-    // Where each topic of a connected link leads, as located in check `check`.
-    struct Topic {
-        std::filesystem::path plain;  // <folder>/<topic>.csv, what it leads to in the common case
-        std::filesystem::path file;   // empty when there is no sheet
-        FileStamp stamp;
-        Reading* reading = nullptr;  // of file
-        unsigned long check = 0;
-    };
-    mutable std::map<std::string, Topic> m_topics;
-    mutable unsigned long m_check = 1;
-    mutable unsigned long m_arranged = 0;  // the check the topics were located in
-    unsigned long m_layout = 1;            // counts link changes
-    mutable unsigned long m_arranged_layout = 0;
-    mutable unsigned long m_versions = 0;
-    // A check that finds the watched folders quiet since the last look at the files (and
-    // that look recent) takes every topic and reading current then as current now.
-    mutable FolderWatch m_watch;
-    mutable unsigned long m_look = 0;    // counts the looks
-    mutable long long m_looked_ns = 0;   // when the last look began (steady clock)
-    mutable long long m_tried_ns = 0;    // when an unwatched folder was last tried
-    mutable bool m_all_watched = false;  // the watch saw every topic of the last look
-    mutable bool m_quiet = false;        // this check takes the last look's findings
+    std::unique_ptr<SheetReader> m_reader;
 };
 
 }  // namespace qel

@@ -290,6 +290,38 @@ TEST(ReadSheet, AMissingFileIsAnEmptySheet) {
     EXPECT_FALSE(s.fault.empty());
 }
 
+// A reader is handed a file found a moment ago; an entry swapped for a symbolic link
+// since then is followed only where the drive map would follow it.
+TEST(ReadSheet, ASymbolicLinkIsFollowedOnlyWithinItsFolder) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path sheets = dir.path() / "Sheets";
+    write_file(sheets / "Real.csv", "7\n");
+    write_file(sheets / "sub" / "Deep.csv", "8\n");
+    write_file(dir.path() / "outside" / "secret.csv", "666\n");
+    fs::create_symlink("Real.csv", sheets / "Alias.csv");
+    fs::create_symlink("sub/Deep.csv", sheets / "Below.csv");
+    fs::create_symlink(dir.path() / "outside" / "secret.csv", sheets / "Out.csv");
+    fs::create_symlink("../outside/secret.csv", sheets / "Up.csv");
+    fs::create_symlink("Out.csv", sheets / "Chain.csv");
+    const struct {
+        const char* entry;
+        bool read;
+        const char* why;
+    } rows[] = {
+        {"Alias.csv", true, "a file beside it"},          {"Below.csv", true, "a file in a folder inside"},
+        {"Out.csv", false, "an absolute link outside"},   {"Up.csv", false, "a relative link outside"},
+        {"Chain.csv", false, "a link to a link outside"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        std::string text;
+        bool cut = false;
+        EXPECT_EQ(read_sheet_text(sheets / row.entry, text, cut), row.read);
+        EXPECT_EQ(text.find("666"), std::string::npos);
+    }
+}
+
 TEST(WriteSheet, RoundTripsValuesAndQuotesWhatNeedsIt) {
     TempDir dir;
     Sheet s;

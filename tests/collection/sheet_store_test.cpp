@@ -1,7 +1,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -90,6 +93,16 @@ protected:
         auto l = store.CreateLink();
         l->Name = name;
         l->OnNewData = [notified] { ++*notified; };
+        return l;
+    }
+
+    // A link connected to the item, after a delivery and a refresh.
+    std::unique_ptr<ShiftDataLink> delivered(const std::string& item, int* notified) {
+        auto l = link("DatenQel", notified);
+        l->Connect(item, 0, 5000);
+        store.deliver();
+        store.refresh();
+        events.settle();
         return l;
     }
 };
@@ -293,11 +306,7 @@ TEST_F(SheetStoreTest, ASymbolicLinkLeadingOutOfItsFolderIsRefused) {
     for (const char* topic : {"Out", "out", "Old", "Dir"}) {
         SCOPED_TRACE(topic);
         int n = 0;
-        auto l = link("DatenQel", &n);
-        l->Connect(std::string(topic) + "!A1", 0, 5000);
-        store.deliver();
-        store.refresh();
-        events.settle();
+        auto l = delivered(std::string(topic) + "!A1", &n);
         EXPECT_EQ(n, 0);
         EXPECT_EQ(as_value(l->ReadPart(0, -1, 1, 0)), Value());
         try {
@@ -315,6 +324,47 @@ TEST_F(SheetStoreTest, ASymbolicLinkLeadingOutOfItsFolderIsRefused) {
     events.settle();
     ASSERT_EQ(n, 1);
     EXPECT_EQ(as_array(l->ReadPart(0, -1, 1, 0)).at(0, 0), Value::number(7));
+}
+
+// A FIFO at a sheet's name would hold the panel in the open until something writes to
+// it; a writer released after a while shows what a blocked reader would have taken.
+TEST_F(SheetStoreTest, AFifoAtASheetsNameIsAnUnreadableSheet) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.path() / "Sheets");
+    ASSERT_EQ(::mkfifo((dir.path() / "Sheets" / "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir.path() / "Sheets" / "Pipe.csv").c_str(), 0600), 0);
+    fs::create_symlink("fifo", dir.path() / "Sheets" / "Linked.csv");
+    struct Writer {
+        std::atomic<bool> done = false;
+        std::thread thread;
+        ~Writer() {
+            done = true;
+            thread.join();
+        }
+    } writer;
+    writer.thread = std::thread([&] {
+        while (!writer.done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            // Read and write, so that the open never waits and a write without a reader is no fault.
+            for (const char* name : {"Sheets/fifo", "Sheets/Pipe.csv"}) {
+                const int fd = ::open((dir.path() / name).c_str(), O_RDWR | O_NONBLOCK);
+                if (fd < 0) continue;
+                (void)!::write(fd, "666\n", 4);
+                ::close(fd);
+            }
+        }
+    });
+    for (const char* topic : {"Pipe", "Linked"}) {
+        SCOPED_TRACE(topic);
+        int n = 0;
+        auto l = delivered(std::string(topic) + "!A1", &n);
+        EXPECT_EQ(n, 0);
+        EXPECT_EQ(store.sheet(topic).cell(1, 1), Value());
+        try {
+            store.set_cell(topic, "A1", Value::number(1));
+            ADD_FAILURE() << "written";
+        } catch (const RuntimeError& e) { EXPECT_EQ(e.number, err::PathFileAccess); }
+    }
 }
 
 TEST_F(SheetStoreTest, ALinkIsToldOnlyOfTheCellsItsItemNames) {
@@ -468,6 +518,13 @@ TEST(SheetStoreChanges, ADeliveryRightAfterAChangeSeesIt) {
              write_file(root / "Sheets" / "t.CSV", "2\n");
          },
          "Sheets/t.CSV"},
+        {"replaced by a symbolic link to a file in a folder inside", false,
+         [](const fs::path& root) {
+             write_file(root / "Sheets" / "sub" / "T.csv", "2\n");
+             fs::remove(root / "Sheets" / "T.csv");
+             fs::create_symlink("sub/T.csv", root / "Sheets" / "T.csv");
+         },
+         "Sheets/sub/T.csv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -536,6 +593,59 @@ TEST(SheetStoreChanges, AFolderAboveRenamedIsSeenSoon) {
     store.deliver();
     events.settle();
     EXPECT_EQ(as_array(l->ReadPart(0, -1, 1, 0)).at(0, 0), Value::number(2));
+}
+
+// The change descriptor wakes a front end for a folder put in the place of Sheets after
+// the old one went, and for every change in the new one.
+TEST(SheetStoreChanges, TheWatchFollowsTheSheetsFolderByItsPath) {
+    namespace fs = std::filesystem;
+    using Change = std::function<void(const fs::path& root)>;
+    const Change moved = [](const fs::path& root) { fs::rename(root / "Sheets", root / "Gone"); };
+    const struct {
+        const char* how;
+        Change gone, made;
+    } cases[] = {
+        {"moved away, a new one made", moved, [](const fs::path& root) { fs::create_directory(root / "Sheets"); }},
+        {"removed, a new one made", [](const fs::path& root) { fs::remove_all(root / "Sheets"); },
+         [](const fs::path& root) { fs::create_directory(root / "Sheets"); }},
+        {"moved away, another one renamed into its place", moved,
+         [](const fs::path& root) {
+             fs::create_directory(root / "Next");
+             fs::rename(root / "Next", root / "Sheets");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TempDir dir;
+        const fs::path root = dir.path();
+        write_file(root / "Sheets" / "T.csv", "1\n");
+        EventQueue events;
+        EventLog log;
+        SheetStore store(root / "Sheets", {}, events, log);
+        auto l = store.CreateLink();
+        l->Connect("T!A1", 0, 5000);
+        events.settle();
+        ASSERT_GE(store.change_descriptor(), 0);
+        auto woken = [&] {
+            pollfd p{store.change_descriptor(), POLLIN, 0};
+            return ::poll(&p, 1, 0) == 1;
+        };
+        ASSERT_FALSE(woken());
+        c.gone(root);
+        EXPECT_TRUE(woken());
+        store.refresh();
+        EXPECT_FALSE(woken());
+        c.made(root);
+        EXPECT_TRUE(woken());
+        store.refresh();
+        write_file(root / "Sheets" / "T.csv", "2\n");
+        EXPECT_TRUE(woken());
+        store.refresh();
+        events.settle();
+        EXPECT_EQ(as_array(l->ReadPart(0, -1, 1, 0)).at(0, 0), Value::number(2));
+        write_file(root / "Sheets" / "T.csv", "3\n");
+        EXPECT_TRUE(woken());
+    }
 }
 
 TEST_F(SheetStoreTest, AMalformedSheetDeliversItsSoundPart) {

@@ -40,7 +40,8 @@ void PrintTo(const Look& look, std::ostream* os) { *os << name_of(look); }
 fs::path demo_copy(const Look& look) {
     const char* source = std::getenv("QEL_SOURCE_DIR");
     const fs::path from = fs::path(source ? source : ".") / "examples" / "demo-project";
-    const fs::path to = fs::temp_directory_path() / ("qel-qt-overlap-" + name_of(look) + "-" + std::to_string(getpid()));
+    const fs::path to =
+        fs::temp_directory_path() / ("qel-qt-overlap-" + name_of(look) + "-" + std::to_string(getpid()));
     fs::remove_all(to);
     fs::copy(from, to, fs::copy_options::recursive);
     WritePrivateProfileStringA("Machine1", "QELMainPictureStatus", std::to_string(look.status).c_str(),
@@ -129,8 +130,8 @@ TEST_P(Overlap, NoShownControlCoversAnotherAndEveryEdgeIsOnAWholePixel) {
             if (contains(*a.control, *b.control) || contains(*b.control, *a.control)) continue;
             const QRectF common = a.rect.intersected(b.rect);
             if (common.width() < 1e-6 || common.height() < 1e-6 || intended(a.path, b.path)) continue;
-            ADD_FAILURE() << a.path << " and " << b.path << " overlap by " << common.width() << " x "
-                          << common.height() << " at " << common.left() << ", " << common.top();
+            ADD_FAILURE() << a.path << " and " << b.path << " overlap by " << common.width() << " x " << common.height()
+                          << " at " << common.left() << ", " << common.top();
         }
 }
 

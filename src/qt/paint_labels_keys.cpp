@@ -44,16 +44,21 @@ void PanelRenderer::paint_label(QPainter& p, const PanelView& view, const Contro
             break;
         default: break;
     }
-    const QFont font = font_of(view, c);
-    const QString shown = qstr(text);
+    QFont font = font_of(view, c);
+    QString shown = qstr(text);
     const QRectF box = r.adjusted(2, 0, -2, 0);
-    const QFontMetricsF metrics(font);
-    const double line = metrics.height();
+    const double line = QFontMetricsF(font).height();
     // A text wider than its label wraps at its blanks when the label is tall enough for
     // more than one line (the chart's failure text puts a blank after every ";" for it);
     // the lines then run from the top, and a line the label cuts is left out.
     const int lines = line > 0 ? static_cast<int>(box.height() / line) : 0;
-    const bool wrap = lines >= 2 && metrics.horizontalAdvance(shown) > box.width();
+    const bool wrap = lines >= 2 && QFontMetricsF(font).horizontalAdvance(shown) > box.width();
+    // One line is never cut: it is drawn smaller, or as "###".
+    if (!wrap) {
+        FittedText fitted = fit_text(font, shown, box.width());
+        font = fitted.font;
+        shown = fitted.text;
+    }
     const double top = wrap ? box.top() : box.center().y() - line / 2;
     // A line its container cuts off shows only slivers of its glyphs: the rows below a
     // window part's last row reach into the window's lower edge. Such a line is left out.

@@ -91,6 +91,8 @@ public:
     [[nodiscard]] QRectF hit_rect(const PanelView& view, const Hit& hit) const;
     // The header's error badge.
     [[nodiscard]] QRectF header_errors_rect(const QRectF& header, bool rtl) const;
+    // The column of the header's clock and data mark, between the title and the badge.
+    [[nodiscard]] QRectF header_clock_rect(const QRectF& header, bool rtl) const;
 
     // The picture at a host path as read_picture() reads it (in the format painting takes
     // without conversion); a null image when it cannot be read (cached either way).

@@ -134,11 +134,13 @@ void PanelRenderer::paint_key(QPainter& p, const PanelView& view, const Control&
     QFontMetricsF metrics(font);
     if (metrics.height() > content.height() && content.height() > 4)
         font.setPixelSize(std::max(6, static_cast<int>(content.height() * 0.8)));
+    // Nor across it: a caption wider than the key is drawn smaller, or as "###".
+    const FittedText fitted = fit_text(font, qstr(caption), content.width());
     p.save();
     p.setClipRect(k, Qt::IntersectClip);
-    p.setFont(font);
+    p.setFont(fitted.font);
     p.setPen(operable ? QColor(Qt::black) : shadow);
-    p.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, qstr(caption));
+    p.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, fitted.text);
     p.restore();
 }
 

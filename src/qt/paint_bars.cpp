@@ -121,10 +121,10 @@ void PanelRenderer::paint_header(QPainter& p, const PanelView& view, const Contr
     if (!outside_region(title_rect)) {
         const QString text = qstr(title);
         // Measured once while it fits (the clock repaints the header every second).
-        const FittedText fitted = title_width(font, text) <= title_rect.width()
+        const FittedText fitted = text_width(font, text) <= title_rect.width()
                                       ? FittedText{font, text}
                                       : fit_text(font, text, title_rect.width());
-        const double width = title_width(fitted.font, fitted.text) + r.height();  // and room for overhangs
+        const double width = text_width(fitted.font, fitted.text) + r.height();  // and room for overhangs
         const QRectF glyphs(rtl ? title_rect.right() - width : title_rect.left() - r.height(), r.top(),
                             width + r.height(), r.height());
         if (!outside_region(glyphs)) {

@@ -52,9 +52,10 @@ void PanelRenderer::paint_label(QPainter& p, const PanelView& view, const Contro
     // more than one line (the chart's failure text puts a blank after every ";" for it);
     // the lines then run from the top, and a line the label cuts is left out.
     const int lines = line > 0 ? static_cast<int>(box.height() / line) : 0;
-    const bool wrap = lines >= 2 && QFontMetricsF(font).horizontalAdvance(shown) > box.width();
+    const bool too_wide = text_width(font, shown) > box.width();
+    const bool wrap = lines >= 2 && too_wide;
     // One line is never cut: it is drawn smaller, or as "###".
-    if (!wrap) {
+    if (too_wide && !wrap) {
         FittedText fitted = fit_text(font, shown, box.width());
         font = fitted.font;
         shown = fitted.text;
@@ -135,7 +136,9 @@ void PanelRenderer::paint_key(QPainter& p, const PanelView& view, const Control&
     if (metrics.height() > content.height() && content.height() > 4)
         font.setPixelSize(std::max(6, static_cast<int>(content.height() * 0.8)));
     // Nor across it: a caption wider than the key is drawn smaller, or as "###".
-    const FittedText fitted = fit_text(font, qstr(caption), content.width());
+    const QString text = qstr(caption);
+    const FittedText fitted =
+        text_width(font, text) <= content.width() ? FittedText{font, text} : fit_text(font, text, content.width());
     p.save();
     p.setClipRect(k, Qt::IntersectClip);
     p.setFont(fitted.font);

@@ -29,10 +29,12 @@ struct Look {
     int status;  // QELMainPictureStatus: 0 the standard picture, 1 the efficiency picture
     int width;
     bool arabic;
+    bool info = false;  // the efficiency picture's info panel opened
 };
 
 std::string name_of(const Look& look) {
-    return std::string(look.status ? "Effi" : "Norm") + std::to_string(look.width) + (look.arabic ? "Arabic" : "");
+    return std::string(look.status ? "Effi" : "Norm") + std::to_string(look.width) + (look.arabic ? "Arabic" : "") +
+           (look.info ? "Info" : "");
 }
 
 void PrintTo(const Look& look, std::ostream* os) { *os << name_of(look); }
@@ -57,7 +59,9 @@ struct Intended {
 };
 const Intended kIntended[] = {
     {"Header", "QEL_MainPictureExt(Effi|Norm)", "the title bar lies over the picture's top"},
-    {R"(.*Window\((\d+)\)/NummerTaste)", R"(.*Window\(\d+\)/ProzentTaste)",
+    {R"(QEL_MainPictureExtEffi/InfoHinterPic.*)", R"(QEL_MainPictureExtEffi/Window.*)",
+     "the info panel, while open, lies over the window column"},
+    {R"(.*Window\(\d+\)/NummerTaste)", R"(.*Window\(\d+\)/ProzentTaste)",
      "a part without percentages: its plain count header spans both key places"},
     {R"(.*Window\(\d+\)/Wert1Shape\(\d+\))", R"(.*Window\(\d+\)/Wert1\(\d+\))",
      "a value's bar stands in the blank margin under its digits, above the next value's"},
@@ -95,6 +99,7 @@ TEST_P(Overlap, NoShownControlCoversAnotherAndEveryEdgeIsOnAWholePixel) {
     rt.start();
     if (look.arabic) rt.language(3);
     rt.refresh();
+    if (look.info) { ASSERT_TRUE(rt.click("MainPicture/QEL_MainPictureExtEffi/InfoTaste(10)")); }
 
     PanelRenderer renderer;
     const PanelView view = panel_view(rt);
@@ -140,6 +145,7 @@ std::vector<Look> looks() {
     for (int status : {0, 1})
         for (int width : {800, 1024, 1280})
             for (bool arabic : {false, true}) all.push_back({status, width, arabic});
+    for (int width : {800, 1024, 1280}) all.push_back({1, width, false, true});
     return all;
 }
 

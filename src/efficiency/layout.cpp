@@ -39,6 +39,13 @@ void MainPictureEffi::bild_init(Procedure& p, bool value) {
     Layout(p);
 }
 
+void MainPictureEffi::place_first_shift_key(Procedure& p) {
+    // On a 1024 screen the fixed place of 1280 would put the keys over the group boxes
+    // and the window column: there they are scaled from the design like the rest.
+    if (module().screen.Aufloesung == 1024) place(p, SchichtTaste(1), 0, 0, 0, 0, true);
+    else ShiftPicture::place_first_shift_key(p);
+}
+
 void MainPictureEffi::Layout(Procedure& p) {
     Module& m = module();
     const ScreenValues& s = m.screen;
@@ -65,7 +72,9 @@ void MainPictureEffi::Layout(Procedure& p) {
         m.effi.DuennerRahmen = true;
         m_column.set_frame_width(1);
     } else {
-        m.effi.TastenHoehe = 435;
+        // The key height scales with the rows: unscaled, the keys would reach into the
+        // first row below a group's or a window part's title on a 1024 screen.
+        m.effi.TastenHoehe = s.Aufloesung == 1024 ? KorrekturTwipPix(m, 435.0f * s.FaktorY, false, 0, 15, 15) : 435;
         m_column.set_frame_width(2);
     }
     const float key_height = m.effi.TastenHoehe;

@@ -122,6 +122,7 @@ protected:
     // Ends the window parts before the picture leaves for another screen.
     virtual void end_windows();
 
+    void place_first_shift_key(Procedure& p) override;
     void configure_variant(Procedure& p) override;
     bool& background_flag() override;
     void share_colours() override;

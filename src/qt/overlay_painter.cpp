@@ -67,13 +67,10 @@ OverlayGeometry overlay_geometry(const PanelRenderer& renderer, const PanelView&
     }
     if (!g.header.isEmpty()) {
         // Between the title and the error badge (mirrored for right to left).
-        const QRectF badge = renderer.header_errors_rect(g.header, view.right_to_left);
-        const double width = std::min(g.header.height() * 5.5, g.header.width() * 0.4);
-        const double gap = g.header.height() * 0.3;
-        const double left = view.right_to_left ? badge.right() + gap : badge.left() - gap - width;
+        const QRectF column = renderer.header_clock_rect(g.header, view.right_to_left);
         const double line = g.header.height() * 0.36;
-        g.clock = QRectF(left, g.header.center().y() - line, width, line);
-        g.mark = QRectF(left, g.header.center().y() + 1, width, line);
+        g.clock = QRectF(column.left(), g.header.center().y() - line, column.width(), line);
+        g.mark = QRectF(column.left(), g.header.center().y() + 1, column.width(), line);
     }
     // The error box: between the header and the footer, never over either.
     const double top = (g.header.isEmpty() ? 0 : g.header.bottom()) + 8;
@@ -249,13 +246,16 @@ void paint_header_extras(QPainter& p, const PanelView& view, const Overlay& o, c
         ink = Qt::black;
     }
     if (mark.isEmpty() || !region.intersects(g.mark.toAlignedRect())) return;
-    const QFont font = panel_font(g.mark.height() * 0.66, true);
-    p.setFont(font);
-    const double w = std::min(g.mark.width(), QFontMetricsF(font).horizontalAdvance(mark) + g.mark.height());
+    // A mark wider than its place is drawn smaller, never cut.
+    const paint::FittedText fitted =
+        paint::fit_text(panel_font(g.mark.height() * 0.66, true), mark, g.mark.width() - g.mark.height());
+    p.setFont(fitted.font);
+    const double w =
+        std::min(g.mark.width(), QFontMetricsF(fitted.font).horizontalAdvance(fitted.text) + g.mark.height());
     const QRectF pill(view.right_to_left ? g.mark.left() : g.mark.right() - w, g.mark.top(), w, g.mark.height());
     p.fillRect(pill, fill);
     p.setPen(ink);
-    p.drawText(pill, Qt::AlignCenter | Qt::TextSingleLine, mark);
+    p.drawText(pill, Qt::AlignCenter | Qt::TextSingleLine, fitted.text);
 }
 
 void paint_error_box(QPainter& p, const PanelView& view, const Overlay& o, const OverlayGeometry& g) {

@@ -82,6 +82,13 @@ QRectF PanelRenderer::header_errors_rect(const QRectF& header, bool rtl) const {
     return {rtl ? lang.right() + gap : lang.left() - gap - w, lang.top(), w, lang.height()};
 }
 
+QRectF PanelRenderer::header_clock_rect(const QRectF& header, bool rtl) const {
+    const QRectF badge = header_errors_rect(header, rtl);
+    const double width = std::min(header.height() * 5.5, header.width() * 0.4);
+    const double gap = header.height() * 0.3;
+    return {rtl ? badge.right() + gap : badge.left() - gap - width, header.top(), width, header.height()};
+}
+
 void PanelRenderer::paint_header(QPainter& p, const PanelView& view, const Control& c, const QRectF& r) {
     if (r.width() <= 0 || r.height() <= 0) return;
     QLinearGradient g(r.topLeft(), r.bottomLeft());
@@ -104,17 +111,27 @@ void PanelRenderer::paint_header(QPainter& p, const PanelView& view, const Contr
     const bool rtl = view.right_to_left;
     const QRectF errors = header_errors_rect(r, rtl);
     const double pad = r.height() * 0.3;
+    // The title ends before the clock; a long machine name is drawn smaller, never over it.
+    const QRectF clock = header_clock_rect(r, rtl);
     const QRectF title_rect =
-        rtl ? QRectF(errors.right() + pad, r.top(), r.right() - errors.right() - 2 * pad, r.height())
-            : QRectF(r.left() + pad, r.top(), errors.left() - r.left() - 2 * pad, r.height());
+        rtl ? QRectF(clock.right() + pad, r.top(), r.right() - clock.right() - 2 * pad, r.height())
+            : QRectF(r.left() + pad, r.top(), clock.left() - r.left() - 2 * pad, r.height());
     // Texts outside what is painted now are not laid out (each is clipped to its rectangle);
     // nor is the title when its glyphs, as wide as last measured, stop short of it.
     if (!outside_region(title_rect)) {
         const QString text = qstr(title);
-        const double width = title_width(font, text) + r.height();  // and room for overhangs
+        // Measured once while it fits (the clock repaints the header every second).
+        const FittedText fitted = text_width(font, text) <= title_rect.width()
+                                      ? FittedText{font, text}
+                                      : fit_text(font, text, title_rect.width());
+        const double width = text_width(fitted.font, fitted.text) + r.height();  // and room for overhangs
         const QRectF glyphs(rtl ? title_rect.right() - width : title_rect.left() - r.height(), r.top(),
                             width + r.height(), r.height());
-        if (!outside_region(glyphs)) p.drawText(title_rect, text, title_option);
+        if (!outside_region(glyphs)) {
+            p.setFont(fitted.font);
+            p.drawText(title_rect, fitted.text, title_option);
+            p.setFont(font);
+        }
     }
 
     const QRectF lang = header_language_rect(r, rtl);

@@ -44,16 +44,22 @@ void PanelRenderer::paint_label(QPainter& p, const PanelView& view, const Contro
             break;
         default: break;
     }
-    const QFont font = font_of(view, c);
-    const QString shown = qstr(text);
+    QFont font = font_of(view, c);
+    QString shown = qstr(text);
     const QRectF box = r.adjusted(2, 0, -2, 0);
-    const QFontMetricsF metrics(font);
-    const double line = metrics.height();
+    const double line = QFontMetricsF(font).height();
     // A text wider than its label wraps at its blanks when the label is tall enough for
     // more than one line (the chart's failure text puts a blank after every ";" for it);
     // the lines then run from the top, and a line the label cuts is left out.
     const int lines = line > 0 ? static_cast<int>(box.height() / line) : 0;
-    const bool wrap = lines >= 2 && metrics.horizontalAdvance(shown) > box.width();
+    const bool too_wide = text_width(font, shown) > box.width();
+    const bool wrap = lines >= 2 && too_wide;
+    // One line is never cut: it is drawn smaller, or as "###".
+    if (too_wide && !wrap) {
+        FittedText fitted = fit_text(font, shown, box.width());
+        font = fitted.font;
+        shown = fitted.text;
+    }
     const double top = wrap ? box.top() : box.center().y() - line / 2;
     // A line its container cuts off shows only slivers of its glyphs: the rows below a
     // window part's last row reach into the window's lower edge. Such a line is left out.
@@ -129,11 +135,15 @@ void PanelRenderer::paint_key(QPainter& p, const PanelView& view, const Control&
     QFontMetricsF metrics(font);
     if (metrics.height() > content.height() && content.height() > 4)
         font.setPixelSize(std::max(6, static_cast<int>(content.height() * 0.8)));
+    // Nor across it: a caption wider than the key is drawn smaller, or as "###".
+    const QString text = qstr(caption);
+    const FittedText fitted =
+        text_width(font, text) <= content.width() ? FittedText{font, text} : fit_text(font, text, content.width());
     p.save();
     p.setClipRect(k, Qt::IntersectClip);
-    p.setFont(font);
+    p.setFont(fitted.font);
     p.setPen(operable ? QColor(Qt::black) : shadow);
-    p.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, qstr(caption));
+    p.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, fitted.text);
     p.restore();
 }
 

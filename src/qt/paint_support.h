@@ -3,7 +3,12 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QString>
+
+#include <algorithm>
+#include <cmath>
 
 #include <string>
 #include <string_view>
@@ -61,6 +66,36 @@ inline QColor colour_of(const Control& c, std::string_view property, int32_t fal
 // Text of a key in the current language, or the fallback when the texts have none.
 inline QString text_or(const PanelView& view, const std::string& key, const char* fallback) {
     return qstr(qel::text_or(view.texts, key, fallback));
+}
+
+// The smallest text the panel draws, in pixels: smaller reads as smudge at arm's length.
+inline constexpr int kMinTextPixels = 9;
+
+// A single line as it fits `width`: the text in its font when it fits; else in a smaller
+// font, down to min_pixels (or the font's own size when that is smaller); beyond that
+// "###", so that a cut never turns a value into another one ("-99947433" must not show
+// as "9994743"). The font's size is in pixels.
+struct FittedText {
+    QFont font;
+    QString text;
+};
+inline FittedText fit_text(const QFont& font, const QString& text, double width, int min_pixels = kMinTextPixels) {
+    const double advance = QFontMetricsF(font).horizontalAdvance(text);
+    if (advance <= width || text.isEmpty()) return {font, text};
+    const int size = font.pixelSize();
+    const int smallest = std::min(size, min_pixels);
+    QFont smaller = font;
+    // Text widths grow almost linearly with the size; the loop takes care of the rest.
+    int pixels = std::max(smallest, static_cast<int>(std::floor(size * width / advance)));
+    for (; pixels >= smallest; --pixels) {
+        smaller.setPixelSize(std::max(1, pixels));
+        if (QFontMetricsF(smaller).horizontalAdvance(text) <= width) return {smaller, text};
+    }
+    const QString hashes = QStringLiteral("###");
+    QFont marks = font;
+    while (marks.pixelSize() > 1 && QFontMetricsF(marks).horizontalAdvance(hashes) > width)
+        marks.setPixelSize(marks.pixelSize() - 1);
+    return {marks, hashes};
 }
 
 inline const QColor kHeaderTop(24, 44, 84);

@@ -68,10 +68,16 @@ double PanelRenderer::pt_to_px(const PanelView& view, double points) const {
     return points * 20.0 / view.twips_y;  // a point is 20 twips
 }
 
-double PanelRenderer::title_width(const QFont& font, const QString& title) {
-    if (!m_title_width || m_title_width->title != title || m_title_width->font != font)
-        m_title_width = TitleWidth{title, font, QFontMetricsF(font).horizontalAdvance(title)};
-    return m_title_width->width;
+double PanelRenderer::text_width(const QFont& font, const QString& text) {
+    // Painted fonts differ by family, pixel size and weight only.
+    const QString key = text + QChar(0x1f) + font.family() + QChar(0x1f) + QString::number(font.pixelSize()) +
+                        (font.bold() ? u'b' : u'n');
+    auto it = m_text_widths.constFind(key);
+    if (it != m_text_widths.constEnd()) return it.value();
+    if (m_text_widths.size() > 4096) m_text_widths.clear();  // changing values pass through
+    const double width = QFontMetricsF(font).horizontalAdvance(text);
+    m_text_widths.insert(key, width);
+    return width;
 }
 
 QFont PanelRenderer::font_of(const PanelView& view, const Control& c) const {

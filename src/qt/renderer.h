@@ -91,6 +91,8 @@ public:
     [[nodiscard]] QRectF hit_rect(const PanelView& view, const Hit& hit) const;
     // The header's error badge.
     [[nodiscard]] QRectF header_errors_rect(const QRectF& header, bool rtl) const;
+    // The column of the header's clock and data mark, between the title and the badge.
+    [[nodiscard]] QRectF header_clock_rect(const QRectF& header, bool rtl) const;
 
     // The picture at a host path as read_picture() reads it (in the format painting takes
     // without conversion); a null image when it cannot be read (cached either way).
@@ -141,8 +143,9 @@ private:
     }
     [[nodiscard]] double pt_to_px(const PanelView& view, double points) const;
     [[nodiscard]] static PanelGeometry::Scale scale_of(const PanelView& view) { return {view.twips_x, view.twips_y}; }
-    // The header title's advance in its font, measured once for each title.
-    [[nodiscard]] double title_width(const QFont& font, const QString& title);
+    // A line's advance in its font, measured once for each text and font (labels are
+    // painted again and again with the same texts; the header with each clock second).
+    [[nodiscard]] double text_width(const QFont& font, const QString& text);
 
     // The view as last handed out by dirty_region(): a change of any of these repaints all.
     struct ShownView {
@@ -166,12 +169,7 @@ private:
         bool selector = false;
     };
     TopLayer m_top;
-    struct TitleWidth {
-        QString title;
-        QFont font;
-        double width = 0;
-    };
-    std::optional<TitleWidth> m_title_width;
+    QHash<QString, double> m_text_widths;  // by text_width_key()
 
     // Which of the panel's font names the system lacks (look_up_fonts_ahead).
     mutable std::future<std::vector<QString>> m_missing_fonts;

@@ -101,6 +101,7 @@ PanelRuntime::~PanelRuntime() {
 void PanelRuntime::start() {
     if (m_host) terminate();
     log().mark_start();
+    refuse_unknown_width();
     m_host = std::make_unique<MainPicture>(m_module);
     m_host->Initialize();
     m_host->Show();
@@ -130,8 +131,22 @@ void PanelRuntime::settle() {
     watch_data();
 }
 
+void PanelRuntime::refuse_unknown_width() {
+    int width = 0;
+    ignore_failures([&] { width = to_int16(as_value(variables().ReadVariable(kPictureWidth))); });
+    // The library takes a width outside 800..1280 as 1280; one between them without a
+    // design screen of its own would look for pictures that do not exist.
+    if (width < 800 || width > 1280 || screen_height_for(width) != 0) return;
+    m_width_refused = true;
+    m_stand_ins.messages.MsgBox(std::string(kPictureWidth) + "=" + std::to_string(width) +
+                                " in Runtime.ini is not a picture width: allowed are 800, 1024 and 1280. The "
+                                "panel runs at the largest of them that fits the screen.");
+    variables().define(kPictureWidth, Value(1280));
+}
+
 std::string PanelRuntime::fit_screen(int width, int height) {
-    if (fixed_in_project(m_config, kPictureWidth)) {
+    refuse_unknown_width();
+    if (fixed_in_project(m_config, kPictureWidth) && !m_width_refused) {
         int fixed = 0;
         ignore_failures([&] { fixed = to_int16(as_value(variables().ReadVariable(kPictureWidth))); });
         // The library takes anything outside 800..1280 as 1280.

@@ -134,6 +134,10 @@ public:
 private:
     // Ch-1.param_client<.arabisch> as the current language runs; true when it changed.
     bool follow_direction();
+    // A picture width between 800 and 1280 other than those three is refused with one
+    // message; the panel then runs at 1280, or at what fit_screen() chooses.
+    void refuse_unknown_width();
+    bool m_width_refused = false;
     // After every settle: notes changes of the linked shift's sheet; logs `stale` (topic,
     // since) once it is older than the project allows, and `fresh` (topic) when it changes again.
     void watch_data();

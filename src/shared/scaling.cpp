@@ -26,6 +26,12 @@ double derived_length(double current, float factor, float twips_factor, float tw
     return std::floor(pixels) * static_cast<double>(twips_per_pixel);
 }
 
+// Whole pixels of a length, in twips (a hair below a whole pixel counts as that pixel).
+double whole_pixels(double length, float twips_per_pixel) {
+    const double px = static_cast<double>(twips_per_pixel);
+    return px > 0 ? std::floor(length / px + 1e-3) * px : length;
+}
+
 }  // namespace
 
 int16_t screen_height_for(int width) {
@@ -101,12 +107,18 @@ void PosObjekt(Module& module, Control& control, float height, float left, float
         }
     }
     const bool scaled = s.Aufloesung != design_resolution;
+    // Every edge lands on a whole pixel: a given length, and a design length that falls
+    // between pixels, take its whole pixels as derived lengths do.
     auto place = [&](const char* property, float given, float factor, float twips_factor, float twips_per_pixel) {
         p.step([&] {
-            if (given != 0.0f) control.set(property, static_cast<double>(given));
-            else if (scaled)
-                control.set(property,
-                            derived_length(to_double(control.get(property)), factor, twips_factor, twips_per_pixel));
+            if (given != 0.0f) {
+                control.set(property, whole_pixels(given, twips_per_pixel));
+            } else {
+                const double current = to_double(control.get(property));
+                if (scaled) control.set(property, derived_length(current, factor, twips_factor, twips_per_pixel));
+                else if (whole_pixels(current, twips_per_pixel) != current)
+                    control.set(property, whole_pixels(current, twips_per_pixel));
+            }
         });
     };
     place("Height", height, s.FaktorY, factor_y, s.TwipsProPixelY);

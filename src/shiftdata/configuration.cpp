@@ -147,16 +147,23 @@ void ShiftPicture::place_header(Procedure& p) {
     place(p, Überschrift(), 0, 0, 0, 0, true);
     place(p, DatumAnzeige(), 0, 0, 0, 0, true);
     place(p, ZeitAnzeige(), 0, 0, 0, 0, true);
-    // Key 1 stands at a fixed pixel place; the others follow it to the left, one pixel apart.
-    const bool small = s.Aufloesung == 800;
-    const float x = s.TwipsProPixelX, y = s.TwipsProPixelY;
-    place(p, SchichtTaste(1), (small ? 27 : 44) * y, (small ? 409 : 649) * x, (small ? 94 : 163) * y,
-          (small ? 26 : 43) * x, true);
+    // Key 1 first; the others follow it to the left, one pixel apart.
+    place_first_shift_key(p);
+    const float x = s.TwipsProPixelX;
     for (int i = 2; i <= 8; ++i) {
         const Key& prev = SchichtTaste(i - 1);
         auto f = [](double v) { return static_cast<float>(v); };
         place(p, SchichtTaste(i), f(prev.height()), f(prev.left() - prev.width() - x), f(prev.top()), 0, true);
     }
+}
+
+void ShiftPicture::place_first_shift_key(Procedure& p) {
+    // A fixed pixel place on each screen.
+    const ScreenValues& s = module().screen;
+    const bool small = s.Aufloesung == 800;
+    const float x = s.TwipsProPixelX, y = s.TwipsProPixelY;
+    place(p, SchichtTaste(1), (small ? 27 : 44) * y, (small ? 409 : 649) * x, (small ? 94 : 163) * y,
+          (small ? 26 : 43) * x, true);
 }
 
 void ShiftPicture::colour_shift_keys(Procedure& p, int32_t background) {

@@ -129,6 +129,8 @@ protected:
     // Standard picture: forgets the time values last shown.
     virtual void AlteWerteLoeschen() {}
 
+    // Layout: shift key 1, with font; the others follow it (place_header).
+    virtual void place_first_shift_key(Procedure& p);
     // Configuration, after TypAnhang: the variant's own steps.
     virtual void configure_variant(Procedure& /*p*/) {}
     // Configuration: the field that takes the background flag read from the HMI.

@@ -1,5 +1,8 @@
 // Building the window, its layout for status and column kinds, its sunken frames
 // and the symbols of its row keys.
+#include <algorithm>
+#include <cmath>
+
 #include "shared/procedure.h"
 #include "shared/scaling.h"
 #include "window/window.h"
@@ -49,8 +52,11 @@ void Window::build(Procedure& p) {
         });
         p.step([&] {
             // Values with a bar stand a little higher, so that the bar fits under the digits.
-            const int k = !m_mit_prozent() ? 0 : s.Aufloesung == 800 ? 3 : 4;
-            place(m, Wert1(r), 0, 0, BeschText(r).top() - k * py, 0);
+            // Never so high that the first value reaches into the key strip above it.
+            const double k = !m_mit_prozent() ? 0
+                                              : std::min(s.Aufloesung == 800 ? 3.0 : 4.0,
+                                                         std::floor((m.effi.ZeilenStart - key_height) / py));
+            place(m, Wert1(r), 0, 0, BeschText(r).top() - std::max(k, 0.0) * py, 0);
         });
     }
     Key& tkg = TasteKleinGross();
@@ -183,6 +189,7 @@ void Window::column_headers(Procedure& p) {
     const Module& m = m_module;
     Key& nummer = NummerTaste();
     PictureBox& pic = *m_wert2_pic;
+    const double px = m.screen.TwipsProPixelX, py = m.screen.TwipsProPixelY;
     auto hide = [&](Control& c) { p.step([&] { c.change("Visible", false); }); };
     switch (m_spalten_status1()) {
         case 0:
@@ -205,8 +212,9 @@ void Window::column_headers(Procedure& p) {
             p.step([&] {
                 sym.set("Picture", picture_value(m_spalten_status2() == 1 ? m.effi.NummerBild : m.effi.UhrBild));
             });
-            p.step([&] { sym.set("Left", (pic.width() - sym.width()) / 2); });
-            p.step([&] { sym.set("Top", (pic.height() - sym.height()) / 2); });
+            // Centred on whole pixels.
+            p.step([&] { sym.set("Left", std::floor((pic.width() - sym.width()) / 2 / px) * px); });
+            p.step([&] { sym.set("Top", std::floor((pic.height() - sym.height()) / 2 / py) * py); });
         }
         p.step([&] { pic.change("Visible", true); });
     }

@@ -210,15 +210,16 @@ TEST(ChartHelp, TheWholeFileOfAHelpRequestWithFourWindowParts) {
         for (const std::string& line : in_window(1, tag)) lines.push_back(line);
         return section(lines);
     };
-    // Window part 1 (1335 high) hangs from the column's top; a 250-twip gap follows an
-    // expanded part and goes before one, collapsed neighbours sit 30 twips apart.
+    // Window part 1 (1335 high) hangs from the column's top; a 240-twip gap (16 whole
+    // pixels) follows an expanded part and goes before one, collapsed neighbours sit 30
+    // twips apart.
     std::string expected = kFooterSections + window(1, 1335, 3570);
     expected += key(13, 990, "207");  // minus
     expected += key(12, 495, "206");  // plus
     expected += key(11, 0, "205");    // collapse/expand
-    expected += window(2, 435, 3570 + 1335 + 250);
-    expected += window(3, 435, 3570 + 1335 + 250 + 435 + 30);
-    expected += window(4, 2955, 3570 + 1335 + 250 + 435 + 30 + 435 + 250);
+    expected += window(2, 435, 3570 + 1335 + 240);
+    expected += window(3, 435, 3570 + 1335 + 240 + 435 + 30);
+    expected += window(4, 2955, 3570 + 1335 + 240 + 435 + 30 + 435 + 240);
     EXPECT_EQ(t.help_text(), expected);
 }
 

@@ -32,7 +32,7 @@ struct Screen : EffiPanel {
 };
 
 // Placements worked out by hand from the design values: a scaled length is
-// floor(design x factor / 15) x 15, a given one is set exactly.
+// floor(design x factor / 15) x 15, a given one and a design one its whole pixels.
 struct Placed {
     const char* control;
     Place place;
@@ -58,10 +58,10 @@ TEST(EffiLayout, PlacesOnEachScreen) {
              {"NummerTaste(20)", {3885, 4005, 390, 255}},
              {"ProzentTaste(20)", {4290, 4005, 375, 255}},
              {"InfoTaste(40)", {4680, 6885, 300, 255}},
-             // The bars 495 x FaktorY below their group's last row, not snapped.
-             {"Balken(10)", {150, 3345 + 495 * 0.5859375, 4815, 225}},
+             // The bars 495 x FaktorY below their group's last row, on a whole pixel.
+             {"Balken(10)", {150, 3630, 4815, 225}},
              {"Balken(10)/BalkenPic(10)", {0, 0, 4815, 225}},
-             {"Balken(20)", {150, 6225 + 495 * 0.5859375, 4815, 225}},
+             {"Balken(20)", {150, 6510, 4815, 225}},
              {"Balken(20)/BalkenPic(20)", {0, 0, 4815, 225}},
              {"ÜberText(20)", {150, 4020, 3690, 225}},
              {"BeschText(21)", {150, 4305, 3690, 225}},
@@ -71,7 +71,7 @@ TEST(EffiLayout, PlacesOnEachScreen) {
              {"BeschText(43)", {150, 7665, 3690, 225}},
              {"Wert(43)", {3915, 7665, 1065, 225}},
              // Two pixels higher, and 10860 twips wide snapped to whole pixels.
-             {"InfoHinterPic", {8175 * 0.625, 2085, 6780, 5835}},
+             {"InfoHinterPic", {5100, 2085, 6780, 5835}},  // 8175 x 0.625 is 340.6 pixels
              {"InfoHinterPic/InfoText(10)", {90, 15, 6570, 225}},
              {"InfoHinterPic/InfoText(29)", {90, 4140, 6375, 225}},
              {"InfoHinterPic/InfoText(43)", {90, 5580, 6375, 225}},
@@ -81,17 +81,21 @@ TEST(EffiLayout, PlacesOnEachScreen) {
              {"ÜberText(10)", {180, 2700, 4725, 300}},
              {"BeschText(15)", {180, 4260, 4725, 300}},
              {"Wert(15)", {4995, 4260, 1365, 300}},
-             {"InfoTaste(10)", {6015, 2670, 375, 435}},
-             {"NummerTaste(10)", {4965, 2670, 495, 435}},
-             {"ProzentTaste(10)", {5475, 2670, 525, 435}},
-             {"InfoTaste(20)", {6015, 5130, 375, 435}},
-             {"NummerTaste(20)", {4965, 5130, 495, 435}},
-             {"ProzentTaste(20)", {5475, 5130, 525, 435}},
-             {"InfoTaste(40)", {6015, 8820, 375, 435}},
+             // Keys 435 x 0.75 high, so that they end above the first row.
+             {"InfoTaste(10)", {6015, 2670, 375, 315}},
+             {"NummerTaste(10)", {4965, 2670, 495, 315}},
+             {"ProzentTaste(10)", {5475, 2670, 525, 315}},
+             {"InfoTaste(20)", {6015, 5130, 375, 315}},
+             {"NummerTaste(20)", {4965, 5130, 495, 315}},
+             {"ProzentTaste(20)", {5475, 5130, 525, 315}},
+             {"InfoTaste(40)", {6015, 8820, 375, 315}},
+             // The shift keys scaled from the design, not at their 1280 pixel place.
+             {"SchichtTaste(1)", {7785, 1830, 510, 495}},
+             {"SchichtTaste(8)", {4110, 1830, 510, 495}},
              // FaktorY is 768 / 1024 here.
-             {"Balken(10)", {180, 4260 + 495 * 0.75, 6180, 300}},
+             {"Balken(10)", {180, 4620, 6180, 300}},
              {"Balken(10)/BalkenPic(10)", {0, 0, 6180, 300}},
-             {"Balken(20)", {180, 7920 + 495 * 0.75, 6180, 300}},
+             {"Balken(20)", {180, 8280, 6180, 300}},
              {"ÜberText(20)", {180, 5160, 4725, 300}},
              {"BeschText(21)", {180, 5520, 4725, 300}},
              {"BeschText(29)", {180, 7920, 4725, 300}},
@@ -110,7 +114,7 @@ TEST(EffiLayout, PlacesOnEachScreen) {
              {"NummerTaste(10)", {6225, 3570, 630, 435}},
              {"ProzentTaste(10)", {6870, 3570, 630, 435}},
              {"InfoTaste(20)", {7515, 6855, 480, 435}},
-             {"NummerTaste(20)", {6225, 6850, 630, 435}},
+             {"NummerTaste(20)", {6225, 6840, 630, 435}},  // 6850 is 456.7 pixels
              {"ProzentTaste(20)", {6870, 6855, 630, 435}},
              {"InfoTaste(40)", {7515, 11760, 480, 435}},
              {"Balken(10)", {240, 6195, 7725, 405}},
@@ -119,7 +123,7 @@ TEST(EffiLayout, PlacesOnEachScreen) {
              {"Balken(20)/BalkenPic(20)", {0, 0, 7725, 405}},
              {"BeschText(21)", {240, 7365, 5910, 405}},
              {"BeschText(29)", {240, 10605, 5910, 405}},
-             {"Wert(43)", {6265, 13080, 1710, 405}},
+             {"Wert(43)", {6255, 13080, 1710, 405}},  // 6265 is 417.7 pixels
              {"InfoHinterPic", {8175, 3570, 10830, 9930}},
              {"InfoHinterPic/InfoText(10)", {150, 30, 10515, 405}},
              {"InfoHinterPic/InfoText(29)", {150, 7035, 10200, 405}},
@@ -151,10 +155,10 @@ TEST(EffiLayout, SizesTheWindowPartsRead) {
         int16_t rahmen_breite, rahmen_abstand, fenster_abstand;
         int bar_frame;
     } rows[] = {
-        // FensterAbstand: number key 20's top less the count bar's bottom, rounded.
-        {800, 255, true, 285, 240, 1, 15, 145, 1},    // 4005 - (3635.04 + 225)
-        {1024, 435, false, 360, 300, 2, 30, 199, 2},  // 5130 - (4631.25 + 300)
-        {1280, 435, false, 480, 405, 2, 30, 250, 2},  // 6850 - (6195 + 405)
+        // FensterAbstand: number key 20's top less the count bar's bottom, in whole pixels.
+        {800, 255, true, 285, 240, 1, 15, 150, 1},    // 4005 - (3630 + 225)
+        {1024, 315, false, 360, 300, 2, 30, 210, 2},  // 5130 - (4620 + 300); keys 435 x 0.75
+        {1280, 435, false, 480, 405, 2, 30, 240, 2},  // 6840 - (6195 + 405)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.screen);

@@ -14,6 +14,7 @@
 #include "panel/control.h"
 #include "pixels.h"
 #include "qt/overlay_painter.h"
+#include "qt/paint_support.h"
 #include "qt/renderer.h"
 
 namespace qel {
@@ -582,6 +583,108 @@ TEST(Renderer, ArchiveDatesFollowTheDateFormat) {
     EXPECT_EQ(archive_date_text(june_14, 1), "14.06.2024");
     EXPECT_EQ(archive_date_text(june_14, 2), "2024/06/14");
     EXPECT_EQ(archive_date_text(june_14, 5), "06-14-2024");
+}
+
+// No text is cut into another meaning: a line too wide for its label is drawn smaller,
+// down to a readable size, and beyond that as "###".
+const QColor kValueInk(255, 255, 255);
+
+// A white value, centred, on a picture 400 pixels wide.
+Label& value_label(Panel& panel, int width_px, const std::string& caption) {
+    panel.root->set_placement(0, 0, 6000, 1500);
+    auto& label = panel.root->add<Label>("Wert", 11);
+    label.set_placement(150, 150, width_px * 15.0, 405);
+    label.set("Caption", caption);
+    label.set("Alignment", 2);
+    label.set("FontSize", 15.75);
+    label.set("FontBold", true);
+    label.set("ForeColor", 0xFFFFFF);
+    return label;
+}
+
+QImage value_image(int width_px, const std::string& caption) {
+    Panel panel;
+    value_label(panel, width_px, caption);
+    return panel.render();
+}
+
+// Ink in the outer three columns of a label: a glyph cut by the label's edge, or one
+// drawn over its two-pixel margin.
+int edge_ink(const QImage& image, const QRect& r, bool left) {
+    return count_near(image, QRect(left ? r.left() : r.right() - 2, r.top(), 3, r.height()), kValueInk, 90);
+}
+
+TEST(Renderer, AValueTooWideForItsLabelIsDrawnWholeInASmallerFont) {
+    const std::string value = "-99947433";
+    const QImage wide = value_image(200, value);
+    const int ink_wide = count_near(wide, wide.rect(), kValueInk, 90);
+    ASSERT_GT(ink_wide, 50);
+
+    // 80 pixels hold the value only in a smaller font.
+    Panel narrow;
+    const QRect r = narrow.renderer.rect_of(narrow.view, value_label(narrow, 80, value)).toRect();
+    const QImage image = narrow.render();
+    EXPECT_EQ(edge_ink(image, r, true), 0) << "cut at the left";
+    EXPECT_EQ(edge_ink(image, r, false), 0) << "cut at the right";
+    EXPECT_GT(count_near(image, r, kValueInk, 90), ink_wide / 5) << "drawn, smaller";
+    EXPECT_NE(image, value_image(80, "###")) << "the value itself, not the hashes";
+}
+
+TEST(Renderer, AValueThatDoesNotFitEvenAtTheSmallestSizeShowsHashesInItsColours) {
+    EXPECT_EQ(value_image(40, "-99947433"), value_image(40, "###"));
+}
+
+TEST(Renderer, AKeyCaptionFarTooWideForItsKeyShowsHashes) {
+    auto key_image = [](const char* caption) {
+        Panel panel;
+        auto& key = panel.root->add<Key>("SchichtTaste", 1);
+        key.set_placement(300, 300, 375, 450);  // 25 x 30 pixels
+        key.set("Caption", caption);
+        key.set("FontSize", 20.25);
+        return panel.render();
+    };
+    EXPECT_EQ(key_image("12345678"), key_image("###"));
+}
+
+TEST(Renderer, FittedTexts) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(20);
+    const double full = QFontMetricsF(font).horizontalAdvance(QStringLiteral("12345678"));
+    struct Row {
+        const char* name;
+        double width;
+        bool same_font;
+        const char* shown;
+    } rows[] = {
+        {"fits", full + 1, true, "12345678"},
+        {"a little too wide: smaller", full * 0.8, false, "12345678"},
+        {"far too wide: hashes", full * 0.2, false, "###"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const paint::FittedText fitted = paint::fit_text(font, QStringLiteral("12345678"), r.width);
+        EXPECT_EQ(fitted.text, QString::fromUtf8(r.shown));
+        EXPECT_EQ(fitted.font == font, r.same_font);
+        EXPECT_LE(QFontMetricsF(fitted.font).horizontalAdvance(fitted.text), r.width);
+        if (fitted.text != QStringLiteral("###")) { EXPECT_GE(fitted.font.pixelSize(), paint::kMinTextPixels); }
+    }
+}
+
+TEST(Renderer, ALongMachineNameInTheHeaderStopsShortOfTheClock) {
+    auto clock_column = [](const std::string& title) {
+        Panel panel;
+        panel.root->set_placement(0, 0, 6000, 1500);
+        auto& header = panel.root->add<Header>();
+        header.set_placement(0, 0, 6000, 600);  // 400 x 40 pixels
+        header.set("Caption", title);
+        panel.view.language_name = "English";
+        const QImage image = panel.render();
+        return image.copy(
+            panel.renderer.header_clock_rect(panel.renderer.rect_of(panel.view, header), false).toAlignedRect());
+    };
+    // The clock's column as it is without a title: no glyph of the name reaches into it.
+    EXPECT_EQ(clock_column("Wrapper A, line 3, hall 2, north!"), clock_column(""));
 }
 
 }  // namespace

@@ -167,6 +167,20 @@ TEST_F(PanelRuntimeTest, ThePictureWidthFollowsTheScreenUnlessRuntimeIniFixesIt)
     EXPECT_EQ(panel.log().of_kind("disconnect").size(), 2u) << "the same width builds nothing anew";
 }
 
+// On a screen, a refused width gives way to the largest allowed one that fits it.
+TEST_F(PanelRuntimeTest, ARefusedPictureWidthGivesWayToTheLargestThatFitsTheScreen) {
+    edit_ini("parameter<.aufloesung>=1280\n", "parameter<.aufloesung>=900\n");
+    PanelRuntime panel(load_project(dir.path()));
+    EXPECT_EQ(panel.fit_screen(1100, 800), "");
+    EXPECT_EQ(as_value(panel.variables().ReadVariable("parameter<.aufloesung>")), Value(1024));
+    panel.start();
+    EXPECT_EQ(panel.host()->width(), 1024 * 15);
+    size_t refusals = 0;
+    for (const LogEntry* m : panel.log().of_kind("message"))
+        refusals += m->field("text") && to_text(*m->field("text")).find("=900 ") != std::string::npos;
+    EXPECT_EQ(refusals, 1u) << "one message, though the screen was fitted before the start";
+}
+
 TEST_F(PanelRuntimeTest, ARightToLeftLanguageMirrorsTheWholeScreen) {
     edit_ini("2=Deutsch\n", "2=Deutsch\n3=Arabic\n");
     edit_ini("Ch-1.param_client<.arabisch>=false\n", "Ch-1.param_client<.arabisch>=true\n");

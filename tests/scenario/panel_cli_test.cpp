@@ -332,6 +332,29 @@ TEST(PanelCli, HeadlessRunsKeepTheirSizeWhenRuntimeIniLeavesItOpen) {
     EXPECT_NE(read_file(project.dir() / "d.json").find("\"Width\": 19200"), std::string::npos);
 }
 
+// A width without pictures of its own is refused once, by name, value and the widths
+// allowed, and the panel runs at 1280 instead of looking for pictures of that width.
+TEST(PanelCli, AnUnknownPictureWidthIsRefusedWithOneMessageAndThePanelRunsAt1280) {
+    Project project;
+    std::string ini = read_file(project.dir() / "Runtime.ini");
+    ini.replace(ini.find("parameter<.aufloesung>=1280\n"), 28, "parameter<.aufloesung>=900\n");
+    project.write("Runtime.ini", ini);
+    const std::string message =
+        "parameter<.aufloesung>=900 in Runtime.ini is not a picture width: allowed are 800, "
+        "1024 and 1280. The panel runs at the largest of them that fits the screen.";
+    project.write("s.txt",
+                  "start\nexpect var parameter<.aufloesung> = 1280\nexpect log message text = \"" + message + "\"\n");
+    PanelRun r = run_panel("--headless --project " + quoted(project.dir()) + " --script " +
+                           quoted(project.dir() / "s.txt") + " --dump " + quoted(project.dir() / "d.json"));
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    const std::string dump = read_file(project.dir() / "d.json");
+    EXPECT_NE(dump.find("\"Width\": 19200"), std::string::npos);
+    const size_t first = dump.find(message);
+    ASSERT_NE(first, std::string::npos) << dump;
+    EXPECT_EQ(dump.find(message, first + 1), std::string::npos) << "once";
+    EXPECT_EQ(dump.find("_900."), std::string::npos) << "no picture of that width looked for";
+}
+
 #endif
 
 }  // namespace

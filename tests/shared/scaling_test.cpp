@@ -68,15 +68,41 @@ TEST_F(ScalingTest, FailedReadsKeepThePreviousValues) {
 TEST_F(ScalingTest, DesignScreenSetsGivenLengthsAndLeavesTheRest) {
     screen(1280);
     Label label("Text");
-    label.set_placement(100, 200, 300, 400);
+    label.set_placement(105, 195, 300, 405);
     long writes = label.writes();
     place(label, 0, 0, 0, 0, false);
-    EXPECT_EQ(label.writes(), writes);
-    place(label, 410.5f, 7, 0, 0, false);
-    EXPECT_EQ(label.height(), 410.5);
-    EXPECT_EQ(label.left(), 7);
-    EXPECT_EQ(label.top(), 200);
+    EXPECT_EQ(label.writes(), writes) << "whole pixels stay as they are";
+    place(label, 420, 15, 0, 0, false);
+    EXPECT_EQ(label.height(), 420);
+    EXPECT_EQ(label.left(), 15);
+    EXPECT_EQ(label.top(), 195);
     EXPECT_EQ(label.width(), 300);
+}
+
+// Every edge on a whole pixel: a given length, or a design length that is not a whole
+// number of pixels, takes the whole pixels below it (a hair short counts as the pixel).
+TEST_F(ScalingTest, LengthsBetweenPixelsTakeTheWholePixelsBelow) {
+    struct Row {
+        const char* name;
+        int width;
+        float given;  // 0: the design length below
+        double design;
+        double expected;
+    } rows[] = {
+        {"given on the design screen", 1280, 410.5f, 100, 405},
+        {"given, less than a pixel", 1280, 7, 100, 0},
+        {"design length between pixels", 1280, 0, 680, 675},
+        {"given at 800: 8175 x 0.625", 800, 5109.375f, 100, 5100},
+        {"a float a hair below a pixel", 1024, 3599.9995f, 100, 3600},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        screen(r.width);
+        Label label("Text");
+        label.set_placement(r.design, 0, 0, 0);
+        place(label, 0, r.given, 0, 0, false);
+        EXPECT_EQ(label.left(), r.expected);
+    }
 }
 
 TEST_F(ScalingTest, Screen1024ScalesLengthsToWholePixels) {

@@ -14,10 +14,11 @@ using testing::NormPanel;
 using Place = std::array<double, 4>;
 Place place(const Control& c) { return {c.left(), c.top(), c.width(), c.height()}; }
 
-TEST(StandardLayout, DesignScreenKeepsTheDesignPlaces) {
+// The design places, a length between two pixels down to the whole pixel below it.
+TEST(StandardLayout, DesignScreenKeepsTheDesignPlacesOnWholePixels) {
     NormPanel n;
     MainPictureNorm& p = n.picture;
-    EXPECT_EQ(place(p.Überschrift()), (Place{0, 1560, 19200, 680}));
+    EXPECT_EQ(place(p.Überschrift()), (Place{0, 1560, 19200, 675}));  // 680 is 45.33 pixels
     EXPECT_EQ(place(p.DatumAnzeige()), (Place{11250, 2505, 2625, 600}));
     EXPECT_EQ(place(p.ZeitAnzeige()), (Place{14685, 2505, 4290, 600}));
     EXPECT_EQ(place(p.Fußzeile()), (Place{0, 13740, 19200, 1620}));
@@ -27,14 +28,14 @@ TEST(StandardLayout, DesignScreenKeepsTheDesignPlaces) {
     for (int i = 1; i <= 7; ++i) {
         SCOPED_TRACE("production row " + std::to_string(i));
         double top = 4950 + 585 * (i - 1);
-        EXPECT_EQ(place(p.ProdBeschriftung(i)), (Place{285, top, i == 7 ? 5955.0 : 5950.0, 540}));
+        EXPECT_EQ(place(p.ProdBeschriftung(i)), (Place{285, top, i == 7 ? 5955.0 : 5940.0, 540}));
         EXPECT_EQ(place(p.ProdZähler(i)), (Place{6345, top, 2145, 540}));
         EXPECT_EQ(place(p.ProdBalken(i)), (Place{8640, top + 90, i == 1 ? 8610.0 : 600.0, 360}));
     }
     for (int i = 1; i <= 6; ++i) {
         SCOPED_TRACE("time row " + std::to_string(i));
         double top = 9990 + 585 * (i - 1);
-        EXPECT_EQ(place(p.ZeitBeschriftung(i)), (Place{285, top, 5950, 540}));
+        EXPECT_EQ(place(p.ZeitBeschriftung(i)), (Place{285, top, 5940, 540}));
         EXPECT_EQ(place(p.ZeitZähler(i)), (Place{6345, top, 2145, 540}));
         EXPECT_EQ(place(p.ZeitBalken(i)), (Place{8640, top + 90, i == 1 ? 8610.0 : 600.0, 360}));
     }

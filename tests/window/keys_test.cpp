@@ -156,7 +156,7 @@ TEST(WindowHelp, AnotherWindowAppendsToAnExistingFile) {
                                      "[7]",
                                      "Name=WindowPart",
                                      "Index=3",
-                                     "Height=435",
+                                     "Height=315",  // the key strip at 1024
                                      "Left=6540",
                                      "Top=4000",
                                      "Width=8664.5",

@@ -25,7 +25,7 @@ struct WindowPanel {
         panel.variables.define("parameter<.aufloesung>", Value(screen));
         HoleAufloesung(module, 1280);
         EffiShared& e = module.effi;
-        e.TastenHoehe = screen == 800 ? 255.0f : 435.0f;
+        e.TastenHoehe = screen == 800 ? 255.0f : screen == 1024 ? 315.0f : 435.0f;
         e.DuennerRahmen = screen == 800;
         // Row start and pitch as the picture's own rows give them on each screen.
         e.ZeilenStart = screen == 800 ? 285 : screen == 1024 ? 375 : 480;

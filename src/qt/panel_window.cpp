@@ -106,10 +106,26 @@ public:
     // The library asks for another screen during a call into the runtime; the window
     // changes to it once the call has returned.
     void open_picture(int16_t screen) override { m_requested_screen = screen; }
+    // The help lies over the panel, which runs on beneath it: data, clock and simulator.
     void show_help(const std::string& file) override {
-        update();  // the help key shows pressed beneath the overlay
-        run_help_overlay(*this, file, m_runtime.texts(), m_runtime.config().twips_x, m_runtime.config().twips_y,
-                         origin());
+        if (m_help) return;  // one at a time
+        update();
+        const QPointF at = origin();
+        auto covers_key = [this, at](const QRectF& r) {
+            const PanelView v = view();
+            for (const double fx : {0.0, 0.25, 0.5, 0.75, 1.0})
+                for (const double fy : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+                    const QPointF p(r.left() + fx * r.width(), r.top() + fy * r.height());
+                    if (m_renderer.hit_test(v, p - at).kind != Hit::Kind::None) return true;
+                }
+            return false;
+        };
+        m_help = true;
+        show_help_overlay(*this, file, m_runtime.texts(), m_runtime.config().twips_x, m_runtime.config().twips_y,
+                          {at, covers_key}, [this] {
+                              m_help = false;
+                              update();
+                          });
     }
     BrowserFactory& browsers() override { return m_web_views; }
 
@@ -542,6 +558,7 @@ private:
     bool m_pressed_inside = false;
     int m_held_key = 0;                         // the keyboard key that holds m_pressed
     int m_error_page = 0;                       // of the error list
+    bool m_help = false;                        // the online help lies over the panel
     std::optional<int16_t> m_requested_screen;  // asked for by the library during a call
     std::optional<int16_t> m_screen;            // another screen is shown
     QSize m_frame{0, 0};                        // what the frame adds to the window, as last fitted

@@ -13,6 +13,7 @@
 //   stop ID
 //   background ID R G B
 //   drop ID
+//   ping N                             pong N                (a program that hangs answers none)
 //
 // LOAD numbers the loads of a view: a page that ends after the next load was asked for
 // reports the number of its own load, and the panel drops it. OK is 1 or 0; URL is where

@@ -3,8 +3,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -68,19 +66,11 @@ public:
         m_close = help_close_key(size(), placement.covers_key);
         setProperty("close-key", m_close);  // for a look from outside
         setFocusPolicy(Qt::StrongFocus);
-        // What a native child window shows (the chart's view, another program's window) is
-        // not in the panel's pixels beneath the overlay, which covers it: taken from the
-        // screen, it shows dimmed with the rest.
-        for (QWidget* child : panel.findChildren<QWidget*>())
-            if (child->internalWinId() && child->isVisible() && child->screen())
-                m_beneath.emplace_back(child->mapTo(&panel, QPoint()),
-                                       child->screen()->grabWindow(child->internalWinId()));
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        for (const auto& [where, shown] : m_beneath) p.drawPixmap(where, shown);
         p.fillRect(rect(), QColor(0, 0, 0, 60));
         p.setPen(QPen(QColor(255, 210, 0), 2));
         for (size_t i = 0; i < m_areas.size(); ++i) {
@@ -135,7 +125,6 @@ private:
     }
 
     std::vector<HelpArea> m_areas;
-    std::vector<std::pair<QPoint, QPixmap>> m_beneath;  // native child windows as they were shown
     LanguageTexts& m_texts;
     double m_tx, m_ty;
     QPointF m_origin;  // where the picture's corner lies on the panel widget

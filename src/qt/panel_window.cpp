@@ -121,6 +121,7 @@ public:
             return false;
         };
         m_help = true;
+        m_web_views.cover(true);
         show_help_overlay(*this, file, m_runtime.texts(), m_runtime.config().twips_x, m_runtime.config().twips_y,
                           {at, covers_key}, [this] {
                               m_help = false;
@@ -157,6 +158,9 @@ protected:
         m_renderer.paint(p, m_view, region);
         Overlay overlay = panel_overlay(m_runtime, m_input.errors_shown());
         overlay.error_page = m_error_page;
+        // The chart's live view is a window of its own, which nothing can be drawn over.
+        m_web_views.cover(m_help || overlay.errors_shown || m_renderer.selector_rows(m_view) > 0);
+        m_web_views.paint_stills(p, -at);
         m_plan.painted_tree(shown_overlay_of(overlay));
         if (m_pressed && m_pressed_inside) overlay.pressed = m_pressed_rect;
         m_geometry = overlay_geometry(m_renderer, m_view, overlay.errors);

@@ -11,11 +11,14 @@
 // address the library asked for, so that its containment test holds although the
 // engine shows the page under its full, percent-encoded address.
 //
-// When the chart view program cannot start or ends, a page that was loading completes
-// as failed (the chart shows its error label) and the program is started again for the
-// next page asked for.
+// The program runs while the tree has a chart control that is shown, and ends when none
+// is left. When it cannot start, ends or hangs (no answer within 2 s), each view's page
+// completes as failed at once (the chart shows its error label) and the program is
+// started again on its own, waiting longer between tries, or at the next page asked
+// for; the pages come again then.
 #pragma once
 
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 
@@ -25,6 +28,7 @@
 
 #include "shared/ports.h"
 
+class QPainter;
 class QUrl;
 class QWidget;
 
@@ -49,10 +53,17 @@ public:
     // Called after a page's completion was posted to the event queue.
     void on_posted(std::function<void()> posted);
 
-    // Places each view at its control's rectangle (pixels of the panel) and shows it
-    // when the control and all that hold it are visible; a view embedded later is placed
-    // by the last rectangles given.
+    // Places each view at its control's rectangle (pixels of the panel), clipped to the
+    // rectangles of all that hold it, and shows it when the control and all that hold it
+    // are visible; a view embedded later is placed by the last rectangles given.
     void place(std::function<QRectF(const Control&)> rect_of);
+
+    // Something is drawn over the views (the panel's native child windows would show
+    // through it): they hide, and a still picture of each as it was shown stands in for
+    // it, which the panel paints beneath what lies over it (paint_stills).
+    void cover(bool covered);
+    // offset: from the panel's pixels to the painter's.
+    void paint_stills(QPainter& painter, QPointF offset) const;
 
     // The views asked of the chart view program and not dropped, and the program's
     // process id (0 while it does not run).

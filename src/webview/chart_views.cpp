@@ -124,6 +124,8 @@ void ChartViews::receive(const QList<QByteArray>& fields) {
     bool ok = true;
     if (id.isEmpty()) {
         ok = false;
+    } else if (command == "ping" && fields.size() == 2) {
+        m_send(link_line({"pong", id}));
     } else if (command == "make" && fields.size() == 2 && !view) {
         m_views.emplace(id, std::make_unique<View>(id, m_send));
     } else if (command == "drop" && fields.size() == 2 && view) {

@@ -325,6 +325,12 @@ QWidget* help_overlay(QWidget* w) {
     return overlay && overlay->isVisible() ? overlay : nullptr;
 }
 
+bool chart_view_shown(QWidget* w) {
+    for (QWidget* child : w->findChildren<QWidget*>())
+        if (child->objectName() == "qel-chart-view" && child->isVisible()) return true;
+    return false;
+}
+
 // The header's clock as the window shows it.
 QImage clock_shown(QWidget* w, PanelRuntime& rt) {
     const OverlayGeometry g = overlay_geometry(PanelRenderer(), panel_view(rt), 0);
@@ -333,7 +339,8 @@ QImage clock_shown(QWidget* w, PanelRuntime& rt) {
 
 // Footer key 21 opens the online help over the efficiency picture: its frames lie on the
 // areas they describe, as the chart's web view lies on its browser, also on a kiosk
-// window that centres the picture; the panel and its clock run on beneath it; its close
+// window that centres the picture; the panel and its clock run on beneath it, the live
+// chart hidden beneath it and beneath the error list; its close
 // key, which covers none of the panel's keys, ends the help.
 TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
     for (const bool fullscreen : {false, true}) {
@@ -408,6 +415,7 @@ TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
         add({[&](QWidget* w) {
             QWidget* overlay = help_overlay(w);
             ASSERT_NE(overlay, nullptr) << "the help stays until it is ended";
+            EXPECT_FALSE(chart_view_shown(w)) << "the live chart, which nothing can be drawn over, hides beneath it";
             EXPECT_GT(rt.now(), help_shown_at + 1.0 / 86400) << "the clock runs on beneath the help";
             EXPECT_NE(clock_shown(w, rt), clock_before) << "and the header shows it";
             // Its close key covers none of the panel's keys.
@@ -425,7 +433,16 @@ TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
         add({[&](QWidget* w) {
             EXPECT_FALSE(to_flag(rt.footer_control()->get("KeyPressed", 21))) << "the key is released";
             EXPECT_EQ(help_overlay(w), nullptr) << "the overlay is gone";
+            EXPECT_TRUE(chart_view_shown(w)) << "the live chart is back";
+            rt.errors().add({13, "Type mismatch", "QEL_MainPictureExt", "###F:0###D BildInit", true});
         }});
+        add(wait(12));  // the clock's next second finds the report
+        add({[&](QWidget* w) {
+            EXPECT_FALSE(chart_view_shown(w)) << "the error list lies over the chart";
+            key(w, Qt::Key_Escape);
+        }});
+        add(wait(2));
+        add({[&](QWidget* w) { EXPECT_TRUE(chart_view_shown(w)) << "the error list closed"; }});
         EXPECT_TRUE(run_steps(rt, front_end, steps, fullscreen, &time));
     }
 }

@@ -178,7 +178,8 @@ public:
         (void)m_container->winId();
         // The window is the panel's child before the program shows it, never a window of its own.
         QGuiApplication::sync();
-        m_registry->send({"show", m_id});
+        const QSize size = m_registry->rect_of ? m_registry->rect_of(m_where).toAlignedRect().size() : QSize();
+        m_registry->send({"show", m_id, QByteArray::number(size.width()), QByteArray::number(size.height())});
         m_registry->place(*this);
     }
 

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QSize>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -40,7 +41,12 @@ public:
 
     QWebEngineView& engine() { return m_view; }
 
-    void show() { m_view.show(); }
+    // At the size the panel gives it: shown at its own, it would undo what the panel's
+    // container set meanwhile.
+    void show(const QSize& size) {
+        if (!size.isEmpty()) m_view.resize(size);
+        m_view.show();
+    }
     void load(QByteArray number, const QUrl& url) {
         m_load = std::move(number);
         m_loading = true;
@@ -130,8 +136,8 @@ void ChartViews::receive(const QList<QByteArray>& fields) {
         m_views.emplace(id, std::make_unique<View>(id, m_send));
     } else if (command == "drop" && fields.size() == 2 && view) {
         m_views.erase(it);
-    } else if (command == "show" && fields.size() == 2 && view) {
-        view->show();
+    } else if (command == "show" && (fields.size() == 2 || fields.size() == 4) && view) {
+        view->show(fields.size() == 4 ? QSize(fields[2].toInt(), fields[3].toInt()) : QSize());
     } else if (command == "load" && fields.size() == 4 && view) {
         view->load(fields[2], QUrl::fromEncoded(fields[3]));
     } else if (command == "stop" && fields.size() == 2 && view) {

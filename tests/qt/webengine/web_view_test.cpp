@@ -318,6 +318,17 @@ TEST(ChartView, ThePageShowsAWrittenDataFileAtOnce) {
     EXPECT_EQ(views.view("7"), nullptr);
 }
 
+// A view is shown at the size its place in the panel has: shown at its own, it would
+// undo the size the panel gave its window meanwhile (a view made anew after its program
+// went came out too narrow).
+TEST(ChartView, AViewIsShownAtTheSizeThePanelGives) {
+    ChartViews views([](const QByteArray&) {});
+    views.receive({"make", "3"});
+    views.receive({"show", "3", "702", "147"});
+    ASSERT_NE(views.view("3"), nullptr);
+    EXPECT_EQ(views.view("3")->size(), QSize(702, 147));
+}
+
 TEST(WebView, EngineAddresses) {
     const fs::path project = "/panel/project";
     EXPECT_EQ(engine_url("file:QEL_ProductionChart/chart.html?MH=A;View=3", project).toString().toStdString(),

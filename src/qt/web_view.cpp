@@ -142,6 +142,7 @@ public:
     QWidget* container() const { return m_container; }
     bool made() const { return m_made; }
     QPixmap& still() { return m_still; }
+    QRegion& over() { return m_over; }
 
     // Asks the program for the view, and for the page asked for meanwhile, or the page it
     // showed before its program went.
@@ -232,6 +233,7 @@ private:
     bool m_loading = false;
     bool m_reload = false;  // the page asked for last is to be loaded again in the next view
     QPixmap m_still;        // the view as it was when something was laid over it
+    QRegion m_over;         // of it, what the tree draws over it (panel pixels)
     std::shared_ptr<BrowserDocument> m_document;
 };
 
@@ -352,19 +354,42 @@ void WebViews::Registry::place(ViewBrowser& browser) const {
     QWidget* container = browser.container();
     if (!container || !rect_of) return;
     const Control& where = browser.where();
-    bool visible = shown(where) && !covered;
+    bool visible = shown(where);
+    QRegion over;  // what the tree draws over it
     if (visible) {
         // Clipped to what holds it: a collapsed window part shows no more of it than its own.
         const QRect r = rect_of(where).toAlignedRect();
         QRect clip = r;
-        for (const Control* up = where.parent(); up; up = up->parent())
+        const Control* root = &where;
+        for (const Control* up = where.parent(); up; up = up->parent()) {
             if (up->parent()) clip &= rect_of(*up).toAlignedRect();
+            root = up;
+        }
         visible = !clip.isEmpty();
         container->setGeometry(r);
         if (clip == r) container->clearMask();
         else if (visible) container->setMask(QRegion(clip.translated(-r.topLeft())));
+        // Controls stacked above it (the info panel over the window column, its own failure text).
+        bool above = false;
+        for_each_control(*root, [&](const Control& c) {
+            if (&c == &where) {
+                above = true;
+                return Walk::Skip;
+            }
+            if (!c.visible()) return Walk::Skip;
+            if (above) over += rect_of(c).toAlignedRect() & clip;
+            return Walk::Continue;
+        });
     }
-    container->setVisible(visible);
+    const bool live = visible && !covered && over.isEmpty();
+    if (!visible || live) {
+        browser.still() = {};
+    } else if (browser.still().isNull() && container->isVisible() && container->screen()) {
+        browser.still() = container->screen()->grabWindow(container->winId());  // as it was last shown
+        browser.still().setDevicePixelRatio(1);
+    }
+    browser.over() = over;
+    container->setVisible(live);
 }
 
 WebViews::WebViews(QWidget& panel, std::filesystem::path project, EventQueue& events)
@@ -407,22 +432,20 @@ void WebViews::place(std::function<QRectF(const Control&)> rect_of) {
 void WebViews::cover(bool covered) {
     Registry& r = *m_registry;
     if (covered == r.covered) return;
-    if (covered)
-        for (ViewBrowser* b : r.browsers) {
-            QWidget* c = b->container();
-            b->still() = c && c->isVisible() && c->screen() ? c->screen()->grabWindow(c->winId()) : QPixmap();
-            if (!b->still().isNull()) b->still().setDevicePixelRatio(1);
-        }
-    else
-        for (ViewBrowser* b : r.browsers) b->still() = {};
     r.covered = covered;
     for (ViewBrowser* b : r.browsers) r.place(*b);
 }
 
 void WebViews::paint_stills(QPainter& painter, QPointF offset) const {
-    for (ViewBrowser* b : m_registry->browsers)
-        if (QWidget* c = b->container(); c && !b->still().isNull())
-            painter.drawPixmap(c->geometry().topLeft() + offset, b->still());
+    for (ViewBrowser* b : m_registry->browsers) {
+        QWidget* c = b->container();
+        if (!c || b->still().isNull()) continue;
+        // Beneath what the tree draws over it: that is painted already.
+        painter.save();
+        painter.setClipRegion((QRegion(c->geometry()) - b->over()).translated(offset.toPoint()), Qt::IntersectClip);
+        painter.drawPixmap(c->geometry().topLeft() + offset, b->still());
+        painter.restore();
+    }
 }
 
 size_t WebViews::views() const {

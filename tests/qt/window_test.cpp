@@ -340,7 +340,7 @@ QImage clock_shown(QWidget* w, PanelRuntime& rt) {
 // Footer key 21 opens the online help over the efficiency picture: its frames lie on the
 // areas they describe, as the chart's web view lies on its browser, also on a kiosk
 // window that centres the picture; the panel and its clock run on beneath it, the live
-// chart hidden beneath it and beneath the error list; its close
+// chart hidden beneath it, the error list and the info panel; its close
 // key, which covers none of the panel's keys, ends the help.
 TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
     for (const bool fullscreen : {false, true}) {
@@ -442,7 +442,25 @@ TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
             key(w, Qt::Key_Escape);
         }});
         add(wait(2));
-        add({[&](QWidget* w) { EXPECT_TRUE(chart_view_shown(w)) << "the error list closed"; }});
+        // An info key opens the info panel over the window column, the chart's window part too.
+        QPointF info;
+        add({[&](QWidget* w) {
+            EXPECT_TRUE(chart_view_shown(w)) << "the error list closed";
+            const Control* key = rt.find("MainPicture/QEL_MainPictureExtEffi/InfoTaste(20)");
+            ASSERT_NE(key, nullptr);
+            info = PanelRenderer().rect_of(panel_view(rt), *key).center() + picture_origin(w, rt);
+            press(w, info);
+        }});
+        add(wait(2));
+        add({[&](QWidget* w) {
+            const Control* surface = rt.find("MainPicture/QEL_MainPictureExtEffi/InfoHinterPic");
+            ASSERT_NE(surface, nullptr);
+            EXPECT_TRUE(surface->visible()) << "the info key opened the info panel";
+            EXPECT_FALSE(chart_view_shown(w)) << "the info panel lies over the chart";
+            press(w, info);
+        }});
+        add(wait(2));
+        add({[&](QWidget* w) { EXPECT_TRUE(chart_view_shown(w)) << "the info panel closed"; }});
         EXPECT_TRUE(run_steps(rt, front_end, steps, fullscreen, &time));
     }
 }

@@ -86,7 +86,11 @@ ErrorColumns error_columns(const QRectF& box, double row_height, bool right_to_l
 QFont error_row_font(double row_height) { return panel_font(row_height * 0.5, false); }
 
 // Wrapped at words, and inside a word too long for its line: never cut.
-constexpr int kWrapped = Qt::TextWrapAnywhere;
+QTextOption wrapped(bool right_to_left) {
+    QTextOption option((right_to_left ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
 
 QString error_text(const PanelView& view, const ErrorRow& row) {
     return row.text.empty() ? text_or(view, "Panel.NoText", "(no text)") : QString::fromStdString(row.text);
@@ -94,14 +98,22 @@ QString error_text(const PanelView& view, const ErrorRow& row) {
 
 QString error_time(const PanelView& view, const ErrorRow& row) {
     QString time = clock_text(row.time, 0).section(QStringLiteral("  "), 1);
-    if (row.count > 1) time += text_or(view, "Panel.ErrorRepeats", "  \u00d7%1").arg(row.count);
+    if (row.count > 1) time += QStringLiteral("  ") + text_or(view, "Panel.ErrorRepeats", "\u00d7%1").arg(row.count);
     return time;
 }
 
 // The lines a text takes in a column, at least one.
-int lines_of(const QFontMetricsF& metrics, const QRectF& column, const QString& text) {
-    const QRectF r = metrics.boundingRect(QRectF(0, 0, column.width(), 1e6), kWrapped, text);
-    return std::max(1, static_cast<int>(std::lround(r.height() / metrics.lineSpacing())));
+int lines_of(const QFont& font, const QRectF& column, const QString& text) {
+    QTextLayout layout(text, font);
+    layout.setTextOption(wrapped(false));
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(column.width());
+        ++lines;
+    }
+    layout.endLayout();
+    return std::max(1, lines);
 }
 
 OverlayGeometry overlay_geometry(const PanelRenderer& renderer, const PanelView& view, int errors,
@@ -133,14 +145,15 @@ OverlayGeometry overlay_geometry(const PanelRenderer& renderer, const PanelView&
     const double room = std::max(0.0, bottom - top - chrome);
     const double width = panel.width() - 2 * margin;
     const ErrorColumns columns = error_columns(QRectF(margin, 0, width, 0), g.row_height, view.right_to_left);
-    const QFontMetricsF metrics(error_row_font(g.row_height));
+    const QFont font = error_row_font(g.row_height);
+    const QFontMetricsF metrics(font);
     for (int i = 0; i < errors; ++i) {
         int lines = 1;
         if (rows) {
             const ErrorRow& row = (*rows)[static_cast<size_t>(i)];
-            lines = std::max({lines_of(metrics, columns.text, error_text(view, row)),
-                              lines_of(metrics, columns.procedure, QString::fromStdString(row.procedure)),
-                              lines_of(metrics, columns.time, error_time(view, row))});
+            lines = std::max({lines_of(font, columns.text, error_text(view, row)),
+                              lines_of(font, columns.procedure, QString::fromStdString(row.procedure)),
+                              lines_of(font, columns.time, error_time(view, row))});
         }
         g.heights.push_back(std::min(room, g.row_height + (lines - 1) * metrics.lineSpacing()));
     }
@@ -366,8 +379,7 @@ void paint_error_box(QPainter& p, const PanelView& view, const Overlay& o, const
     const int from = g.pages.empty() ? 0 : g.pages[static_cast<size_t>(page)];
     const int to = page + 1 < static_cast<int>(g.pages.size()) ? g.pages[static_cast<size_t>(page) + 1]
                                                                : static_cast<int>(o.errors.size());
-    const int text_flags =
-        static_cast<int>(kWrapped | (view.right_to_left ? Qt::AlignRight : Qt::AlignLeft)) | Qt::AlignTop;
+    const QTextOption text_flags = wrapped(view.right_to_left);
     double top = g.error_title.bottom();
     for (int i = from; i < to && i < static_cast<int>(g.heights.size()); ++i) {
         const ErrorRow& row = o.errors[static_cast<size_t>(i)];
@@ -380,13 +392,13 @@ void paint_error_box(QPainter& p, const PanelView& view, const Overlay& o, const
         bold.setBold(true);
         p.setFont(bold);
         p.setPen(QColor(160, 20, 20));
-        p.drawText(cell(columns.number), text_flags, number_text(row.number));
+        p.drawText(cell(columns.number), number_text(row.number), text_flags);
         p.setFont(row_font);
         p.setPen(QColor(30, 30, 30));
-        p.drawText(cell(columns.time), text_flags, error_time(view, row));
-        p.drawText(cell(columns.text), text_flags, error_text(view, row));
+        p.drawText(cell(columns.time), error_time(view, row), text_flags);
+        p.drawText(cell(columns.text), error_text(view, row), text_flags);
         p.setPen(QColor(90, 90, 90));
-        p.drawText(cell(columns.procedure), text_flags, QString::fromStdString(row.procedure));
+        p.drawText(cell(columns.procedure), QString::fromStdString(row.procedure), text_flags);
         top += h;
     }
     if (!g.error_page.isEmpty()) {

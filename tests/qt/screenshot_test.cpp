@@ -223,9 +223,10 @@ TEST(ScreenshotOverlay, ErrorListWrapsLongReportsAndPagesTheRest) {
     const std::string procedure = "E AdresseFuerProdukctioChart";
     std::string text = "Type mismatch: the variable 'Ch-1.param_client<.adresse_produktionschart>' holds a text";
     for (int i = 0; i < 4; ++i) text += " where a list of integers was expected";
-    rt.errors().add({13, text, "QEL_MainPictureExt", "###F:0###" + procedure, true});
     for (int i = 0; i < 30; ++i)
-        rt.errors().add({static_cast<double>(100 + i), "Overflow", "QEL_MainPictureExt", "###F:0###D BildShow", false});
+        rt.errors().add(
+            {static_cast<double>(100 + i), "Overflow", "QEL_MainPictureExt", "###F:0###D BildShow", i == 0});
+    for (int i = 0; i < 3; ++i) rt.errors().add({13, text, "QEL_MainPictureExt", "###F:0###" + procedure, false});
     const QImage image = render_panel(rt);
     save_for_a_look(image, "errors-long-1024");
 
@@ -233,8 +234,9 @@ TEST(ScreenshotOverlay, ErrorListWrapsLongReportsAndPagesTheRest) {
     const std::vector<ErrorRow> rows = error_rows(rt.errors());
     const OverlayGeometry g = overlay_geometry(renderer, panel_view(rt), rows);
     ASSERT_EQ(g.heights.size(), rows.size());
-    EXPECT_EQ(g.heights.front(), g.row_height) << "a short report takes one line";
-    EXPECT_GT(g.heights.back(), g.row_height * 1.5) << "the long one wraps";
+    EXPECT_EQ(rows.front().count, 3);
+    EXPECT_GT(g.heights.front(), g.row_height * 1.5) << "the long one wraps";
+    EXPECT_EQ(g.heights.back(), g.row_height) << "a short report takes one line";
     ASSERT_GT(g.pages.size(), 1u);
     EXPECT_LE(g.error_box.bottom(), g.footer.top());
     for (size_t page = 0; page < g.pages.size(); ++page) {

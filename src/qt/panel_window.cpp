@@ -111,8 +111,7 @@ public:
         if (m_help) return;  // one at a time
         update();
         const QPointF at = origin();
-        auto covers_key = [this, at](const QRectF& r) {
-            const PanelView v = view();
+        auto covers_key = [this, at, v = view()](const QRectF& r) {
             for (const double fx : {0.0, 0.25, 0.5, 0.75, 1.0})
                 for (const double fy : {0.0, 0.25, 0.5, 0.75, 1.0}) {
                     const QPointF p(r.left() + fx * r.width(), r.top() + fy * r.height());

@@ -8,14 +8,16 @@
 //
 //   panel -> view program              view program -> panel
 //   make ID                            window ID NATIVE-ID   (to be embedded)
-//   show ID                            finished ID LOAD OK URL TITLE
+//   show ID [W H]                      finished ID LOAD OK URL TITLE
 //   load ID LOAD URL                   refused ID WHAT URL
 //   stop ID
 //   background ID R G B
 //   drop ID
+//   ping N                             pong N                (a program that hangs answers none)
 //
 // LOAD numbers the loads of a view: a page that ends after the next load was asked for
-// reports the number of its own load, and the panel drops it. OK is 1 or 0; URL is where
+// reports the number of its own load, and the panel drops it. show gives the size the
+// view's window has in the panel, where it is known. OK is 1 or 0; URL is where
 // the view ended, fully encoded. WHAT a page tried beyond its folder and was refused:
 // navigation, frame, window or request.
 #pragma once

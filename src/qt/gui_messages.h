@@ -13,6 +13,11 @@ namespace qel {
 // QApplication when a box is shown.
 [[nodiscard]] std::unique_ptr<MessageService> make_gui_messages();
 
+// The least side of a key a finger hits surely on a panel of this height: 10 mm, 34 px
+// on a 19-inch panel of 1024 lines, in proportion on smaller ones. A message box's keys
+// and text are that large.
+[[nodiscard]] int finger_key_pixels(int panel_height);
+
 // Call before the QApplication is created: keeps Qt's OpenGL integration unloaded.
 void prepare_qt_environment();
 

@@ -1,13 +1,12 @@
 #include "qt/help_overlay.h"
 
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
-#include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,24 +51,26 @@ private:
 
 class Overlay : public QWidget {
 public:
-    Overlay(QWidget& panel, std::vector<HelpArea> areas, LanguageTexts& texts, double tx, double ty, QPointF origin)
-        : QWidget(&panel), m_areas(std::move(areas)), m_texts(texts), m_tx(tx), m_ty(ty), m_origin(origin) {
+    Overlay(QWidget& panel, std::vector<HelpArea> areas, LanguageTexts& texts, double tx, double ty,
+            const HelpPlacement& placement, std::function<void()> ended)
+        : QWidget(&panel),
+          m_areas(std::move(areas)),
+          m_texts(texts),
+          m_tx(tx),
+          m_ty(ty),
+          m_origin(placement.origin),
+          m_ended(std::move(ended)) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setObjectName(QStringLiteral("qel-help"));
         setGeometry(panel.rect());
+        m_close = help_close_key(size(), placement.covers_key);
+        setProperty("close-key", m_close);  // for a look from outside
         setFocusPolicy(Qt::StrongFocus);
-        // What a native child window shows (the chart's view, another program's window) is
-        // not in the panel's pixels beneath the overlay, which covers it: taken from the
-        // screen, it shows dimmed with the rest.
-        for (QWidget* child : panel.findChildren<QWidget*>())
-            if (child->internalWinId() && child->isVisible() && child->screen())
-                m_beneath.emplace_back(child->mapTo(&panel, QPoint()),
-                                       child->screen()->grabWindow(child->internalWinId()));
     }
-    QEventLoop loop;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        for (const auto& [where, shown] : m_beneath) p.drawPixmap(where, shown);
         p.fillRect(rect(), QColor(0, 0, 0, 60));
         p.setPen(QPen(QColor(255, 210, 0), 2));
         for (size_t i = 0; i < m_areas.size(); ++i) {
@@ -114,20 +115,22 @@ private:
         return {m_origin.x() + twips.left() / m_tx, m_origin.y() + twips.top() / m_ty, twips.width() / m_tx,
                 twips.height() / m_ty};
     }
-    [[nodiscard]] QRectF close_key() const {
-        const double side = std::max(32.0, height() / 16.0);
-        return {width() - side - 8, 8, side, side};
-    }
+    [[nodiscard]] QRectF close_key() const { return m_close; }
     void end() {
+        if (m_ending) return;
+        m_ending = true;
         hide();
-        loop.quit();
+        if (m_ended) m_ended();
+        close();  // and gone
     }
 
     std::vector<HelpArea> m_areas;
-    std::vector<std::pair<QPoint, QPixmap>> m_beneath;  // native child windows as they were shown
     LanguageTexts& m_texts;
     double m_tx, m_ty;
     QPointF m_origin;  // where the picture's corner lies on the panel widget
+    std::function<void()> m_ended;
+    QRectF m_close;
+    bool m_ending = false;
     int m_chosen = -1;
 };
 
@@ -158,13 +161,26 @@ std::vector<HelpArea> help_areas(const std::string& file) {
     return areas;
 }
 
-void run_help_overlay(QWidget& panel, const std::string& file, LanguageTexts& texts, double twips_x, double twips_y,
-                      QPointF origin) {
-    Overlay overlay(panel, help_areas(file), texts, twips_x, twips_y, origin);
-    overlay.show();
-    overlay.raise();
-    overlay.setFocus();
-    overlay.loop.exec();
+QRectF help_close_key(const QSizeF& panel, const std::function<bool(const QRectF&)>& covers_key) {
+    const double side = std::max(32.0, panel.height() / 16.0);
+    const double margin = 8, step = side / 2;
+    const double right = panel.width() - side - margin, bottom = panel.height() - side - margin;
+    std::vector<QPointF> places = {{right, margin}, {margin, margin}, {right, bottom}, {margin, bottom}};
+    for (const double y : {margin, bottom})
+        for (double x = right - step; x > margin; x -= step) places.emplace_back(x, y);
+    for (const QPointF& at : places) {
+        const QRectF key(at, QSizeF(side, side));
+        if (!covers_key || !covers_key(key.adjusted(-2, -2, 2, 2))) return key;
+    }
+    return {QPointF(right, margin), QSizeF(side, side)};  // keys everywhere: the corner after all
+}
+
+void show_help_overlay(QWidget& panel, const std::string& file, LanguageTexts& texts, double twips_x, double twips_y,
+                       HelpPlacement placement, std::function<void()> ended) {
+    auto* overlay = new Overlay(panel, help_areas(file), texts, twips_x, twips_y, placement, std::move(ended));
+    overlay->show();
+    overlay->raise();
+    overlay->setFocus();
 }
 
 }  // namespace qel

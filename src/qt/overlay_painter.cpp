@@ -58,7 +58,64 @@ QString clock_text(double date_time, int date_format) {
         .arg(seconds % 60, 2, 10, QChar('0'));
 }
 
-OverlayGeometry overlay_geometry(const PanelRenderer& renderer, const PanelView& view, int errors) {
+namespace {
+
+// The error list's columns in a box: number, time (with the count of repeats), text and
+// procedure; mirrored for right to left.
+struct ErrorColumns {
+    QRectF number, time, text, procedure;
+};
+
+ErrorColumns error_columns(const QRectF& box, double row_height, bool right_to_left) {
+    const double pad = row_height * 0.4;
+    const QRectF inner = box.adjusted(pad, 0, -pad, 0);
+    const double number_w = row_height * 1.6, time_w = row_height * 3.4, procedure_w = inner.width() * 0.28;
+    ErrorColumns c;
+    c.number = QRectF(inner.left(), 0, number_w, 0);
+    c.time = QRectF(c.number.right() + pad, 0, time_w, 0);
+    c.procedure = QRectF(inner.right() - procedure_w, 0, procedure_w, 0);
+    c.text = QRectF(c.time.right() + pad, 0, c.procedure.left() - c.time.right() - 2 * pad, 0);
+    if (right_to_left)
+        for (QRectF* r : {&c.number, &c.time, &c.text, &c.procedure})
+            r->moveLeft(inner.left() + inner.right() - r->right());
+    return c;
+}
+
+QFont error_row_font(double row_height) { return panel_font(row_height * 0.5, false); }
+
+// Wrapped at words, and inside a word too long for its line: never cut.
+QTextOption wrapped(bool right_to_left) {
+    QTextOption option((right_to_left ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+QString error_text(const PanelView& view, const ErrorRow& row) {
+    return row.text.empty() ? text_or(view, "Panel.NoText", "(no text)") : QString::fromStdString(row.text);
+}
+
+QString error_time(const PanelView& view, const ErrorRow& row) {
+    QString time = clock_text(row.time, 0).section(QStringLiteral("  "), 1);
+    if (row.count > 1) time += QStringLiteral("  ") + text_or(view, "Panel.ErrorRepeats", "\u00d7%1").arg(row.count);
+    return time;
+}
+
+// The lines a text takes in a column, at least one.
+int lines_of(const QFont& font, const QRectF& column, const QString& text) {
+    QTextLayout layout(text, font);
+    layout.setTextOption(wrapped(false));
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(column.width());
+        ++lines;
+    }
+    layout.endLayout();
+    return std::max(1, lines);
+}
+
+OverlayGeometry overlay_geometry(const PanelRenderer& renderer, const PanelView& view, int errors,
+                                 const std::vector<ErrorRow>* rows) {
     OverlayGeometry g;
     const QSize panel = renderer.size(view);
     if (view.root) {
@@ -77,17 +134,54 @@ OverlayGeometry overlay_geometry(const PanelRenderer& renderer, const PanelView&
     const double bottom = (g.footer.isEmpty() ? panel.height() : g.footer.top()) - 8;
     const double margin = panel.width() * 0.05;
     g.row_height = std::max(24.0, panel.height() / 22.0);
-    // As tall as its rows need, at most the room between header and footer.
+    // As tall as its rows need, at most the room between header and footer; the rows
+    // beyond that on further pages.
     const double chrome = g.row_height * 2.6;  // the title and the close key's row
-    const int room = std::max(0, static_cast<int>((bottom - top - chrome) / g.row_height));
-    g.rows = std::min(room, std::max(1, errors));
-    g.error_box =
-        QRectF(margin, top, panel.width() - 2 * margin, std::min(bottom - top, chrome + g.rows * g.row_height));
+    const double room = std::max(0.0, bottom - top - chrome);
+    const double width = panel.width() - 2 * margin;
+    const ErrorColumns columns = error_columns(QRectF(margin, 0, width, 0), g.row_height, view.right_to_left);
+    const QFont font = error_row_font(g.row_height);
+    const QFontMetricsF metrics(font);
+    for (int i = 0; i < errors; ++i) {
+        int lines = 1;
+        if (rows) {
+            const ErrorRow& row = (*rows)[static_cast<size_t>(i)];
+            lines = std::max({lines_of(font, columns.text, error_text(view, row)),
+                              lines_of(font, columns.procedure, QString::fromStdString(row.procedure)),
+                              lines_of(font, columns.time, error_time(view, row))});
+        }
+        g.heights.push_back(std::min(room, g.row_height + (lines - 1) * metrics.lineSpacing()));
+    }
+    double page = 0, tallest = 0;
+    for (int i = 0; i < errors; ++i) {
+        const double h = g.heights[static_cast<size_t>(i)];
+        if (g.pages.empty() || page + h > room + 0.01) {
+            g.pages.push_back(i);
+            page = 0;
+        }
+        page += h;
+        tallest = std::max(tallest, page);
+    }
+    g.rows = g.pages.size() > 1 ? g.pages[1] : std::max(errors, 1);
+    if (g.pages.size() > 1) tallest = room;
+    g.error_box = QRectF(margin, top, width, std::min(bottom - top, chrome + std::max(tallest, g.row_height)));
     g.error_title = QRectF(g.error_box.left(), g.error_box.top(), g.error_box.width(), g.row_height * 1.2);
     const double close_w = std::max(120.0, g.error_box.width() * 0.2);
     const double close_left = view.right_to_left ? g.error_box.left() + 8 : g.error_box.right() - close_w - 8;
     g.error_close = QRectF(close_left, g.error_box.bottom() - g.row_height * 1.25, close_w, g.row_height * 1.1);
+    if (g.pages.size() > 1) g.error_page = g.error_close.translated(view.right_to_left ? close_w + 8 : -close_w - 8, 0);
     return g;
+}
+
+}  // namespace
+
+OverlayGeometry overlay_geometry(const PanelRenderer& renderer, const PanelView& view, int errors) {
+    return overlay_geometry(renderer, view, errors, nullptr);
+}
+
+OverlayGeometry overlay_geometry(const PanelRenderer& renderer, const PanelView& view,
+                                 const std::vector<ErrorRow>& errors) {
+    return overlay_geometry(renderer, view, static_cast<int>(errors.size()), &errors);
 }
 
 // Keys are drawn raised; held down they look sunk in: a dark veil with the bevel turned.
@@ -276,46 +370,43 @@ void paint_error_box(QPainter& p, const PanelView& view, const Overlay& o, const
     p.drawText(g.error_title.adjusted(pad, 0, -pad, 0),
                text_or(view, "Panel.Errors", "Errors (%1), newest first").arg(o.errors.size()), line);
 
-    // Columns: number, text, procedure; mirrored for right to left.
-    const QRectF inner = box.adjusted(pad, 0, -pad, 0);
-    const double number_w = g.row_height * 2.6, procedure_w = inner.width() * 0.3;
-    const QFont row_font = panel_font(g.row_height * 0.5, false);
-    const int shown = std::min<int>(g.rows, static_cast<int>(o.errors.size()));
-    for (int i = 0; i < shown; ++i) {
+    const ErrorColumns columns = error_columns(box, g.row_height, view.right_to_left);
+    const QFont row_font = error_row_font(g.row_height);
+    const double first_line = (g.row_height - QFontMetricsF(row_font).lineSpacing()) / 2;
+    const int page = g.pages.empty() ? 0 : std::clamp(o.error_page, 0, static_cast<int>(g.pages.size()) - 1);
+    const int from = g.pages.empty() ? 0 : g.pages[static_cast<size_t>(page)];
+    const int to = page + 1 < static_cast<int>(g.pages.size()) ? g.pages[static_cast<size_t>(page) + 1]
+                                                               : static_cast<int>(o.errors.size());
+    const QTextOption text_flags = wrapped(view.right_to_left);
+    double top = g.error_title.bottom();
+    for (int i = from; i < to && i < static_cast<int>(g.heights.size()); ++i) {
         const ErrorRow& row = o.errors[static_cast<size_t>(i)];
-        const double top = g.error_title.bottom() + i * g.row_height;
-        const bool last_row_of_many = i == shown - 1 && shown < static_cast<int>(o.errors.size());
-        QRectF number(inner.left(), top, number_w, g.row_height);
-        QRectF procedure(inner.right() - procedure_w, top, procedure_w, g.row_height);
-        QRectF text(number.right() + pad, top, procedure.left() - number.right() - 2 * pad, g.row_height);
-        if (view.right_to_left) {
-            number.moveRight(inner.right());
-            procedure.moveLeft(inner.left());
-            text.moveLeft(procedure.right() + pad);
-        }
-        if (i % 2) p.fillRect(QRectF(box.left() + 3, top, box.width() - 6, g.row_height), QColor(236, 236, 228));
-        p.setPen(QColor(30, 30, 30));
-        if (last_row_of_many) {
-            p.setFont(row_font);
-            p.drawText(text,
-                       text_or(view, "Panel.MoreErrors", "… %1 older reports")
-                           .arg(o.errors.size() - static_cast<size_t>(shown) + 1),
-                       line);
-            break;
-        }
+        const double h = g.heights[static_cast<size_t>(i)];
+        auto cell = [&](const QRectF& column) {
+            return QRectF(column.left(), top + first_line, column.width(), h - first_line);
+        };
+        if ((i - from) % 2) p.fillRect(QRectF(box.left() + 3, top, box.width() - 6, h), QColor(236, 236, 228));
         QFont bold = row_font;
         bold.setBold(true);
         p.setFont(bold);
         p.setPen(QColor(160, 20, 20));
-        p.drawText(number, number_text(row.number), line);
+        p.drawText(cell(columns.number), number_text(row.number), text_flags);
         p.setFont(row_font);
         p.setPen(QColor(30, 30, 30));
-        const QString description =
-            row.text.empty() ? text_or(view, "Panel.NoText", "(no text)") : QString::fromStdString(row.text);
-        p.drawText(text, QFontMetricsF(row_font).elidedText(description, Qt::ElideRight, text.width()), line);
+        p.drawText(cell(columns.time), error_time(view, row), text_flags);
+        p.drawText(cell(columns.text), error_text(view, row), text_flags);
         p.setPen(QColor(90, 90, 90));
-        const QString where = QString::fromStdString(row.procedure);
-        p.drawText(procedure, QFontMetricsF(row_font).elidedText(where, Qt::ElideLeft, procedure.width()), line);
+        p.drawText(cell(columns.procedure), QString::fromStdString(row.procedure), text_flags);
+        top += h;
+    }
+    if (!g.error_page.isEmpty()) {
+        p.fillRect(g.error_page, QColor(0xC0, 0xC0, 0xC0));
+        p.setPen(QPen(QColor(0x60, 0x60, 0x60), 2));
+        p.drawRect(g.error_page.adjusted(1, 1, -1, -1));
+        p.setFont(panel_font(g.error_page.height() * 0.45, true));
+        p.setPen(Qt::black);
+        p.drawText(g.error_page, Qt::AlignCenter | Qt::TextSingleLine,
+                   text_or(view, "Panel.ErrorPage", "Page %1 / %2").arg(page + 1).arg(g.pages.size()));
     }
 
     p.fillRect(g.error_close, QColor(0xC0, 0xC0, 0xC0));
@@ -338,7 +429,7 @@ QRegion clock_text_change(const QRectF& r, const QString& before, const QString&
 
 void paint_overlay(QPainter& p, const PanelRenderer& renderer, const PanelView& view, const Overlay& overlay) {
     if (!view.root) return;
-    paint_overlay(p, view, overlay, overlay_geometry(renderer, view, static_cast<int>(overlay.errors.size())),
+    paint_overlay(p, view, overlay, overlay_geometry(renderer, view, overlay.errors),
                   QRegion(QRect(QPoint(0, 0), renderer.size(view))));
 }
 

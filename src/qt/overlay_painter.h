@@ -21,6 +21,7 @@ struct Overlay {
     QString stale_since;           // the time of the last change, as the mark shows it (while stale)
     bool errors_shown = false;     // the error list box is open
     std::vector<ErrorRow> errors;  // its rows, newest first
+    int error_page = 0;            // the page of them shown
     QRectF pressed;                // the key held down; empty: none
 };
 
@@ -29,12 +30,20 @@ struct OverlayGeometry {
     QRectF header, footer;  // of the picture's header and footer (empty when there is none)
     QRectF clock, mark;     // the header's clock and freshness mark
     QRectF error_box, error_title, error_close;
+    QRectF error_page;  // the key to the next page of rows; empty when they fit on one
     double row_height = 0;
-    int rows = 0;  // error rows that fit in the box
+    int rows = 0;  // error rows on the first page
+    // Each row's height (a wrapped text makes it taller than row_height) and the first
+    // row of each page.
+    std::vector<double> heights;
+    std::vector<int> pages;
 };
 
-// errors: the rows the error list box is to hold.
+// errors: the rows the error list box is to hold, each one line high.
 [[nodiscard]] OverlayGeometry overlay_geometry(const PanelRenderer& renderer, const PanelView& view, int errors);
+// The same for these rows, wrapped into the box's columns.
+[[nodiscard]] OverlayGeometry overlay_geometry(const PanelRenderer& renderer, const PanelView& view,
+                                               const std::vector<ErrorRow>& errors);
 // Draws the overlay after the renderer painted the tree.
 void paint_overlay(QPainter& painter, const PanelRenderer& renderer, const PanelView& view, const Overlay& overlay);
 // The same where the geometry is known (overlay_geometry of the same view and rows), for

@@ -107,10 +107,26 @@ public:
     // The library asks for another screen during a call into the runtime; the window
     // changes to it once the call has returned.
     void open_picture(int16_t screen) override { m_requested_screen = screen; }
+    // The help lies over the panel, which runs on beneath it: data, clock and simulator.
     void show_help(const std::string& file) override {
-        update();  // the help key shows pressed beneath the overlay
-        run_help_overlay(*this, file, m_runtime.texts(), m_runtime.config().twips_x, m_runtime.config().twips_y,
-                         origin());
+        if (m_help) return;  // one at a time
+        update();
+        const QPointF at = origin();
+        auto covers_key = [this, at, v = view()](const QRectF& r) {
+            for (const double fx : {0.0, 0.25, 0.5, 0.75, 1.0})
+                for (const double fy : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+                    const QPointF p(r.left() + fx * r.width(), r.top() + fy * r.height());
+                    if (m_renderer.hit_test(v, p - at).kind != Hit::Kind::None) return true;
+                }
+            return false;
+        };
+        m_help = true;
+        m_web_views.cover(true);
+        show_help_overlay(*this, file, m_runtime.texts(), m_runtime.config().twips_x, m_runtime.config().twips_y,
+                          {at, covers_key}, [this] {
+                              m_help = false;
+                              update();
+                          });
     }
     BrowserFactory& browsers() override { return m_web_views; }
 
@@ -141,9 +157,13 @@ protected:
         m_view = view();
         m_renderer.paint(p, m_view, region);
         Overlay overlay = panel_overlay(m_runtime, m_input.errors_shown());
+        overlay.error_page = m_error_page;
+        // The chart's live view is a window of its own, which nothing can be drawn over.
+        m_web_views.cover(m_help || overlay.errors_shown || m_renderer.selector_rows(m_view) > 0);
+        m_web_views.paint_stills(p, -at);
         m_plan.painted_tree(shown_overlay_of(overlay));
         if (m_pressed && m_pressed_inside) overlay.pressed = m_pressed_rect;
-        m_geometry = overlay_geometry(m_renderer, m_view, static_cast<int>(overlay.errors.size()));
+        m_geometry = overlay_geometry(m_renderer, m_view, overlay.errors);
         paint_overlay(p, m_view, overlay, m_geometry, region);
         place_chart_views();
         if (m_view.root && !m_first_frame) {
@@ -166,9 +186,9 @@ protected:
         }
         m_view = view();
         if (m_input.errors_shown() && !m_runtime.errors().reports().empty()) {
-            const OverlayGeometry g =
-                overlay_geometry(m_renderer, m_view, static_cast<int>(m_runtime.errors().reports().size()));
+            const OverlayGeometry g = overlay_geometry(m_renderer, m_view, error_rows(m_runtime.errors()));
             if (g.error_close.contains(at)) return hold({}, g.error_close, Own::CloseErrors);
+            if (g.error_page.contains(at)) return hold({}, g.error_page, Own::ErrorPage);
             if (g.error_box.contains(at)) return;  // the list itself takes no press
         }
         const Hit hit = m_renderer.hit_test(m_view, at);
@@ -270,7 +290,7 @@ private:
     Hit footer_hit(int number) const { return {Hit::Kind::FooterKey, m_runtime.footer_control(), number}; }
 
     // The window's own keys, which are no part of the tree.
-    enum class Own { None, BackKey, CloseErrors };
+    enum class Own { None, BackKey, CloseErrors, ErrorPage };
 
     void hold(const Hit& hit, const QRectF& where, Own own = Own::None) {
         m_pressed = hit;
@@ -284,6 +304,7 @@ private:
         if (m_busy) return;
         if (own == Own::BackKey) return back_to_main_picture();
         if (own == Own::CloseErrors) return close_errors();
+        if (own == Own::ErrorPage) return next_error_page();
         if (m_screen) return;
         m_view = view();
         const PanelInput::Outcome outcome = m_input.release(hit, m_view.archived, m_renderer.selector_rows(m_view));
@@ -295,7 +316,15 @@ private:
 
     void close_errors() {
         m_input.close_errors();
+        m_error_page = 0;
         update();
+    }
+
+    // The last page leads back to the first.
+    void next_error_page() {
+        const OverlayGeometry g = overlay_geometry(m_renderer, view(), error_rows(m_runtime.errors()));
+        m_error_page = g.pages.empty() ? 0 : (m_error_page + 1) % static_cast<int>(g.pages.size());
+        repaint_all();
     }
 
     // Every call into the runtime: one at a time (a modal message box runs Qt's loop
@@ -357,7 +386,7 @@ private:
             run([&] { m_runtime.terminate(); });
         }
         const ErrorList& errors = m_runtime.errors();
-        m_input.note_reports(errors.open() ? errors.reports().size() : 0);
+        m_input.note_reports(errors.open() ? errors.received() : 0);
         PanelView v = view();  // once: it reads the runtime's variables
         // A new tree's pictures are read while the window waits for its paint.
         if (v.root != m_read_ahead_for) {
@@ -400,14 +429,17 @@ private:
     }
 
     static ShownOverlay shown_overlay_of(const Overlay& o) {
-        ShownOverlay s{o.clock.toStdString(), {}, {}, o.errors_shown};
+        ShownOverlay s{o.clock.toStdString(), {}, {}, o.errors_shown, {}};
         if (o.freshness.state != Freshness::State::Live && o.freshness.state != Freshness::State::None)
             s.mark = QStringLiteral("%1 %2 %3")
                          .arg(static_cast<int>(o.freshness.state))
                          .arg(o.freshness.shift)
                          .arg(o.stale_since)
                          .toStdString();
-        for (const ErrorRow& row : o.errors) s.errors.emplace_back(row.number, row.text, row.procedure);
+        for (const ErrorRow& row : o.errors) {
+            s.errors.emplace_back(row.number, row.text, row.procedure);
+            s.repeats.emplace_back(row.count, row.time);
+        }
         return s;
     }
 
@@ -425,7 +457,8 @@ private:
         const ShownOverlay now = shown_overlay_of(panel_overlay(m_runtime, m_input.errors_shown()));
         const RepaintPlan::Parts parts = m_plan.changes(now);
         if (parts.all) return repaint_all();
-        const OverlayGeometry g = overlay_geometry(m_renderer, v, static_cast<int>(now.errors.size()));
+        const OverlayGeometry g =
+            overlay_geometry(m_renderer, v, static_cast<int>(now.errors.size()));  // the header's parts only
         if (parts.clock) update(g.clock.toAlignedRect().translated(at));
         if (parts.mark) update(g.mark.toAlignedRect().translated(at));
     }
@@ -527,6 +560,8 @@ private:
     QRectF m_pressed_rect;
     bool m_pressed_inside = false;
     int m_held_key = 0;                         // the keyboard key that holds m_pressed
+    int m_error_page = 0;                       // of the error list
+    bool m_help = false;                        // the online help lies over the panel
     std::optional<int16_t> m_requested_screen;  // asked for by the library during a call
     std::optional<int16_t> m_screen;            // another screen is shown
     QSize m_frame{0, 0};                        // what the frame adds to the window, as last fitted

@@ -21,7 +21,8 @@ void RepaintPlan::painted_time(std::string clock, std::string mark) {
 
 RepaintPlan::Parts RepaintPlan::changes(const ShownOverlay& now) const {
     if (!m_shown) return {};
-    if (now.errors != m_shown->errors || now.errors_shown != m_shown->errors_shown) return {true};
+    if (now.errors != m_shown->errors || now.errors_shown != m_shown->errors_shown || now.repeats != m_shown->repeats)
+        return {true};
     return time_changes(now.clock, now.mark);
 }
 
@@ -35,7 +36,7 @@ bool RepaintPlan::quiet(PanelRuntime& runtime, const Control* view_root, size_t 
     if (!is_current() || screen_requested || !runtime.events().empty()) return false;
     if (view_root != runtime.host() || !unwritten(view_root)) return false;
     const ErrorList& errors = runtime.errors();
-    return (errors.open() ? errors.reports().size() : 0) == reports_seen;
+    return (errors.open() ? errors.received() : 0) == reports_seen;
 }
 
 bool RepaintPlan::unwritten(const Control* root) { return root && !root->is_dirty() && !root->marked_below(); }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace qel {
@@ -17,8 +18,9 @@ class PanelRuntime;
 // What the overlay shows, as far as the runtime decides it.
 struct ShownOverlay {
     std::string clock, mark;  // mark: the freshness mark's state, shift and time ("" when live or none)
-    std::vector<std::tuple<double, std::string, std::string>> errors;
+    std::vector<std::tuple<double, std::string, std::string>> errors;  // number, text, procedure
     bool errors_shown = false;
+    std::vector<std::pair<int, double>> repeats;  // of each error row: how often, when last
     bool operator==(const ShownOverlay&) const = default;
 };
 

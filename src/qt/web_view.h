@@ -14,11 +14,14 @@
 // A page may reach only the folder it was loaded from (see webview/chart_views.h); what
 // the chart view program refused beyond it is written to the trace.
 //
-// When the chart view program cannot start or ends, a page that was loading completes
-// as failed (the chart shows its error label) and the program is started again for the
-// next page asked for.
+// The program runs while the tree has a chart control that is shown, and ends when none
+// is left. When it cannot start, ends or hangs (no answer within 2 s), each view's page
+// completes as failed at once (the chart shows its error label) and the program is
+// started again on its own, waiting longer between tries, or at the next page asked
+// for; the pages come again then.
 #pragma once
 
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 
@@ -28,6 +31,7 @@
 
 #include "shared/ports.h"
 
+class QPainter;
 class QUrl;
 class QWidget;
 
@@ -54,10 +58,17 @@ public:
     // Where a page's refused reach out of its folder is written (none: nowhere).
     void trace_refusals(TraceLog* trace);
 
-    // Places each view at its control's rectangle (pixels of the panel) and shows it
-    // when the control and all that hold it are visible; a view embedded later is placed
-    // by the last rectangles given.
+    // Places each view at its control's rectangle (pixels of the panel), clipped to the
+    // rectangles of all that hold it, and shows it when the control and all that hold it
+    // are visible; a view embedded later is placed by the last rectangles given.
     void place(std::function<QRectF(const Control&)> rect_of);
+
+    // Something is drawn over the views (the panel's native child windows would show
+    // through it): they hide, and a still picture of each as it was shown stands in for
+    // it, which the panel paints beneath what lies over it (paint_stills).
+    void cover(bool covered);
+    // offset: from the panel's pixels to the painter's.
+    void paint_stills(QPainter& painter, QPointF offset) const;
 
     // The views asked of the chart view program and not dropped, and the program's
     // process id (0 while it does not run).

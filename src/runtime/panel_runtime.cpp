@@ -86,6 +86,7 @@ PanelRuntime::PanelRuntime(ProjectConfig config, FrontEnd* front_end)
         return serial;
     };
 
+    errors().set_clock([this] { return now(); });
     events().on_failure = [this](const std::string& what) {
         log().add("event-failure", {{"what", Value::text(what)}});
     };

@@ -1,5 +1,7 @@
 #include "services/error_display.h"
 
+#include <algorithm>
+
 namespace qel {
 
 namespace {
@@ -31,7 +33,21 @@ private:
 }  // namespace
 
 void ErrorList::add(ErrorReport report) {
-    if (report.first) m_reports.clear();
+    if (report.first) {
+        m_reports.clear();
+        m_received = 0;
+    }
+    ++m_received;
+    report.time = m_clock ? m_clock() : 0;
+    const auto same = std::find_if(m_reports.begin(), m_reports.end(), [&](const ErrorReport& r) {
+        return r.number == report.number && r.description == report.description && r.source == report.source &&
+               r.report == report.report;
+    });
+    if (same != m_reports.end()) {
+        report.count = same->count + 1;
+        report.first = same->first;
+        m_reports.erase(same);
+    }
     m_reports.push_back(std::move(report));
     m_open = true;
 }
@@ -43,7 +59,7 @@ std::vector<ErrorRow> error_rows(const ErrorList& list) {
         const size_t mark = it->report.rfind("###");
         std::string procedure = mark == std::string::npos ? it->report : it->report.substr(mark + 3);
         if (procedure.empty()) procedure = it->source;
-        rows.push_back({it->number, it->description, std::move(procedure)});
+        rows.push_back({it->number, it->description, std::move(procedure), it->count, it->time});
     }
     return rows;
 }

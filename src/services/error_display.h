@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "services/event_log.h"
@@ -16,12 +17,19 @@ struct ErrorReport {
     double number = 0;
     std::string description, source, report;
     bool first = false;
+    // The same report again (number, texts) adds no entry: it is counted, and its time
+    // is the last one's (a date-time value of the list's clock).
+    int count = 1;
+    double time = 0;
 };
 
 class ErrorList {
 public:
-    // The reports since the last report with the first flag (the one that opened the display).
+    // The reports since the last report with the first flag (the one that opened the
+    // display), each distinct one once, in the order of their last arrival.
     [[nodiscard]] const std::vector<ErrorReport>& reports() const { return m_reports; }
+    // Reports arrived since then, repeats included: it grows with every report.
+    [[nodiscard]] size_t received() const { return m_received; }
     // The display is shown: opened by a report, closed by CloseMe.
     [[nodiscard]] bool open() const { return m_open; }
     // Display objects created so far.
@@ -30,19 +38,26 @@ public:
     void add(ErrorReport report);
     void close() { m_open = false; }
     void count_created() { ++m_created; }
+    // What stamps each report (none: 0).
+    void set_clock(std::function<double()> clock) { m_clock = std::move(clock); }
 
 private:
     std::vector<ErrorReport> m_reports;
+    size_t m_received = 0;
+    std::function<double()> m_clock;
     bool m_open = false;
     int m_created = 0;
 };
 
-// One report as the error list shows it: its number, its text, and the procedure that
-// reported it (the part of the report after its last "###").
+// One report as the error list shows it: its number, its text, the procedure that
+// reported it (the part of the report after its last "###"), how often it came and
+// when it came last.
 struct ErrorRow {
     double number = 0;
     std::string text;
     std::string procedure;
+    int count = 1;
+    double time = 0;
 };
 // The reports of the open display, newest first (none when it is closed).
 [[nodiscard]] std::vector<ErrorRow> error_rows(const ErrorList& list);

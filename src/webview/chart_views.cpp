@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QSize>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -161,7 +162,12 @@ public:
 
     QWebEngineView& engine() { return m_view; }
 
-    void show() { m_view.show(); }
+    // At the size the panel gives it: shown at its own, it would undo what the panel's
+    // container set meanwhile.
+    void show(const QSize& size) {
+        if (!size.isEmpty()) m_view.resize(size);
+        m_view.show();
+    }
     void load(QByteArray number, const QUrl& url) {
         m_load = std::move(number);
         m_loading = true;
@@ -251,12 +257,14 @@ void ChartViews::receive(const QList<QByteArray>& fields) {
     bool ok = true;
     if (id.isEmpty()) {
         ok = false;
+    } else if (command == "ping" && fields.size() == 2) {
+        m_send(link_line({"pong", id}));
     } else if (command == "make" && fields.size() == 2 && !view) {
         m_views.emplace(id, std::make_unique<View>(id, m_send));
     } else if (command == "drop" && fields.size() == 2 && view) {
         m_views.erase(it);
-    } else if (command == "show" && fields.size() == 2 && view) {
-        view->show();
+    } else if (command == "show" && (fields.size() == 2 || fields.size() == 4) && view) {
+        view->show(fields.size() == 4 ? QSize(fields[2].toInt(), fields[3].toInt()) : QSize());
     } else if (command == "load" && fields.size() == 4 && view) {
         view->load(fields[2], QUrl::fromEncoded(fields[3]));
     } else if (command == "stop" && fields.size() == 2 && view) {

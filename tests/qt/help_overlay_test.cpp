@@ -2,10 +2,11 @@
 // inside their container and untagged sections left out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QWidget>
 
 #include "description_file.h"
@@ -48,29 +49,55 @@ struct Texts : LanguageTexts {
     }
 };
 
-TEST(HelpOverlay, ATouchShowsTheAreasTextAndTheCornerKeyEndsTheHelp) {
+TEST(HelpOverlay, ATouchShowsTheAreasTextAndTheCloseKeyEndsTheHelp) {
     QWidget panel;
     panel.resize(640, 512);
     panel.show();
     Texts texts;
-    bool touched = false;
-    QImage shown;
-    // While the overlay runs: touch the key area, then the corner key.
-    QTimer::singleShot(50, [&] {
-        QWidget* overlay = panel.findChild<QWidget*>();
-        ASSERT_NE(overlay, nullptr);
-        press(*overlay, QPoint(80 + 10, 480 + 10));  // the area's corner is at 1200 / 15, 7200 / 15
-        touched = true;
-        shown = overlay->grab().toImage();
-        EXPECT_FALSE(texts.asked.empty()) << "the touched area's text was not shown";
-        press(*overlay, QPoint(overlay->width() - 20, 20));
-    });
     const DescriptionFile description(
         "[1]\r\nName=FooterKey\r\nIndex=1\r\nHeight=480\r\nLeft=1200\r\nTop=7200\r\nWidth=600\r\nTag=Alarms\r\n");
-    run_help_overlay(panel, description.path.string(), texts, 15, 15);
-    EXPECT_TRUE(touched) << "the overlay ended before it was touched";
-    EXPECT_FALSE(shown.isNull());
+    bool ended = false;
+    show_help_overlay(panel, description.path.string(), texts, 15, 15, {}, [&] { ended = true; });
+    QWidget* overlay = panel.findChild<QWidget*>();
+    ASSERT_NE(overlay, nullptr) << "shown at once, and the caller goes on";
+    EXPECT_FALSE(ended);
+    press(*overlay, QPoint(80 + 10, 480 + 10));  // the area's corner is at 1200 / 15, 7200 / 15
+    EXPECT_FALSE(overlay->grab().toImage().isNull());
+    EXPECT_FALSE(texts.asked.empty()) << "the touched area's text was not shown";
+    press(*overlay, help_close_key(panel.size(), {}).center().toPoint());
+    EXPECT_TRUE(ended);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(panel.findChild<QWidget*>(), nullptr) << "the overlay is gone";
     for (const std::string& key : texts.asked) EXPECT_EQ(key, "Alarms");
+}
+
+// The close key leaves the panel's keys free: the first corner, else a place along the
+// top or the bottom edge, where none lies.
+TEST(HelpOverlay, TheCloseKeyLiesWhereNoKeyIs) {
+    const QSizeF panel(1024, 768);
+    struct Case {
+        const char* what;
+        std::vector<QRectF> keys;
+        QPointF at;
+    };
+    const Case cases[] = {
+        {"no keys: the top right corner", {}, {1024 - 48 - 8, 8}},
+        {"a language key there: the top left", {QRectF(860, 10, 150, 40)}, {8, 8}},
+        {"keys in the top corners: the bottom right",
+         {QRectF(860, 10, 150, 40), QRectF(0, 0, 300, 70)},
+         {1024 - 48 - 8, 768 - 48 - 8}},
+        {"keys in every corner: beside the right one on top",
+         {QRectF(940, 0, 84, 70), QRectF(0, 0, 300, 70), QRectF(0, 690, 1024, 78)},
+         {1024 - 48 - 8 - 24 * 4, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRectF key = help_close_key(panel, [&](const QRectF& r) {
+            return std::any_of(c.keys.begin(), c.keys.end(), [&](const QRectF& k) { return k.intersects(r); });
+        });
+        EXPECT_EQ(key.topLeft(), c.at);
+        EXPECT_EQ(key.width(), 48);
+    }
 }
 
 }  // namespace

@@ -53,21 +53,22 @@ TEST(PanelInput, ANewReportOpensTheErrorListAndNoneClosesIt) {
 }
 
 TEST(RepaintPlan, TheOverlayPartsThatChangedSinceTheLastPaint) {
-    const ShownOverlay painted{"14.06.2024  09:30:00", "", {{13, "Type mismatch", "D BildInit"}}, true};
+    const ShownOverlay painted{"14.06.2024  09:30:00", "", {{13, "Type mismatch", "D BildInit"}}, true, {{1, 0.25}}};
     struct Case {
         const char* what;
         ShownOverlay now;
         bool all, clock, mark;
     };
-    ShownOverlay second = painted, stale = painted, more = painted, hidden = painted;
+    ShownOverlay second = painted, stale = painted, more = painted, hidden = painted, again = painted;
     second.clock = "14.06.2024  09:30:01";
     stale.mark = "2 1 09:29:00";
     more.errors.emplace_back(6, "Overflow", "D WerteAnzeigen");
     hidden.errors_shown = false;
+    again.repeats = {{2, 0.5}};
     const Case cases[] = {
         {"nothing", painted, false, false, false},         {"the clock's second", second, false, true, false},
         {"the freshness mark", stale, false, false, true}, {"another report", more, true, false, false},
-        {"the list closed", hidden, true, false, false},
+        {"the list closed", hidden, true, false, false},   {"the same report again", again, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -215,6 +215,40 @@ TEST(ScreenshotOverlay, ErrorListShowsOneReadableRowPerReportBetweenHeaderAndFoo
     EXPECT_LT(count_near(closed, box, QColor(250, 250, 245), 8), box.width() * box.height() / 20);
 }
 
+// A long report wraps into a taller row instead of being cut; more rows than fit go on
+// pages, with a key to the next one.
+TEST(ScreenshotOverlay, ErrorListWrapsLongReportsAndPagesTheRest) {
+    const std::unique_ptr<PanelRuntime> panel = started_demo("errors-long", 1024);
+    PanelRuntime& rt = *panel;
+    const std::string procedure = "E AdresseFuerProdukctioChart";
+    std::string text = "Type mismatch: the variable 'Ch-1.param_client<.adresse_produktionschart>' holds a text";
+    for (int i = 0; i < 4; ++i) text += " where a list of integers was expected";
+    for (int i = 0; i < 30; ++i)
+        rt.errors().add(
+            {static_cast<double>(100 + i), "Overflow", "QEL_MainPictureExt", "###F:0###D BildShow", i == 0});
+    for (int i = 0; i < 3; ++i) rt.errors().add({13, text, "QEL_MainPictureExt", "###F:0###" + procedure, false});
+    const QImage image = render_panel(rt);
+    save_for_a_look(image, "errors-long-1024");
+
+    PanelRenderer renderer;
+    const std::vector<ErrorRow> rows = error_rows(rt.errors());
+    const OverlayGeometry g = overlay_geometry(renderer, panel_view(rt), rows);
+    ASSERT_EQ(g.heights.size(), rows.size());
+    EXPECT_EQ(rows.front().count, 3);
+    EXPECT_GT(g.heights.front(), g.row_height * 1.5) << "the long one wraps";
+    EXPECT_EQ(g.heights.back(), g.row_height) << "a short report takes one line";
+    ASSERT_GT(g.pages.size(), 1u);
+    EXPECT_LE(g.error_box.bottom(), g.footer.top());
+    for (size_t page = 0; page < g.pages.size(); ++page) {
+        const int end = page + 1 < g.pages.size() ? g.pages[page + 1] : static_cast<int>(rows.size());
+        double height = 0;
+        for (int i = g.pages[page]; i < end; ++i) height += g.heights[static_cast<size_t>(i)];
+        EXPECT_LE(g.error_title.bottom() + height, g.error_close.top() + 1) << "page " << page << " fits its box";
+    }
+    EXPECT_GE(g.error_page.height(), 34 * 768 / 1024) << "a key a finger can hit";
+    EXPECT_GT(count_near(image, g.error_page.toRect(), QColor(0xC0, 0xC0, 0xC0), 8), 500) << "the page key";
+}
+
 // Whether something was drawn in the left or the right half of a control's rectangle.
 int drawn(const QImage& image, QRect r, bool right_half, const QColor& background) {
     r.setWidth(r.width() / 2);

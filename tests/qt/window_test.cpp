@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "description_file.h"
 #include "pixels.h"
 #include "qt/help_overlay.h"
 #include "qt/overlay_painter.h"
@@ -319,14 +320,37 @@ QPointF picture_origin(QWidget* w, PanelRuntime& rt) {
     return QPoint(std::max(0, (w->width() - picture.width()) / 2), std::max(0, (w->height() - picture.height()) / 2));
 }
 
+QWidget* help_overlay(QWidget* w) {
+    QWidget* overlay = w->findChild<QWidget*>(QStringLiteral("qel-help"), Qt::FindDirectChildrenOnly);
+    return overlay && overlay->isVisible() ? overlay : nullptr;
+}
+
+bool chart_view_shown(QWidget* w) {
+    for (QWidget* child : w->findChildren<QWidget*>())
+        if (child->objectName() == "qel-chart-view" && child->isVisible()) return true;
+    return false;
+}
+
+// The header's clock as the window shows it.
+QImage clock_shown(QWidget* w, PanelRuntime& rt) {
+    const OverlayGeometry g = overlay_geometry(PanelRenderer(), panel_view(rt), 0);
+    return w->grab(g.clock.translated(picture_origin(w, rt)).toAlignedRect()).toImage();
+}
+
 // Footer key 21 opens the online help over the efficiency picture: its frames lie on the
 // areas they describe, as the chart's web view lies on its browser, also on a kiosk
-// window that centres the picture; the overlay's corner key ends the help.
+// window that centres the picture; the panel and its clock run on beneath it, the live
+// chart hidden beneath it, the error list and the info panel; its close
+// key, which covers none of the panel's keys, ends the help.
 TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
     for (const bool fullscreen : {false, true}) {
         SCOPED_TRACE(fullscreen ? "kiosk window" : "window");
         WindowFrontEnd front_end(false);
         PanelRuntime rt(load_project(demo_copy("qel-qt-window-help", false)), &front_end);
+        SimulatedTime time;
+        time.drive(rt, rt.now());
+        double help_shown_at = 0;
+        QImage clock_before;
         auto wait = [](int steps) { return Steps(static_cast<size_t>(steps), [](QWidget*) {}); };
         Steps steps = {[&](QWidget* w) {
             // A kiosk screen larger than the picture (the off-screen one is the picture's size).
@@ -365,37 +389,79 @@ TEST(PanelWindow, HelpKeyOpensTheOverlayOnTheAreasAndItsKeyClosesIt) {
             ASSERT_NE(web, nullptr) << "the chart's view is shown";
             EXPECT_EQ(web->geometry(), renderer.rect_of(view, *browser).translated(at).toAlignedRect());
 
-            bool overlay_seen = false;
-            QTimer::singleShot(0, [&] {  // runs inside the help, which press() waits for
-                QWidget* overlay = nullptr;
-                for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                    if (child->isVisible() && child->objectName() != "qel-chart-view") overlay = child;
-                ASSERT_NE(overlay, nullptr) << "the help runs";
-                overlay_seen = true;
-                const std::vector<const LogEntry*> help = rt.log().of_kind("help");
-                ASSERT_FALSE(help.empty());
-                const std::vector<HelpArea> areas = help_areas(to_text(*help.back()->field("file")));
-                ASSERT_FALSE(areas.empty());
-                const QImage shown = overlay->grab().toImage();
-                int framed = 0;
-                for (const HelpArea& area : areas) {
-                    const QRectF r(at.x() + area.rect.left() / 15, at.y() + area.rect.top() / 15,
-                                   area.rect.width() / 15, area.rect.height() / 15);
-                    const QRect top_edge(static_cast<int>(r.left()) + 2, static_cast<int>(std::round(r.top())) - 1,
-                                         static_cast<int>(r.width()) - 4, 3);
-                    if (count_near(shown, top_edge, QColor(255, 210, 0), 30) >= top_edge.width()) ++framed;
-                }
-                EXPECT_EQ(framed, static_cast<int>(areas.size())) << "every area framed where it lies";
-                const double side = std::max(32.0, overlay->height() / 16.0);
-                press(overlay, QPointF(overlay->width() - 8 - side / 2, 8 + side / 2));  // the corner key
-            });
-            press(w, footer_key(rt, 21) + at);  // returns when the help has ended
-            EXPECT_TRUE(overlay_seen);
-            EXPECT_FALSE(to_flag(rt.footer_control()->get("KeyPressed", 21))) << "the key is released";
-            for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                EXPECT_FALSE(child->isVisible() && child->objectName() != "qel-chart-view") << "the overlay is gone";
+            press(w, footer_key(rt, 21) + at);  // the help shows, and the panel runs on
+            help_shown_at = rt.now();
+            QWidget* overlay = help_overlay(w);
+            ASSERT_NE(overlay, nullptr) << "the help runs";
+            const std::vector<const LogEntry*> help = rt.log().of_kind("help");
+            ASSERT_FALSE(help.empty());
+            // The description is gone once the library has shown it; the log keeps what it held.
+            const std::vector<HelpArea> areas =
+                help_areas(DescriptionFile(to_text(*help.back()->field("text"))).path.string());
+            ASSERT_FALSE(areas.empty());
+            const QImage shown = overlay->grab().toImage();
+            int framed = 0;
+            for (const HelpArea& area : areas) {
+                const QRectF r(at.x() + area.rect.left() / 15, at.y() + area.rect.top() / 15, area.rect.width() / 15,
+                               area.rect.height() / 15);
+                const QRect top_edge(static_cast<int>(r.left()) + 2, static_cast<int>(std::round(r.top())) - 1,
+                                     static_cast<int>(r.width()) - 4, 3);
+                if (count_near(shown, top_edge, QColor(255, 210, 0), 30) >= top_edge.width()) ++framed;
+            }
+            EXPECT_EQ(framed, static_cast<int>(areas.size())) << "every area framed where it lies";
+            clock_before = clock_shown(w, rt);
         }});
-        EXPECT_TRUE(run_steps(rt, front_end, steps, fullscreen));
+        add(wait(15));  // a second and a half on the window's clock
+        add({[&](QWidget* w) {
+            QWidget* overlay = help_overlay(w);
+            ASSERT_NE(overlay, nullptr) << "the help stays until it is ended";
+            EXPECT_FALSE(chart_view_shown(w)) << "the live chart, which nothing can be drawn over, hides beneath it";
+            EXPECT_GT(rt.now(), help_shown_at + 1.0 / 86400) << "the clock runs on beneath the help";
+            EXPECT_NE(clock_shown(w, rt), clock_before) << "and the header shows it";
+            // Its close key covers none of the panel's keys.
+            PanelRenderer renderer;
+            const PanelView view = panel_view(rt);
+            const QPointF at = picture_origin(w, rt);
+            const QRectF key = overlay->property("close-key").toRectF();
+            ASSERT_FALSE(key.isEmpty());
+            for (double x = key.left(); x <= key.right(); x += key.width() / 8)
+                for (double y = key.top(); y <= key.bottom(); y += key.height() / 8)
+                    EXPECT_EQ(renderer.hit_test(view, QPointF(x, y) - at).kind, Hit::Kind::None)
+                        << "the close key covers a key at " << x << ", " << y;
+            press(overlay, key.center());
+        }});
+        add({[&](QWidget* w) {
+            EXPECT_FALSE(to_flag(rt.footer_control()->get("KeyPressed", 21))) << "the key is released";
+            EXPECT_EQ(help_overlay(w), nullptr) << "the overlay is gone";
+            EXPECT_TRUE(chart_view_shown(w)) << "the live chart is back";
+            rt.errors().add({13, "Type mismatch", "QEL_MainPictureExt", "###F:0###D BildInit", true});
+        }});
+        add(wait(12));  // the clock's next second finds the report
+        add({[&](QWidget* w) {
+            EXPECT_FALSE(chart_view_shown(w)) << "the error list lies over the chart";
+            key(w, Qt::Key_Escape);
+        }});
+        add(wait(2));
+        // An info key opens the info panel over the window column, the chart's window part too.
+        QPointF info;
+        add({[&](QWidget* w) {
+            EXPECT_TRUE(chart_view_shown(w)) << "the error list closed";
+            const Control* key = rt.find("MainPicture/QEL_MainPictureExtEffi/InfoTaste(20)");
+            ASSERT_NE(key, nullptr);
+            info = PanelRenderer().rect_of(panel_view(rt), *key).center() + picture_origin(w, rt);
+            press(w, info);
+        }});
+        add(wait(2));
+        add({[&](QWidget* w) {
+            const Control* surface = rt.find("MainPicture/QEL_MainPictureExtEffi/InfoHinterPic");
+            ASSERT_NE(surface, nullptr);
+            EXPECT_TRUE(surface->visible()) << "the info key opened the info panel";
+            EXPECT_FALSE(chart_view_shown(w)) << "the info panel lies over the chart";
+            press(w, info);
+        }});
+        add(wait(2));
+        add({[&](QWidget* w) { EXPECT_TRUE(chart_view_shown(w)) << "the info panel closed"; }});
+        EXPECT_TRUE(run_steps(rt, front_end, steps, fullscreen, &time));
     }
 }
 

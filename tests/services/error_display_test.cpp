@@ -83,5 +83,38 @@ TEST(ErrorDisplay, RowsReadNumberTextAndProcedureNewestFirst) {
     EXPECT_TRUE(error_rows(list).empty()) << "a closed display lists nothing";
 }
 
+TEST(ErrorDisplay, RepeatsOfAReportCollapseIntoOneRowWithTheirCountAndLastTime) {
+    EventLog log;
+    ErrorList list;
+    double now = 100.25;
+    list.set_clock([&] { return now; });
+    auto display = error_display_factory(list, log)();
+    double mismatch = 13, unknown = 5;
+    std::string type = "Type mismatch", variable = "Unknown variable 'x'", source = "QEL_MainPictureExt";
+    display->ErrMessage(mismatch, type, source, "###F:0###E AdresseFuerProdukctioChart", true);
+    for (int shift = 0; shift < 12; ++shift) {
+        now += 0.125;
+        display->ErrMessage(unknown, variable, source, "###F:0###NeueSchicht", false);
+        display->ErrMessage(mismatch, type, source, "###F:0###E AdresseFuerProdukctioChart", false);
+    }
+    display->ErrMessage(mismatch, type, source, "###F:0###D BildInit", false);  // elsewhere: a row of its own
+
+    EXPECT_EQ(list.received(), 26u) << "every report counts as news for the window";
+    const std::vector<ErrorRow> rows = error_rows(list);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].procedure, "D BildInit");
+    EXPECT_EQ(rows[0].count, 1);
+    EXPECT_EQ(rows[1].procedure, "E AdresseFuerProdukctioChart");
+    EXPECT_EQ(rows[1].count, 13);
+    EXPECT_DOUBLE_EQ(rows[1].time, 101.75);
+    EXPECT_EQ(rows[2].procedure, "NeueSchicht");
+    EXPECT_EQ(rows[2].count, 12);
+    EXPECT_EQ(log.of_kind("error").size(), 26u) << "the log keeps each report";
+
+    display->ErrMessage(unknown, variable, source, "###F:0###NeueSchicht", true);
+    ASSERT_EQ(error_rows(list).size(), 1u);
+    EXPECT_EQ(error_rows(list)[0].count, 1) << "a first report starts the counts anew";
+}
+
 }  // namespace
 }  // namespace qel

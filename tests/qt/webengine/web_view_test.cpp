@@ -2,7 +2,8 @@
 // loads the demo page, completes under the address the view asked for (so its containment
 // test holds, also for an address the engine percent-encodes) and passes the title check;
 // a view held back until the panel's first frame loads the page asked for meanwhile; a
-// program that cannot start or ends fails the page, and the next page starts it again;
+// program that cannot start, ends or hangs fails the page, and starts again on its own or
+// with the next page; it runs only while a chart is shown;
 // in the program, the page shows its data file as soon as it is written.
 #include <signal.h>
 #include <unistd.h>
@@ -206,6 +207,62 @@ TEST(WebView, AChartViewProgramThatEndsOrCannotStartFailsThePageAndStartsAgain) 
     EXPECT_TRUE(stand_ins.errors.reports().empty());
 }
 
+// The program runs only while a chart is shown: a chart hidden asks for its page in
+// vain, shown it starts the program and gets its page; when the last chart goes the
+// program ends.
+TEST(WebView, TheProgramRunsWhileAChartIsShown) {
+    ChartProject world("webview-shown");
+    const std::string chart = "file:QEL_ProductionChart/chart.html?MH=WA-0417;ShiftDate=14.06.2024;ShiftNo=2";
+    auto placed = [](const Control&) { return QRectF(0, 0, 600, 300); };
+    {
+        ProdVerlauf view(world.module);
+        view.set_placement(0, 0, 9000, 4500);
+        view.set("Visible", false);
+        view.let("Init", true);
+        view.let("NeueSchicht", chart);
+        world.views.place(placed);
+        (void)wait_for(
+            world.stand_ins.events, [] { return false; }, 300);
+        EXPECT_EQ(world.views.program_id(), 0) << "no chart shown, no program";
+        EXPECT_FALSE(view.WebBrowser().visible() || view.LabelFehler().visible());
+
+        view.set("Visible", true);
+        world.views.place(placed);
+        EXPECT_NE(world.views.program_id(), 0) << "a chart shown starts it";
+        EXPECT_TRUE(wait_for(world.stand_ins.events, [&] { return view.WebBrowser().visible(); }))
+            << "and its page comes";
+    }
+    EXPECT_EQ(world.views.program_id(), 0) << "no chart left, no program";
+}
+
+// The program ends or hangs while its page is shown: the chart shows its failure text at
+// once, the program starts again on its own and the page shows again.
+TEST(WebView, AProgramThatEndsOrHangsIsStartedAgainAndThePageComesBack) {
+    ChartProject world("webview-again");
+    StandIns& stand_ins = world.stand_ins;
+    WebViews& views = world.views;
+    ProdVerlauf view(world.module);
+    view.set_placement(0, 0, 9000, 4500);
+    view.let("Init", true);
+    view.let("NeueSchicht", "file:QEL_ProductionChart/chart.html?MH=WA-0417;ShiftDate=14.06.2024;ShiftNo=2");
+    ASSERT_TRUE(wait_for(stand_ins.events, [&] { return view.WebBrowser().visible(); }));
+    for (const int signal : {SIGKILL, SIGSTOP}) {
+        SCOPED_TRACE(signal == SIGKILL ? "ended" : "hangs");
+        const long long program = views.program_id();
+        ASSERT_NE(program, 0);
+        ::kill(static_cast<pid_t>(program), signal);
+        EXPECT_TRUE(wait_for(
+            stand_ins.events, [&] { return view.LabelFehler().visible(); }, 5000))
+            << "the failure text within 2 s of no answer";
+        EXPECT_TRUE(wait_for(
+            stand_ins.events, [&] { return !view.LabelFehler().visible() && view.WebBrowser().visible(); }, 20000))
+            << "the page did not come back";
+        EXPECT_NE(views.program_id(), program);
+        EXPECT_NE(views.program_id(), 0);
+    }
+    EXPECT_TRUE(stand_ins.errors.reports().empty());
+}
+
 // In the chart view program: a view watches its page's data folder and tells the page of a
 // written file, which it would read by itself only every half minute: also when data/ is
 // made after the load.
@@ -347,6 +404,17 @@ TEST(WebView, APageThatReachesOutOfItsFolderIsTraced) {
         return false;
     };
     EXPECT_TRUE(wait_for(world.stand_ins.events, refusal)) << "no refusal in the trace";
+}
+
+// A view is shown at the size its place in the panel has: shown at its own, it would
+// undo the size the panel gave its window meanwhile (a view made anew after its program
+// went came out too narrow).
+TEST(ChartView, AViewIsShownAtTheSizeThePanelGives) {
+    ChartViews views([](const QByteArray&) {});
+    views.receive({"make", "3"});
+    views.receive({"show", "3", "702", "147"});
+    ASSERT_NE(views.view("3"), nullptr);
+    EXPECT_EQ(views.view("3")->size(), QSize(702, 147));
 }
 
 TEST(WebView, EngineAddresses) {

@@ -303,6 +303,7 @@ void WebViews::Registry::let_program_end() {
     if (!program) return;
     for (ViewBrowser* b : browsers) b->unmake();
     QProcess* p = program.release();
+    p->setParent(QCoreApplication::instance());  // still ended and freed should the panel end first
     p->disconnect();
     p->closeWriteChannel();  // it ends when its input ends
     QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
@@ -356,8 +357,9 @@ void WebViews::Registry::lost(const QString& why) {
     std::cerr << "qel-panel: the chart view " << program->program().toStdString() << " stopped: " << why.toStdString()
               << '\n';
     QProcess* ended = program.release();
-    ended->disconnect();   // a late signal of it must not touch the next one
-    ended->deleteLater();  // in its own signal
+    ended->setParent(QCoreApplication::instance());  // freed with the panel should no event loop run again
+    ended->disconnect();                             // a late signal of it must not touch the next one
+    ended->deleteLater();                            // in its own signal
     watch.stop();
     for (ViewBrowser* b : std::vector<ViewBrowser*>(browsers)) b->lost();
     restart.start(1000 << std::min(tries++, 5));  // 1 s, 2 s, ... at most 32 s

@@ -33,33 +33,42 @@ void uncounted(void* p) {
     std::free(p);
 }
 
-// A sheet of mixed fields just under the reader's limit, within its row limit.
-const std::filesystem::path& large_sheet() {
-    static const std::filesystem::path file = [] {
-        const auto dir = std::filesystem::temp_directory_path() / ("qel-bench-cell-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        std::string text;
-        text.reserve(qel::kMaxSheetBytes);
-        for (int r = 1; text.size() + 400 < qel::kMaxSheetBytes && r < qel::kMaxSheetRows; ++r) {
-            const std::string n = std::to_string(r);
-            text += n + ",12.5,2024-06-14,06:00:00,MAC" + n + ",\"Stop, waiting for \"\"material\"\"\",0.875,";
-            text += std::string(80, 'x') + ",\"two\r\nlines\"," + n + "0,,-3\r\n";
-        }
-        std::ofstream(dir / "s.csv", std::ios::binary) << text;
-        return dir / "s.csv";
-    }();
+const std::filesystem::path& bench_dir() {
+    static const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qel-bench-cell-" + std::to_string(::getpid()));
     static const struct Remover {
         ~Remover() {
             std::error_code ec;
-            std::filesystem::remove_all(file.parent_path(), ec);
+            std::filesystem::remove_all(dir, ec);
         }
     } remover;
+    return dir;
+}
+
+// Sheets just under the reader's limit, within its row limit: 0 of mixed fields (texts,
+// quotes, dates), 1 of short numbers, the most cells a sheet can hold.
+std::filesystem::path large_sheet(int kind) {
+    const auto file = bench_dir() / ("s" + std::to_string(kind) + ".csv");
+    std::string text;
+    text.reserve(qel::kMaxSheetBytes);
+    for (int r = 1; text.size() + 400 < qel::kMaxSheetBytes && r < qel::kMaxSheetRows; ++r) {
+        const std::string n = std::to_string(r);
+        if (kind == 0) {
+            text += n + ",12.5,2024-06-14,06:00:00,MAC" + n + ",\"Stop, waiting for \"\"material\"\"\",0.875,";
+            text += std::string(80, 'x') + ",\"two\r\nlines\"," + n + "0,,-3\r\n";
+        } else {
+            for (int c = 0; c < 83; ++c) text += c ? ",7" : "7";
+            text += "\r\n";
+        }
+    }
+    std::filesystem::create_directories(bench_dir());
+    std::ofstream(file, std::ios::binary) << text;
     return file;
 }
 
 template <class Write>
 void measure(benchmark::State& state, Write&& write) {
-    const auto& file = large_sheet();
+    const auto file = large_sheet(static_cast<int>(state.range(0)));
     const double sheet_bytes = static_cast<double>(std::filesystem::file_size(file));
     size_t peak = 0;
     double value = 0;
@@ -79,7 +88,7 @@ void BM_CellWrite(benchmark::State& state) {
         if (!qel::write_sheet_cell(file, file, 3, 50000, v).empty()) std::abort();
     });
 }
-BENCHMARK(BM_CellWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_CellWriteOfTheWholeSheet(benchmark::State& state) {
     measure(state, [](const std::filesystem::path& file, const qel::Value& v) {
@@ -89,7 +98,7 @@ void BM_CellWriteOfTheWholeSheet(benchmark::State& state) {
         qel::write_sheet(file, sheet);
     });
 }
-BENCHMARK(BM_CellWriteOfTheWholeSheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellWriteOfTheWholeSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

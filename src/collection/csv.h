@@ -80,7 +80,8 @@ private:
 [[nodiscard]] std::string format_sheet(const Sheet& sheet);
 // format_sheet of parse_sheet(text) with one cell set by Sheet::set, made a row at a time:
 // no more than the text and the result are held. Fails as Sheet::set does, unless the text
-// has a fault (then that is set and the result is empty).
+// has a fault (then that is set and the result is empty). A result larger than
+// kMaxSheetBytes, which no write takes, stops growing just past that size.
 [[nodiscard]] std::string format_sheet_with_cell(std::string_view text, int column, int row, const Value& value,
                                                  std::string& fault);
 // Writes the sheet to a temporary file beside it and renames it over the old one, so a

@@ -1,6 +1,6 @@
 // Sheet files: any bytes parse without fault or overrun; a reader of some cells sees
 // them as the whole parse does; a sound sheet written back reads the same, and setting
-// one cell changes that cell and no other.
+// one cell changes that cell and no other; written a row at a time, it is the same text.
 #include "base/text.h"
 #include "collection/csv.h"
 #include "fuzz_support.h"
@@ -28,14 +28,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (needs.needed(c, r) && !(some.cell(c, r) == sheet.cell(c, r)))
                 fuzz::fail("needed cell " + std::to_string(c) + "," + std::to_string(r) + " reads as '" +
                            cell_field(some.cell(c, r)) + "', whole '" + cell_field(sheet.cell(c, r)) + "'");
+    const Value value = cell_value(value_text);
+    std::string fault, by_rows;
+    bool refused = false;
+    try {
+        by_rows = format_sheet_with_cell(text, column, row, value, fault);
+    } catch (const RuntimeError&) { refused = true; }
+    if (fault != sheet.fault) fuzz::fail("a row at a time the fault is '" + fault + "', whole '" + sheet.fault + "'");
     Sheet changed = sheet;
     try {
-        changed.set(column, row, cell_value(value_text));
+        changed.set(column, row, value);
     } catch (const RuntimeError& e) {
         if (e.number != err::InvalidCall) fuzz::fail("set failed with " + std::to_string(e.number));
+        if (!refused && fault.empty()) fuzz::fail("a row at a time the cell is set");
         return 0;
     }
+    if (refused) fuzz::fail("a row at a time the cell is refused");
     const std::string written = format_sheet(changed);
+    if (fault.empty() && by_rows != written) fuzz::fail("a row at a time the sheet is written otherwise");
     Sheet back = parse_sheet(written);
     if (!back.fault.empty()) fuzz::fail("a written sheet reads with a fault: " + back.fault);
     const int rows = std::max(back.row_count(), changed.row_count());

@@ -74,19 +74,32 @@ Value Sheet::cell(int column, int row) const {
     return cells[static_cast<size_t>(column - 1)];
 }
 
-void Sheet::set(int column, int row, Value value) {
-    if (column < 1 || row < 1 || column > kMaxSheetColumns || row > kMaxSheetRows) raise(err::Subscript);
+namespace {
+
+// The error Sheet::set fails with, 0 when the cell may be set.
+int set_error(int column, int row, const Value& value) {
+    if (column < 1 || row < 1 || column > kMaxSheetColumns || row > kMaxSheetRows) return err::Subscript;
     // A reader stops at a control byte, so the rows after it would be lost on the next write.
-    if (value.is_text() && has_control(value.raw_text())) raise(err::InvalidCall);
-    if (value.is_empty() && row > row_count()) return;
-    if (row > row_count()) rows.resize(static_cast<size_t>(row));
-    auto& cells = rows[static_cast<size_t>(row - 1)];
+    if (value.is_text() && has_control(value.raw_text())) return err::InvalidCall;
+    return 0;
+}
+
+void set_in_row(std::vector<Value>& cells, int column, Value value) {
     if (column > static_cast<int>(cells.size())) {
         if (value.is_empty()) return;
         cells.resize(static_cast<size_t>(column));
     }
     cells[static_cast<size_t>(column - 1)] = std::move(value);
     while (!cells.empty() && cells.back().is_empty()) cells.pop_back();
+}
+
+}  // namespace
+
+void Sheet::set(int column, int row, Value value) {
+    if (const int error = set_error(column, row, value)) raise(error);
+    if (value.is_empty() && row > row_count()) return;
+    if (row > row_count()) rows.resize(static_cast<size_t>(row));
+    set_in_row(rows[static_cast<size_t>(row - 1)], column, std::move(value));
 }
 
 Value cell_value(std::string_view field) {
@@ -204,23 +217,22 @@ bool skip_plain_record(std::string_view text, size_t& pos, size_t& fields) {
     return true;
 }
 
-// The one parser: everything when needs is null, else only the needed cells.
-Sheet parse(std::string_view text, const SheetNeeds* needs) {
-    Sheet sheet;
+// The one parser: everything when needs is null, else only the needed cells. Each row is
+// handed to take as soon as it is read; the result is why parsing stopped early ("" when
+// the whole text was sound).
+template <class Take>
+std::string parse_rows(std::string_view text, const SheetNeeds* needs, Take&& take) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     size_t pos = 0;
     const size_t n = text.size();
-    auto stop = [&](std::string why) { sheet.fault = "row " + std::to_string(sheet.row_count() + 1) + ": " + why; };
-    if (needs) sheet.rows.reserve(static_cast<size_t>(needs->last_row()));
+    int row_count = 0;
+    auto stop = [&](std::string why) { return "row " + std::to_string(row_count + 1) + ": " + why; };
     auto band = needs ? needs->bands.begin() : std::vector<SheetNeeds::Band>::const_iterator();
     std::string quoted;  // a quoted field's text, reused
     while (pos < n) {
-        if (sheet.row_count() >= kMaxSheetRows) {
-            stop("more than " + std::to_string(kMaxSheetRows) + " rows");
-            return sheet;
-        }
-        if (needs && sheet.row_count() >= needs->last_row()) return sheet;
-        if (needs && band->last_row <= sheet.row_count()) ++band;
+        if (row_count >= kMaxSheetRows) return stop("more than " + std::to_string(kMaxSheetRows) + " rows");
+        if (needs && row_count >= needs->last_row()) return {};
+        if (needs && band->last_row <= row_count) ++band;
         // The columns this row needs: all of them for a whole parse.
         const std::vector<bool>* columns = needs ? &band->columns : nullptr;
         const size_t kept_columns = columns ? columns->size() : static_cast<size_t>(kMaxSheetColumns);
@@ -254,38 +266,26 @@ Sheet parse(std::string_view text, const SheetNeeds* needs) {
                         closed = true;
                         break;
                     }
-                    if (is_control(static_cast<unsigned char>(c))) {
-                        stop("control byte in a field");
-                        return sheet;
-                    }
+                    if (is_control(static_cast<unsigned char>(c))) { return stop("control byte in a field"); }
                     if (keep) quoted += c;
                     ++pos;
                 }
-                if (!closed) {
-                    stop("a quoted field is not closed");
-                    return sheet;
-                }
+                if (!closed) { return stop("a quoted field is not closed"); }
                 if (pos < n && text[pos] != ',' && text[pos] != '\r' && text[pos] != '\n') {
-                    stop("text after a closing quote");
-                    return sheet;
+                    return stop("text after a closing quote");
                 }
                 field = quoted;
             } else {
                 const size_t start = pos;
                 while (pos < n && !kEndsUnquoted[static_cast<unsigned char>(text[pos])]) ++pos;
-                if (pos < n && text[pos] == '"') {
-                    stop("a quote inside an unquoted field");
-                    return sheet;
-                }
+                if (pos < n && text[pos] == '"') { return stop("a quote inside an unquoted field"); }
                 if (pos < n && is_control(static_cast<unsigned char>(text[pos]))) {
-                    stop("control byte in a field");
-                    return sheet;
+                    return stop("control byte in a field");
                 }
                 field = text.substr(start, pos - start);
             }
             if (fields >= static_cast<size_t>(kMaxSheetColumns)) {
-                stop("more than " + std::to_string(kMaxSheetColumns) + " columns");
-                return sheet;
+                return stop("more than " + std::to_string(kMaxSheetColumns) + " columns");
             }
             ++fields;
             if (keep) {
@@ -303,8 +303,16 @@ Sheet parse(std::string_view text, const SheetNeeds* needs) {
             }
         }
         while (!cells.empty() && cells.back().is_empty()) cells.pop_back();
-        sheet.rows.push_back(std::move(cells));
+        take(std::move(cells));
+        ++row_count;
     }
+    return {};
+}
+
+Sheet parse(std::string_view text, const SheetNeeds* needs) {
+    Sheet sheet;
+    if (needs) sheet.rows.reserve(static_cast<size_t>(needs->last_row()));
+    sheet.fault = parse_rows(text, needs, [&](std::vector<Value>&& cells) { sheet.rows.push_back(std::move(cells)); });
     return sheet;
 }
 
@@ -381,6 +389,8 @@ bool read_sheet_text(const std::filesystem::path& file, std::string& text, bool&
     } closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // A whole read takes the file at once, not twice its size by growing.
+    if (last_row == 0) text.reserve(std::min(static_cast<size_t>(std::max<off_t>(st.st_size, 0)), kMaxSheetBytes + 1));
     // In chunks, from 16 KiB growing to 64 KiB: the rows a reader needs are mostly near
     // the top, and a huge file is read only up to the limit. The text takes of a chunk
     // only what is needed.
@@ -425,48 +435,99 @@ bool read_sheet_text(const std::filesystem::path& file, std::string& text, bool&
     return true;
 }
 
-Sheet read_sheet(const std::filesystem::path& file) {
+namespace {
+
+// Reads a file whole as read_sheet does, parsing it with parse: the fault of the read.
+template <class Parse>
+std::string read_whole(const std::filesystem::path& file, Parse&& parse) {
     std::string text;
     bool cut = false;
-    if (!read_sheet_text(file, text, cut)) {
-        Sheet none;
-        none.fault = "cannot open " + file.string();
-        return none;
+    if (!read_sheet_text(file, text, cut)) return "cannot open " + file.string();
+    std::string fault = parse(std::string_view(text));
+    if (cut && fault.empty()) fault = "file larger than " + std::to_string(kMaxSheetBytes >> 20) + " MiB";
+    return fault;
+}
+
+void append_row(std::string& out, const std::vector<Value>& cells) {
+    for (size_t c = 0; c < cells.size(); ++c) {
+        if (c) out += ',';
+        std::string field = cell_field(cells[c]);
+        if (needs_quotes(field)) {
+            out += '"';
+            for (char ch : field) {
+                if (ch == '"') out += '"';
+                out += ch;
+            }
+            out += '"';
+        } else {
+            out += field;
+        }
     }
-    Sheet sheet = parse_sheet(text);
-    if (cut && sheet.fault.empty()) sheet.fault = "file larger than " + std::to_string(kMaxSheetBytes >> 20) + " MiB";
+    out += "\r\n";
+}
+
+void write_sheet_text(const std::filesystem::path& file, const std::string& text) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    // A reader would take only the first part of a larger file.
+    if (text.size() > kMaxSheetBytes) raise(err::PathFileAccess);
+    if (!replace_file_atomically(file, text)) raise(err::PathNotFound);
+}
+
+}  // namespace
+
+Sheet read_sheet(const std::filesystem::path& file) {
+    Sheet sheet;
+    sheet.fault = read_whole(file, [&](std::string_view text) {
+        sheet = parse_sheet(text);
+        return sheet.fault;
+    });
     return sheet;
 }
 
 std::string format_sheet(const Sheet& sheet) {
     std::string out;
-    for (const auto& cells : sheet.rows) {
-        for (size_t c = 0; c < cells.size(); ++c) {
-            if (c) out += ',';
-            std::string field = cell_field(cells[c]);
-            if (needs_quotes(field)) {
-                out += '"';
-                for (char ch : field) {
-                    if (ch == '"') out += '"';
-                    out += ch;
-                }
-                out += '"';
-            } else {
-                out += field;
-            }
-        }
-        out += "\r\n";
+    for (const auto& cells : sheet.rows) append_row(out, cells);
+    return out;
+}
+
+std::string format_sheet_with_cell(std::string_view text, int column, int row, const Value& value, std::string& fault) {
+    const int error = set_error(column, row, value);
+    std::string out;
+    // Once it is too large to be written, only the rest of the text's faults matter.
+    auto add = [&](const std::vector<Value>& cells) {
+        if (out.size() <= kMaxSheetBytes) append_row(out, cells);
+    };
+    out.reserve(std::min(text.size() + text.size() / 16 + 64, kMaxSheetBytes + 1));
+    int rows = 0;
+    fault = parse_rows(text, nullptr, [&](std::vector<Value>&& cells) {
+        if (++rows == row && !error) set_in_row(cells, column, value);
+        add(cells);
+    });
+    if (!fault.empty()) return {};
+    if (error) raise(error);
+    if (rows < row && !value.is_empty()) {
+        std::vector<Value> cells;
+        for (; rows < row - 1; ++rows) add(cells);
+        set_in_row(cells, column, value);
+        add(cells);
     }
     return out;
 }
 
-void write_sheet(const std::filesystem::path& file, const Sheet& sheet) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    std::string text = format_sheet(sheet);
-    // A reader would take only the first part of a larger file.
-    if (text.size() > kMaxSheetBytes) raise(err::PathFileAccess);
-    if (!replace_file_atomically(file, text)) raise(err::PathNotFound);
+void write_sheet(const std::filesystem::path& file, const Sheet& sheet) { write_sheet_text(file, format_sheet(sheet)); }
+
+std::string write_sheet_cell(const std::filesystem::path& from, const std::filesystem::path& file, int column, int row,
+                             const Value& value) {
+    std::string text;
+    const auto with_cell = [&](std::string_view sheet) {
+        std::string fault;
+        text = format_sheet_with_cell(sheet, column, row, value, fault);
+        return fault;
+    };
+    if (std::string fault = from.empty() ? with_cell({}) : read_whole(from, with_cell); !fault.empty()) return fault;
+    write_sheet_text(file, text);
+    return {};
 }
 
 bool parse_cell_ref(std::string_view ref, int& column, int& row) {

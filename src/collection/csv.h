@@ -78,11 +78,22 @@ private:
 // unreadable file gives an empty sheet with a fault.
 [[nodiscard]] Sheet read_sheet(const std::filesystem::path& file);
 [[nodiscard]] std::string format_sheet(const Sheet& sheet);
+// format_sheet of parse_sheet(text) with one cell set by Sheet::set, made a row at a time:
+// no more than the text and the result are held. Fails as Sheet::set does, unless the text
+// has a fault (then that is set and the result is empty). A result larger than
+// kMaxSheetBytes, which no write takes, stops growing just past that size.
+[[nodiscard]] std::string format_sheet_with_cell(std::string_view text, int column, int row, const Value& value,
+                                                 std::string& fault);
 // Writes the sheet to a temporary file beside it and renames it over the old one, so a
 // reader sees either the old or the new sheet, never half a file. Creates the folder.
 // Fails with Path not found (76) when the file cannot be written, with Path/File access
 // error (75) when it would be larger than kMaxSheetBytes (the file is left as it was).
 void write_sheet(const std::filesystem::path& file, const Sheet& sheet);
+// write_sheet(file, s) for the sheet s read_sheet(from) gives with one cell set, without
+// holding s (an empty from: the sheet is empty). The read's fault when it had one, and then
+// nothing is written; "" when written.
+[[nodiscard]] std::string write_sheet_cell(const std::filesystem::path& from, const std::filesystem::path& file,
+                                           int column, int row, const Value& value);
 
 // "Q25" -> column 17, row 25. Letters in either case, rows from 1, within the limits above.
 [[nodiscard]] bool parse_cell_ref(std::string_view ref, int& column, int& row);

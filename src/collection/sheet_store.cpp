@@ -292,18 +292,14 @@ void SheetStore::set_cell(const std::string& topic, const std::string& cell, con
     std::string name = topic + ".csv";
     auto target = sheet_entry(m_folder, name);
     if (target.empty()) target = m_folder / name;
-    Sheet sheet;  // the Sheets copy, else the archive's
-    if (std::filesystem::path from = sheet_path(topic); std::filesystem::exists(from)) {
-        sheet = read_sheet(from);
-        // Writing back what was read would drop the rest of the file.
-        if (!sheet.fault.empty())
-            throw RuntimeError(err::PathFileAccess,
-                               std::string(error_description(err::PathFileAccess)) + ": " + from.filename().string() +
-                                   " cannot be read whole (" + sheet.fault + ")",
-                               "ShiftDataLink");
-    }
-    sheet.set(column, row, value);
-    write_sheet(target, sheet);
+    std::filesystem::path from = sheet_path(topic);  // the Sheets copy, else the archive's
+    if (!std::filesystem::exists(from)) from.clear();
+    // Writing back what was read would drop the rest of the file.
+    if (const std::string fault = write_sheet_cell(from, target, column, row, value); !fault.empty())
+        throw RuntimeError(err::PathFileAccess,
+                           std::string(error_description(err::PathFileAccess)) + ": " + from.filename().string() +
+                               " cannot be read whole (" + fault + ")",
+                           "ShiftDataLink");
     m_reader->begin_check();
     // The links read the new cell at their next delivery; the data has changed already.
     m_reader->written(m_reader->locate(topic));

@@ -423,5 +423,69 @@ TEST(SheetSet, GrowsAndRefusesCellsBeyondTheLimits) {
     EXPECT_THROW(s.set(1, kMaxSheetRows + 1, Value::number(1)), RuntimeError);
 }
 
+// A cell written row by row leaves the file the whole sheet read, set and written leaves.
+TEST(WriteSheetCell, LeavesWhatTheWholeSheetWriteLeaves) {
+    struct Row {
+        std::string text;
+        const char* cell;
+        Value value;
+    };
+    // Windows-1252 bytes grow as UTF-8: within what a reader takes, too large when written.
+    std::string grows;
+    for (int r = 0; r < 100; ++r) grows += std::string(100 << 10, '\xE9') + "\n";
+    const Row large = {grows, "A1", Value::number(1)};
+    const Row rows[] = {
+        large,
+        {"\"a,b\",c\r\n\"line\nbreak\",\"say \"\"hi\"\"\"\r\n", "B1", Value::number(2)},
+        {"\"a,b\",c\r\n\"line\r\nbreak\",x\r\n", "A2", Value::text("new,\"quoted\"")},
+        {"1,2\r\n3,4\r\n", "B2", Value::number(0.25)},
+        {"1,2\n3\r4\n", "A3", Value::text(" padded")},
+        {"\xEF\xBB\xBFx,y\n", "B1", Value::text("\xEF\xBB\xBFmark")},
+        {"1\r\n", "C4", Value::date(0.25)},        // a missing row
+        {"1,2\r\n3\r\n", "E2", Value::number(5)},  // a missing column
+        {"1,2\r\n", "Z9", Value()},                // an empty cell past the end
+        {"1,2,3\r\n4\r\n", "C1", Value()},         // the row loses its last field
+        {"\"abc\",\"1\", 7 ,1.0,1e3,empty,,\r\n", "A2", Value::number(1)},
+        {"caf\xE9,1\r\n,,\r\n", "B2", Value::text("\xC3\xA9t\xC3\xA9")},
+        {"", "B2", Value::number(3)},
+        {"a\r\n\r\n\r\nb", "A2", Value::text("x")},
+        {"a\r\nb\"c\r\nd\r\n", "A1", Value::number(1)},  // a stray quote: nothing is written
+        {"a\r\n\"open\r\n", "A5", Value::number(1)},     // an unclosed quote
+        {"a,b\r\n", "A1", Value::text("bell\x07")},      // a text a reader would stop at
+    };
+    TempDir dir;
+    const auto from = dir.path() / "from.csv", whole = dir.path() / "whole.csv", by_rows = dir.path() / "rows.csv";
+    // What a write fails with or says: an error number, the read's fault, or "".
+    auto outcome = [](auto&& write) -> std::string {
+        try {
+            return write();
+        } catch (const RuntimeError& e) { return "error " + std::to_string(e.number); }
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.substr(0, 60) + " " + row.cell);
+        int column = 0, r = 0;
+        ASSERT_TRUE(parse_cell_ref(row.cell, column, r));
+        write_file(from, row.text);
+        write_file(whole, "before");
+        write_file(by_rows, "before");
+        const std::string expected = outcome([&] {
+            Sheet sheet = read_sheet(from);
+            if (!sheet.fault.empty()) return sheet.fault;
+            sheet.set(column, r, row.value);
+            write_sheet(whole, sheet);
+            return std::string();
+        });
+        EXPECT_EQ(outcome([&] { return write_sheet_cell(from, by_rows, column, r, row.value); }), expected);
+        EXPECT_EQ(read_file(by_rows), read_file(whole));
+    }
+    // No file to read is an empty sheet.
+    std::filesystem::remove(whole);
+    Sheet empty;
+    empty.set(2, 3, Value::number(1));
+    write_sheet(whole, empty);
+    EXPECT_EQ(write_sheet_cell({}, by_rows, 2, 3, Value::number(1)), "");
+    EXPECT_EQ(read_file(by_rows), read_file(whole));
+}
+
 }  // namespace
 }  // namespace qel

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <system_error>
+#include <unordered_set>
 
 #include "base/text.h"
 #include "services/host_paths.h"
@@ -72,16 +73,20 @@ std::vector<ArchivedShift> ArchiveListing::List(const std::string& folder, const
     }
     folders.insert(folders.end(), m_folders.begin(), m_folders.end());
     const double oldest = std::floor(m_today()) - max_days;
+    // The selector's folder is often the project's Archive folder under another name.
+    std::unordered_set<std::string> scanned;
+    std::unordered_set<std::string> known;
     std::error_code ec;
     for (const auto& dir : folders) {
         if (dir.empty()) continue;
+        const std::filesystem::path same = std::filesystem::weakly_canonical(dir, ec);
+        if (!scanned.insert((ec ? dir : same).string()).second) continue;
+        ec.clear();
         for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
             ArchivedShift shift;
             if (!parse_archived_name(it->path().filename().string(), machine_name, shift)) continue;
             if (shift.date < oldest) continue;
-            bool known =
-                std::any_of(out.begin(), out.end(), [&](const ArchivedShift& s) { return s.result == shift.result; });
-            if (!known) out.push_back(std::move(shift));
+            if (known.insert(shift.result).second) out.push_back(std::move(shift));
         }
         ec.clear();
     }

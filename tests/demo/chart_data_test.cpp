@@ -52,6 +52,9 @@ TEST(ChartData, ScriptSetsThePagesVariable) {
         read_file(std::filesystem::path(source) / "examples/demo-project/QEL_ProductionChart/chart.html");
     EXPECT_NE(page.find("window." + std::string(kChartDataVariable)), std::string::npos);
     EXPECT_NE(page.find("\"data/\""), std::string::npos);
+    // and the version beside the data by its name and global.
+    EXPECT_NE(page.find("window." + std::string(kChartVersionVariable)), std::string::npos);
+    EXPECT_NE(page.find("\".version.js\""), std::string::npos);
 }
 
 TEST(ChartData, WritesTheFileWholeAndReplacesIt) {
@@ -94,14 +97,6 @@ TEST(ChartData, VersionFollowsTheData) {
     shift.points.push_back({28800, 14100});
     EXPECT_NE(written(), first);
     EXPECT_EQ(chart_version_file_name("a_b_1.js"), "a_b_1.version.js");
-
-    // The page reads the version by that name and global.
-    const char* source = std::getenv("QEL_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    const std::string page =
-        read_file(std::filesystem::path(source) / "examples/demo-project/QEL_ProductionChart/chart.html");
-    EXPECT_NE(page.find("window." + std::string(kChartVersionVariable)), std::string::npos);
-    EXPECT_NE(page.find("\".version.js\""), std::string::npos);
 }
 
 }  // namespace

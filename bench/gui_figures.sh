@@ -130,7 +130,7 @@ seen_ms() { # watch-options... -- program...
   local watch=()
   while [ "$1" != -- ]; do watch+=("$1"); shift; done
   shift
-  "$bin/bench_screen_watch" "${watch[@]}" --timeout 30 >"$work/watch.out" &
+  "$bin/bench_screen_watch" --watch "${watch[@]}" --timeout 30 >"$work/watch.out" &
   local w=$!
   for _ in $(seq 200); do grep -q ready "$work/watch.out" && break; sleep 0.01; done
   local t0

@@ -2,8 +2,9 @@
 // has taken the screen as it is, then, at the first look that finds what it waits for, the
 // wall-clock moment of that look (CLOCK_REALTIME nanoseconds, as the script's own clock):
 //   seen_ns 1767323123456789012
-//   bench_screen_watch [--colour RRGGBB] [--timeout S]
-// Without --colour it waits for any change of the screen (a program's first frame); with
+//   bench_screen_watch --watch [--colour RRGGBB] [--timeout S]
+// (--watch, so that a run of every benchmark program does not wait here.) Without
+// --colour it waits for any change of the screen (a program's first frame); with
 // it, for a pixel of that colour (the chart's line).
 #include <QGuiApplication>
 #include <QImage>
@@ -27,6 +28,12 @@ int main(int argc, char** argv) {
     QRgb wanted = 0;
     bool colour = false;
     double timeout_s = 30;
+    bool watch = false;
+    for (int i = 1; i < argc; ++i) watch = watch || std::strcmp(argv[i], "--watch") == 0;
+    if (!watch) {
+        std::fprintf(stderr, "usage: bench_screen_watch --watch [--colour RRGGBB] [--timeout S]\n");
+        return 2;
+    }
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--colour") == 0) {
             wanted = 0xFF000000u | static_cast<QRgb>(std::stoul(argv[i + 1], nullptr, 16));

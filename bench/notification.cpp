@@ -5,20 +5,27 @@
 //   - a changed notification beside the floor: reading the sheet file and converting
 //     only the cells the items name;
 //   - a changed notification on the demo sheet padded to 10 and 100 times its cells
-//     beside the demo sheet itself.
+//     beside the demo sheet itself: half in more columns and half in more rows, all
+//     in more columns (a wider sheet: the rows the picture reads grow), all in more rows.
 // A changed notification alternates between two versions of the sheet that differ in
 // one production count; writing the file is not timed.
+// The notifications come as a panel meets them, a second apart (untimed; "--spacing_ms
+// N" gives another spacing): the store trusts a quiet folder and a file's last reading
+// only for a short while, so notifications that follow each other closely cost less than
+// any that a panel sees. One unchanged row, back to back, shows that difference.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -31,6 +38,16 @@ namespace {
 namespace fs = std::filesystem;
 using qel::Sheet;
 using qel::Value;
+
+int g_spacing_ms = 1000;
+constexpr int kSpacedIterations = 12;
+
+// The time between two notifications, not timed.
+void between_notifications(benchmark::State& state) {
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::milliseconds(g_spacing_ms));
+    state.ResumeTiming();
+}
 
 struct Cell {
     int column, row;
@@ -101,6 +118,26 @@ Sheet padded(Sheet sheet, int factor) {
     return sheet;
 }
 
+// The sheet grown to `factor` times its cells all in more columns (wide) or all in more
+// rows (long).
+Sheet padded_one_way(Sheet sheet, int factor, bool wide) {
+    size_t width = 0;
+    for (const auto& row : sheet.rows) width = std::max(width, row.size());
+    if (wide) {
+        const size_t columns = width * static_cast<size_t>(factor);
+        for (auto& row : sheet.rows)
+            for (size_t c = row.size(); c < columns; ++c) row.emplace_back(1000.0 + static_cast<double>(c) * 0.25);
+        return sheet;
+    }
+    const size_t target = cell_count(sheet) * static_cast<size_t>(factor);
+    for (int r = sheet.row_count(); cell_count(sheet) < target; ++r) {
+        std::vector<Value> row;
+        for (size_t c = 0; c < width; ++c) row.emplace_back(r * 10.0 + static_cast<double>(c) * 0.5);
+        sheet.rows.push_back(std::move(row));
+    }
+    return sheet;
+}
+
 // The floor: read the file as far as the last row named and convert the named cells
 // of it, fields split at commas (quotes kept whole), nothing else parsed or kept.
 void read_named_cells(const fs::path& file, const std::set<Cell>& cells, std::vector<Value>& out) {
@@ -164,13 +201,16 @@ Setup& setup() {
     return s;
 }
 
-void unchanged(benchmark::State& state, const std::string& text) {
+void unchanged(benchmark::State& state, const std::string& text, bool spaced = true) {
     Setup& s = setup();
     qel::PanelRuntime& rt = *s.panel.runtime;
     write_file(s.reads.file, text);
     rt.deliver();
     const long before = qel::bench::total_writes(*rt.host());
-    for (auto _ : state) rt.deliver();
+    for (auto _ : state) {
+        if (spaced) between_notifications(state);
+        rt.deliver();
+    }
     state.counters["writes"] = static_cast<double>(qel::bench::total_writes(*rt.host()) - before);
 }
 
@@ -180,6 +220,7 @@ void changed(benchmark::State& state, const std::pair<std::string, std::string>&
     bool second = false;
     long writes = 0;
     for (auto _ : state) {
+        between_notifications(state);
         state.PauseTiming();
         second = !second;
         write_file(s.reads.file, second ? texts.second : texts.first);
@@ -200,6 +241,7 @@ void floor_read(benchmark::State& state, const std::pair<std::string, std::strin
     std::vector<Value> cells;
     bool second = false;
     for (auto _ : state) {
+        between_notifications(state);
         state.PauseTiming();
         second = !second;
         write_file(s.reads.file, second ? texts.second : texts.first);
@@ -215,7 +257,7 @@ class Collector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (!r.error_occurred) m_runs[r.benchmark_name()] = {r.GetAdjustedRealTime(), r.counters};
+            if (!r.error_occurred) m_runs[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.counters};
         ConsoleReporter::ReportRuns(runs);
     }
     [[nodiscard]] double time(const std::string& name) const {
@@ -236,6 +278,13 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--spacing_ms") {
+            g_spacing_ms = std::stoi(argv[i + 1]);
+            for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
+            argc -= 2;
+            break;
+        }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Setup& s = setup();
@@ -250,13 +299,23 @@ int main(int argc, char** argv) {
     std::printf("sheet %s: %zu cells, the picture reads %zu of them\n", s.reads.file.filename().c_str(),
                 cell_count(s.demo), s.reads.cells.size());
 
-    benchmark::RegisterBenchmark("unchanged/demo", [&](benchmark::State& st) { unchanged(st, demo.first); });
-    benchmark::RegisterBenchmark("changed/demo", [&](benchmark::State& st) { changed(st, demo); });
-    benchmark::RegisterBenchmark("unchanged/read_cells_only", [&](benchmark::State& st) { unchanged(st, only.first); });
-    benchmark::RegisterBenchmark("changed/read_cells_only", [&](benchmark::State& st) { changed(st, only); });
-    benchmark::RegisterBenchmark("floor/demo", [&](benchmark::State& st) { floor_read(st, demo); });
-    benchmark::RegisterBenchmark("changed/demo_x10", [&](benchmark::State& st) { changed(st, ten); });
-    benchmark::RegisterBenchmark("changed/demo_x100", [&](benchmark::State& st) { changed(st, hundred); });
+    const auto wide = versions(padded_one_way(s.demo, 100, true));
+    const auto longer = versions(padded_one_way(s.demo, 100, false));
+    std::printf("notifications %d ms apart, %d of each\n", g_spacing_ms, kSpacedIterations);
+
+    auto spaced = [](benchmark::internal::Benchmark* b) { b->Iterations(kSpacedIterations); };
+    spaced(benchmark::RegisterBenchmark("unchanged/demo", [&](benchmark::State& st) { unchanged(st, demo.first); }));
+    spaced(benchmark::RegisterBenchmark("changed/demo", [&](benchmark::State& st) { changed(st, demo); }));
+    spaced(benchmark::RegisterBenchmark("unchanged/read_cells_only",
+                                        [&](benchmark::State& st) { unchanged(st, only.first); }));
+    spaced(benchmark::RegisterBenchmark("changed/read_cells_only", [&](benchmark::State& st) { changed(st, only); }));
+    spaced(benchmark::RegisterBenchmark("floor/demo", [&](benchmark::State& st) { floor_read(st, demo); }));
+    spaced(benchmark::RegisterBenchmark("changed/demo_x10", [&](benchmark::State& st) { changed(st, ten); }));
+    spaced(benchmark::RegisterBenchmark("changed/demo_x100", [&](benchmark::State& st) { changed(st, hundred); }));
+    spaced(benchmark::RegisterBenchmark("changed/demo_x100_wide", [&](benchmark::State& st) { changed(st, wide); }));
+    spaced(benchmark::RegisterBenchmark("changed/demo_x100_long", [&](benchmark::State& st) { changed(st, longer); }));
+    benchmark::RegisterBenchmark("unchanged/demo_back_to_back",
+                                 [&](benchmark::State& st) { unchanged(st, demo.first, false); });
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
@@ -267,12 +326,18 @@ int main(int argc, char** argv) {
     std::printf("\n%-58s %8s\n", "row", "now");
     std::printf("%-58s %8.0f   goal 0\n", "unchanged notification, writes",
                 collector.counter("unchanged/demo", "writes"));
+    // What the dearest of them costs a core at one notification a second.
+    std::printf("%-58s %8.4f   goal -\n", "changed notification, 100x cells wide, % of a core at 1/s",
+                collector.time("changed/demo_x100_wide") / 1e9 * 100);
     ratio("unchanged / changed notification, demo sheet", "unchanged/demo", "changed/demo", "<= 0.10");
     ratio("unchanged / changed, sheet of the read cells only", "unchanged/read_cells_only", "changed/read_cells_only",
           "<= 0.10");
     ratio("changed notification / floor", "changed/demo", "floor/demo", "<= 3");
     ratio("changed notification, 10x cells / demo sheet", "changed/demo_x10", "changed/demo", "-");
     ratio("changed notification, 100x cells / demo sheet", "changed/demo_x100", "changed/demo", "<= 1.5");
+    ratio("changed notification, 100x cells wide / demo sheet", "changed/demo_x100_wide", "changed/demo", "-");
+    ratio("changed notification, 100x cells long / demo sheet", "changed/demo_x100_long", "changed/demo", "-");
+    ratio("unchanged back to back / a second apart", "unchanged/demo_back_to_back", "unchanged/demo", "-");
     // The demo sheet as the simulator left it, for whatever runs next.
     write_file(s.reads.file, demo.first);
     return 0;

@@ -44,12 +44,30 @@ std::string chart_data_script(const ChartShift& shift) {
            std::string(kChartDataVariable) + " = " + json_text(data) + ";\n";
 }
 
+std::string chart_version_file_name(std::string_view data_file_name) {
+    std::string_view stem = data_file_name;
+    if (stem.size() >= 3 && stem.substr(stem.size() - 3) == ".js") stem.remove_suffix(3);
+    return std::string(stem) + ".version.js";
+}
+
+std::string chart_version_script(std::string_view data_script) {
+    uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+    for (unsigned char c : data_script) hash = (hash ^ c) * 1099511628211ULL;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string version(16, '0');
+    for (size_t i = 16; i-- > 0; hash >>= 4) version[i] = kHex[hash & 0xF];
+    return "var " + std::string(kChartVersionVariable) + " = \"" + version + "\";\n";
+}
+
 void write_chart_data(const std::filesystem::path& chart_folder, const ChartShift& shift) {
     const std::filesystem::path folder = chart_folder / "data";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::string file = chart_data_file_name(shift.serial, shift.shift_date, shift.shift_number);
-    if (ec || !replace_file_atomically(folder / file, chart_data_script(shift))) raise(err::PathFileAccess);
+    const std::string script = chart_data_script(shift);
+    if (ec || !replace_file_atomically(folder / file, script) ||
+        !replace_file_atomically(folder / chart_version_file_name(file), chart_version_script(script)))
+        raise(err::PathFileAccess);
 }
 
 }  // namespace qel

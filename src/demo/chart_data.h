@@ -5,6 +5,12 @@
 //   var qelChartData = {"serial": "WA-0417", "shiftDate": "14.06.2024", "shiftNo": "2",
 //                       "start": 21600, "end": 50400, "points": [[21600, 0], [22500, 1780]]};
 //
+// Beside it lies the version of that data, "WA-0417_14-06-2024_2.version.js":
+//
+//   var qelChartVersion = "5f0c31a7e2d94b18";
+//
+// which the page reads first: the large data file only when the version changed.
+//
 // Times are seconds of the day; "end" may lie before "start" for a shift that runs over
 // midnight. Each point's count is the shift's production up to that time.
 #pragma once
@@ -19,6 +25,7 @@ namespace qel {
 
 // The global the page reads; the page's script names it too.
 inline constexpr std::string_view kChartDataVariable = "qelChartData";
+inline constexpr std::string_view kChartVersionVariable = "qelChartVersion";
 
 struct ChartPoint {
     int32_t seconds = 0;  // time of day
@@ -42,8 +49,14 @@ struct ChartShift {
 // The file's text (UTF-8); a count that is not a finite number is written as null.
 [[nodiscard]] std::string chart_data_script(const ChartShift& shift);
 
-// Writes chart_folder/data/<chart_data_file_name> atomically, creating data/ when it is
-// missing. Fails with Path/File access error (75) when the file cannot be written.
+// The version file's name beside the data file of that name ("X.js" -> "X.version.js"),
+// and its text: a hash of the data file's text, so that the same data keep their version.
+[[nodiscard]] std::string chart_version_file_name(std::string_view data_file_name);
+[[nodiscard]] std::string chart_version_script(std::string_view data_script);
+
+// Writes chart_folder/data/<chart_data_file_name> atomically, then its version file (a
+// page that reads the new version finds the new data), creating data/ when it is missing. Fails with Path/File access
+// error (75) when the file cannot be written.
 void write_chart_data(const std::filesystem::path& chart_folder, const ChartShift& shift);
 
 }  // namespace qel

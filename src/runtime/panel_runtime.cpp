@@ -129,6 +129,7 @@ void PanelRuntime::refresh() {
 void PanelRuntime::settle() {
     if (!events().settle())
         log().add("settle-limit", {{"pending", Value::number(static_cast<double>(events().pending()))}});
+    if (!selector_shown()) m_archive_list.reset();  // opened again, it lists afresh
     watch_data();
 }
 
@@ -352,10 +353,14 @@ std::vector<ArchivedShift> PanelRuntime::archived_shifts() {
         machine = to_text(s->get("MachineName"));
         suffix = to_text(s->get("TypeSuffix"));
     });
+    // The open list is drawn again every second for the clock: it is read once.
+    if (m_archive_list && m_archive_list->folder == folder && m_archive_list->machine == machine)
+        return m_archive_list->shifts;
     const int days = archive_max_age_days([&](const char* section, const char* key, const char* file) {
         return static_cast<int>(m_stand_ins.profile.GetPrivateProfileIntA(section, key, -1, file));
     });
-    return m_stand_ins.archive.List(folder, machine, suffix, days);
+    m_archive_list = ArchiveList{folder, machine, m_stand_ins.archive.List(folder, machine, suffix, days)};
+    return m_archive_list->shifts;
 }
 
 }  // namespace qel

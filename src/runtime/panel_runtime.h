@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -148,6 +149,12 @@ private:
     std::string m_watched_topic;
     unsigned long m_watched_version = 0;
     StandIns m_stand_ins;
+    // The selector's list, made when it opened; kept while it stays open on that folder.
+    struct ArchiveList {
+        std::string folder, machine;
+        std::vector<ArchivedShift> shifts;
+    };
+    std::optional<ArchiveList> m_archive_list;
     Module m_module;
     std::unique_ptr<MainPicture> m_host;  // last: destroyed before the services it uses
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <system_error>
+#include <unordered_set>
 
 #include "base/text.h"
 #include "services/host_paths.h"
@@ -35,7 +36,10 @@ double local_today() {
     return serial_from_civil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
-bool parse_archived_name(std::string_view name, std::string_view machine_name, ArchivedShift& out) {
+namespace {
+
+// marker: "_F(d" + the machine name, made once for a whole folder.
+bool parse_archived(std::string_view name, std::string_view marker, ArchivedShift& out) {
     // <Topic>_F(d<MachineName>_YYMMDD_SS).csv
     if (name.size() < 4 || !iequals(name.substr(name.size() - 4), ".csv")) return false;
     std::string_view stem = name.substr(0, name.size() - 4);
@@ -46,16 +50,21 @@ bool parse_archived_name(std::string_view name, std::string_view machine_name, A
     if (tail[0] != '_' || tail[7] != '_' || !two_digits(tail, 1, yy) || !two_digits(tail, 3, mm) ||
         !two_digits(tail, 5, dd) || !two_digits(tail, 8, ss))
         return false;
-    std::string marker = "_F(d" + std::string(machine_name);
     std::string_view head = stem.substr(0, stem.size() - kTail);
     if (head.size() <= marker.size() || !iequals(head.substr(head.size() - marker.size()), marker)) return false;
     int year = 2000 + yy;
     if (!valid_day(year, mm, dd) || ss < 1) return false;
-    out.result = std::string(tail.substr(5, 2)) + std::string(tail.substr(3, 2)) + std::string(tail.substr(1, 2)) +
-                 std::string(tail.substr(8, 2));
+    out.result.clear();
+    out.result.append(tail.substr(5, 2)).append(tail.substr(3, 2)).append(tail.substr(1, 2)).append(tail.substr(8, 2));
     out.date = serial_from_civil(year, mm, dd);
     out.shift = ss;
     return true;
+}
+
+}  // namespace
+
+bool parse_archived_name(std::string_view name, std::string_view machine_name, ArchivedShift& out) {
+    return parse_archived(name, "_F(d" + std::string(machine_name), out);
 }
 
 std::vector<ArchivedShift> ArchiveListing::List(const std::string& folder, const std::string& machine_name,
@@ -72,16 +81,23 @@ std::vector<ArchivedShift> ArchiveListing::List(const std::string& folder, const
     }
     folders.insert(folders.end(), m_folders.begin(), m_folders.end());
     const double oldest = std::floor(m_today()) - max_days;
+    // The selector's folder is often the project's Archive folder under another name.
+    std::unordered_set<std::string> scanned;
+    std::unordered_set<std::string> known;
+    const std::string marker = "_F(d" + machine_name;
     std::error_code ec;
     for (const auto& dir : folders) {
         if (dir.empty()) continue;
+        const std::filesystem::path same = std::filesystem::weakly_canonical(dir, ec);
+        if (!scanned.insert((ec ? dir : same).string()).second) continue;
+        ec.clear();
         for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
             ArchivedShift shift;
-            if (!parse_archived_name(it->path().filename().string(), machine_name, shift)) continue;
+            const std::string& path = it->path().native();
+            const size_t slash = path.rfind('/');
+            if (!parse_archived(std::string_view(path).substr(slash + 1), marker, shift)) continue;
             if (shift.date < oldest) continue;
-            bool known =
-                std::any_of(out.begin(), out.end(), [&](const ArchivedShift& s) { return s.result == shift.result; });
-            if (!known) out.push_back(std::move(shift));
+            if (known.insert(shift.result).second) out.push_back(std::move(shift));
         }
         ec.clear();
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <set>
 
 #include "base/value.h"
 #include "support/temp_project.h"
@@ -51,6 +52,9 @@ TEST(ChartData, ScriptSetsThePagesVariable) {
         read_file(std::filesystem::path(source) / "examples/demo-project/QEL_ProductionChart/chart.html");
     EXPECT_NE(page.find("window." + std::string(kChartDataVariable)), std::string::npos);
     EXPECT_NE(page.find("\"data/\""), std::string::npos);
+    // and the version beside the data by its name and global.
+    EXPECT_NE(page.find("window." + std::string(kChartVersionVariable)), std::string::npos);
+    EXPECT_NE(page.find("\".version.js\""), std::string::npos);
 }
 
 TEST(ChartData, WritesTheFileWholeAndReplacesIt) {
@@ -63,15 +67,36 @@ TEST(ChartData, WritesTheFileWholeAndReplacesIt) {
     shift.points.push_back({28800, 14100});
     write_chart_data(dir.path(), shift);
     EXPECT_EQ(read_file(file), chart_data_script(shift));
-    size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path() / "data")) ++files;
-    EXPECT_EQ(files, 1u) << "no temporary file is left beside the data file";
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "data"))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"WA-0417_14-06-2024_1.js", "WA-0417_14-06-2024_1.version.js"}))
+        << "no temporary file is left beside the data file and its version";
 
     write_file(dir.path() / "blocked" / "data", "a file where the folder belongs");
     try {
         write_chart_data(dir.path() / "blocked", shift);
         FAIL() << "writing into a file must fail";
     } catch (const RuntimeError& e) { EXPECT_EQ(e.number, err::PathFileAccess); }
+}
+
+// The version changes with the data and only with them, so that the page can skip the
+// data file while its version stays.
+TEST(ChartData, VersionFollowsTheData) {
+    TempDir dir;
+    ChartShift shift{"WA-0417", "14.06.2024", "1", 21600, 50400, {{21600, 0}, {25200, 7000}}};
+    const auto version = dir.path() / "data" / "WA-0417_14-06-2024_1.version.js";
+    auto written = [&] {
+        write_chart_data(dir.path(), shift);
+        return read_file(version);
+    };
+    const std::string first = written();
+    EXPECT_EQ(first, chart_version_script(chart_data_script(shift)));
+    EXPECT_EQ(first.rfind("var qelChartVersion = \"", 0), 0u);
+    EXPECT_EQ(written(), first) << "the same data written again";
+    shift.points.push_back({28800, 14100});
+    EXPECT_NE(written(), first);
+    EXPECT_EQ(chart_version_file_name("a_b_1.js"), "a_b_1.version.js");
 }
 
 }  // namespace

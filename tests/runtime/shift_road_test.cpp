@@ -2,6 +2,7 @@
 // a shift change, an archived shift, a cancelled choice, terminate.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 
 #include "host/main_picture.h"
@@ -177,6 +178,39 @@ TEST_F(ShiftRoad, StartDataShiftChangeArchiveCancelTerminate) {
     EXPECT_TRUE(rt->log().of_kind("error").empty());
     EXPECT_TRUE(rt->log().of_kind("message").empty());
     EXPECT_TRUE(rt->log().of_kind("error-close").empty());
+}
+
+// An archived sheet's name for today by the local clock, so that it is never too old.
+std::string archived_today(int shift) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char day[16];
+    std::strftime(day, sizeof day, "%y%m%d", &local);
+    return std::string("MAC01_F(dWrapper A_") + day + "_0" + std::to_string(shift) + ").csv";
+}
+
+// The selector's list is read when it opens and when its folder changes, not for every
+// view while it stays open (the open list is drawn every second for the clock).
+TEST_F(ShiftRoad, TheArchiveListIsReadWhenTheSelectorOpens) {
+    write_file(project / "Sheets" / archived_today(1), "");
+    write_file(project / "c" / "Other" / archived_today(3), "");
+    rt->start();
+    auto listed = [this] { return rt->archived_shifts().size(); };
+
+    ASSERT_TRUE(rt->click(std::string(kNorm) + "SchichtTaste(8)"));
+    ASSERT_TRUE(rt->selector_shown());
+    EXPECT_EQ(listed(), 1u);
+    write_file(project / "Sheets" / archived_today(2), "");
+    rt->refresh();
+    EXPECT_EQ(listed(), 1u) << "the open list is not read again for each view";
+
+    rt->select("");
+    ASSERT_TRUE(rt->click(std::string(kNorm) + "SchichtTaste(8)"));
+    EXPECT_EQ(listed(), 2u) << "opened again, it is read afresh";
+
+    rt->selector()->set("ArchiveFolder", "C:\\Other");
+    EXPECT_EQ(listed(), 3u) << "another folder is read at once";
 }
 
 }  // namespace

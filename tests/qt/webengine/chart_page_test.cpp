@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "demo/chart_data.h"
 
@@ -206,6 +207,36 @@ TEST(ChartPage, AWatchingHostTellsItOfChanges) {
         before = read_until_changed(view, kTotal, before, 5000);
         EXPECT_EQ(before.toStdString(), step.total);
     }
+}
+
+// A whole shift at one point a second: the page draws at most a point per pixel column,
+// and reads the data file again only when its version changed.
+TEST(ChartPage, DrawsAPointPerPixelAndReadsTheDataOnlyForANewVersion) {
+    const char* source = std::getenv("QEL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const fs::path folder = page_folder(source, "qel-qt-chart-version");
+    ChartShift shift{"WA-0417", "14.06.2024", "2", 50400, 79200, {}};
+    for (int32_t s = 50400; s <= 50400 + 3600; ++s) shift.points.push_back({s, (s - 50400) * 0.5});
+    write_chart_data(folder, shift);
+    QWebEngineView view;
+    ASSERT_TRUE(load_second_shift(view, folder).finished);
+    ASSERT_EQ(read_until_changed(view, kTotal, QString(), 5000).toStdString(), "Total: 1800 parts at 15:00");
+    const QString drawn = read_until_changed(view, QStringLiteral("document.body.dataset.points"), QString(), 5000);
+    EXPECT_GT(drawn.toInt(), 1);
+    EXPECT_LE(drawn.toInt(), 584);
+    view.page()->runJavaScript(QStringLiteral("qelDataWatched()"));
+
+    // New data under the old version: not read.
+    shift.points.push_back({50400 + 7200, 3600});
+    const std::string name = chart_data_file_name(shift.serial, shift.shift_date, shift.shift_number);
+    std::ofstream(folder / "data" / name, std::ios::binary | std::ios::trunc) << chart_data_script(shift);
+    view.page()->runJavaScript(QStringLiteral("qelDataChanged()"));
+    EXPECT_EQ(read_until_changed(view, kTotal, QStringLiteral("Total: 1800 parts at 15:00"), 2000).toStdString(),
+              "Total: 1800 parts at 15:00");
+    write_chart_data(folder, shift);  // and its version
+    view.page()->runJavaScript(QStringLiteral("qelDataChanged()"));
+    EXPECT_EQ(read_until_changed(view, kTotal, QStringLiteral("Total: 1800 parts at 15:00"), 5000).toStdString(),
+              "Total: 3600 parts at 16:00");
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 namespace qel {
 
 // A posted event: a callable run once. A small one (a notification's is a weak
-// pointer and a number) is held in place, a larger one on the heap, so that posting
-// the common events allocates nothing. An empty std::function makes an empty event.
+// pointer and a number) is held in place, a larger one on the heap: the common events
+// need no allocation of their own. An empty std::function makes an empty event.
 class Event {
 public:
     Event() = default;

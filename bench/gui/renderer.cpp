@@ -1,7 +1,8 @@
 // The renderer on the demo project's pictures, off screen: a whole paint, the clock's
 // second (the header's part and the overlay's clock), one label written then its
 // region found and painted, and a press's hit test. The argument is the picture status
-// (0 the standard picture, 1 the efficiency picture).
+// (0 the standard picture, 1 the efficiency picture). Beside them a background read from
+// its file as the first paint of a picture reads it.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -110,6 +111,15 @@ void BM_HitTest(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(p.renderer.hit_test(p.view, at));
 }
 BENCHMARK(BM_HitTest)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The argument is the background's width (its standard picture's file).
+void BM_ReadBackground(benchmark::State& state) {
+    const QString path = QStringLiteral(QEL_DEMO_PROJECT "/QEL_MainPictureExt/QEL_MainPictureExtNorm_H_") +
+                         QString::number(state.range(0)) + QStringLiteral(".bmp");
+    if (read_picture(path).isNull()) return state.SkipWithError("no background");
+    for (auto _ : state) benchmark::DoNotOptimize(read_picture(path));
+}
+BENCHMARK(BM_ReadBackground)->Arg(800)->Arg(1280)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -121,15 +121,8 @@ const Property* Control::lookup(std::string_view property) const {
         while (i < n && p.name[i] == property[i]) ++i;
         return i == n;
     };
-    // A control is asked for the same few properties again and again: where each was
-    // found last is tried first.
-    uint8_t& hint = m_hints[(n + (n ? static_cast<unsigned char>(property[0]) : 0U)) % m_hints.size()];
-    if (hint > 0 && hint <= m_properties.size() && same(m_properties[hint - 1])) return &m_properties[hint - 1];
-    for (size_t k = 0; k < m_properties.size(); ++k)
-        if (same(m_properties[k])) {
-            if (k < 255) hint = static_cast<uint8_t>(k + 1);
-            return &m_properties[k];
-        }
+    for (const Property& p : m_properties)
+        if (same(p)) return &p;
     return nullptr;
 }
 

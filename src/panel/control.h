@@ -176,7 +176,6 @@ private:
     Control* m_parent = nullptr;
     std::vector<std::unique_ptr<Control>> m_children;
     std::vector<Property> m_properties;
-    mutable std::array<uint8_t, 8> m_hints{};  // where names were found last (index + 1), by length and first letter
     long m_writes = 0;
     mutable bool m_dirty = true;
     mutable bool m_marked_below = false;

@@ -4,21 +4,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "shared/ports.h"
 
 namespace qel {
 
 // A posted event: a callable run once. A small one (a notification's is a weak
-// pointer and a number) is held in place, a larger one on the heap, so that posting
-// the common events allocates nothing. An empty std::function makes an empty event.
+// pointer and a number) is held in place, a larger one on the heap: the common events
+// need no allocation of their own. An empty std::function makes an empty event.
 class Event {
 public:
     Event() = default;
@@ -98,8 +98,8 @@ public:
     // Runs events until none are left or kSettleLimit ran; false when the limit
     // stopped it (the rest stays pending).
     bool settle();
-    [[nodiscard]] bool empty() const { return m_count == 0; }
-    [[nodiscard]] size_t pending() const { return m_count; }
+    [[nodiscard]] bool empty() const { return m_pending.empty(); }
+    [[nodiscard]] size_t pending() const { return m_pending.size(); }
     void DoEvents() override { process_pending(); }
 
     // An event that throws does not stop the queue; the failure's text goes here.
@@ -113,11 +113,7 @@ private:
     // Runs the front event; false when there is none older than `before`.
     bool run_one(uint64_t before);
 
-    // A ring of slots, a power of two of them, that keeps its slots between events:
-    // m_count events from m_head on, in posting order.
-    std::vector<Pending> m_ring;
-    size_t m_head = 0;
-    size_t m_count = 0;
+    std::deque<Pending> m_pending;  // in posting order
     uint64_t m_next = 0;
 };
 

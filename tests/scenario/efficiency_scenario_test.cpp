@@ -83,6 +83,29 @@ TEST(EfficiencyScreen, FiguresInBothModesBarsAndTheInfoPanel) {
     EXPECT_NE(dump.find("Alarms.Wrapper A.7"), std::string::npos);
 }
 
+// Until a newly chosen shift's first data, no key brings back the previous shift's figures.
+TEST(EfficiencyScreen, ANewShiftShowsNoneWhateverKeyIsPressed) {
+    Project project;
+    project.write("Parameter/Program.ini",
+                  "[Machine1]\r\nQELMainPictureStatus=1\r\n[Project]\r\nNumberOfAlarms=256\r\nNumberOfRejects=48\r\n");
+    const std::string E = "MainPicture/QEL_MainPictureExtEffi/";
+    std::string script = kShiftCells + "start\nexpect " + E + "Wert(11).Caption = \"1000\"\n";
+    script += "click " + E + "SchichtTaste(2)\n";  // shift 2 has no sheet yet
+    for (const std::string key : {"ProzentTaste(10)", "NummerTaste(20)", "InfoTaste(20)", "InfoTaste(10)"}) {
+        script += "click " + E + key + "\n";
+        for (const char* figure : {"Wert(11)", "Wert(22)", "Wert(43)"})
+            script += "expect " + E + figure + ".Caption = \"none\"\n";
+        script += "expect " + E + "Window(1)/Wert1(1).Caption = \"\"\n";
+    }
+    std::string second_shift = kShiftCells;
+    for (size_t at = 0; (at = second_shift.find("MAC01_1d", at)) != std::string::npos;) second_shift[at + 6] = '2';
+    script += second_shift + "deliver\nexpect " + E + "Wert(11).Caption = \"1000\"\n";
+    project.write("s.txt", script);
+    PanelRun r =
+        run_panel("--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "s.txt"));
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+}
+
 // The operator's window choices are stored at once and found again by the next panel.
 TEST(EfficiencyScreen, WindowKeysAreFoundAsLeftAfterARestart) {
     Project project;

@@ -84,6 +84,7 @@ PanelRuntime::PanelRuntime(ProjectConfig config, FrontEnd* front_end)
         if (BrowserFactory* browsers = front_end->browsers()) m_module.services.browsers = browsers;
     }
     for (const auto& [name, value] : m_config.variables) variables().define(name, value);
+    set_decimal_separator(m_config.decimal_separator);
     if (!variables().has(kPictureWidth)) variables().define(kPictureWidth, Value(1280));
     follow_direction();
     // The local clock moves in whole seconds; every settle reads it, so its calendar

@@ -106,6 +106,31 @@ TEST(EfficiencyScreen, ANewShiftShowsNoneWhateverKeyIsPressed) {
     EXPECT_EQ(r.exit_code, 0) << r.output;
 }
 
+// The panel's regional decimal separator in every figure with a fraction, of the picture
+// and of its window parts.
+TEST(EfficiencyScreen, FiguresTakeTheRegionalDecimalSeparator) {
+    Project project;
+    project.write("Parameter/Program.ini",
+                  "[Machine1]\r\nQELMainPictureStatus=1\r\n[Project]\r\nNumberOfAlarms=256\r\nNumberOfRejects=48\r\n");
+    project.write("Runtime.ini",
+                  testing::read_file(project.dir() / "Runtime.ini") + "[Regional]\nDecimalSeparator=,\n");
+    const std::string E = "MainPicture/QEL_MainPictureExtEffi/";
+    std::string script = kShiftCells + "start\n";
+    auto expect = [&](const std::string& path, const std::string& value) {
+        script += "expect " + E + path + " = \"" + value + "\"\n";
+    };
+    expect("Wert(41).Caption", "92,5 %");
+    expect("Wert(43).Caption", "2,50");
+    expect("Wert(11).Caption", "1000");
+    script += "click " + E + "ProzentTaste(10)\n";
+    expect("Wert(12).Caption", "80,0");
+    expect("Window(3)/Wert1(1).Caption", "2,1");  // 10 minutes of the 8-hour shift
+    project.write("s.txt", script);
+    PanelRun r =
+        run_panel("--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "s.txt"));
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+}
+
 // The operator's window choices are stored at once and found again by the next panel.
 TEST(EfficiencyScreen, WindowKeysAreFoundAsLeftAfterARestart) {
     Project project;

@@ -1,5 +1,7 @@
 #include "runtime/panel_runtime.h"
 
+#include <chrono>
+#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include "shared/procedure.h"
 #include "shared/scaling.h"
 #include "shared/settings.h"
+#include "shiftdata/items.h"
 #include "shiftdata/picture.h"
 
 namespace qel {
@@ -60,6 +63,23 @@ int shift_of_topic(const std::string& topic, bool archived) {
         n = n * 10 + (c - '0');
     }
     return n;
+}
+
+// How long ago the file was written, in whole days' fractions of whole seconds (0 for a
+// file written in the future or one that cannot be read).
+double age_of(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(file, ec);
+    if (ec) return 0;
+    const auto age = std::chrono::floor<std::chrono::seconds>(std::filesystem::file_time_type::clock::now() - written);
+    return age.count() > 0 ? static_cast<double>(age.count()) / 86400.0 : 0;
+}
+
+std::string cell_name(int column, int row) {
+    std::string letters;
+    for (int c = column; c > 0; c = (c - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return letters + std::to_string(row);
 }
 
 }  // namespace
@@ -185,25 +205,87 @@ void PanelRuntime::watch_data() {
     }
     const bool archived = topic.find("_F(") != std::string::npos;
     const bool was_stale = m_freshness.state == Freshness::State::Stale;
-    if (archived) {
-        m_freshness = {Freshness::State::Archived, shift_of_topic(topic, true), 0};
-        m_watched_topic = topic;
-        return;
-    }
-    // The store saw every change of the cells the links read; no need to read the file again.
+    // The store saw every change of the cells the links read; the file is looked at only then.
     const unsigned long version = sheets().data_version(topic);
     const double now = m_clock ? m_clock() : 0;
-    if (topic != m_watched_topic || version != m_watched_version) {
+    const bool changed = topic != m_watched_topic || version != m_watched_version;
+    if (changed) {
         m_watched_topic = topic;
         m_watched_version = version;
-        m_freshness = {Freshness::State::Live, shift_of_topic(topic, false), now};
-        if (was_stale) log().add("fresh", {{"topic", Value::text(topic)}});
-        return;
+        m_freshness = {archived ? Freshness::State::Archived : Freshness::State::Live, shift_of_topic(topic, archived),
+                       0, data_fault(topic, archived)};
+        if (!m_freshness.cause.empty()) m_freshness.state = Freshness::State::NoData;
+        // The data's own time, told on the runtime's clock (the simulator's runs faster).
+        if (m_freshness.state == Freshness::State::Live) {
+            double age = 0;
+            ignore_failures([&] { age = age_of(sheets().sheet_path(topic)); });
+            m_freshness.last_change = now - age;
+        }
     }
-    if (!was_stale && (now - m_freshness.last_change) * 86400.0 > m_config.stale_after_seconds) {
+    if (m_freshness.state != Freshness::State::Live && m_freshness.state != Freshness::State::Stale) return;
+    const bool stale = (now - m_freshness.last_change) * 86400.0 > m_config.stale_after_seconds;
+    if (stale && !was_stale) {
         m_freshness.state = Freshness::State::Stale;
         log().add("stale", {{"topic", Value::text(topic)}, {"since", Value::date(m_freshness.last_change)}});
+    } else if (!stale && was_stale && changed) {
+        log().add("fresh", {{"topic", Value::text(topic)}});
     }
+}
+
+std::string PanelRuntime::data_fault(const std::string& topic, bool archived) const {
+    if (archived) {
+        std::error_code ec;
+        const std::filesystem::path& folder = m_stand_ins.sheets.archive_folder();
+        if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return "Archive folder not found";
+    }
+    Sheet sheet;
+    bool found = false;
+    ignore_failures([&] {
+        std::error_code ec;
+        found = std::filesystem::is_regular_file(m_stand_ins.sheets.sheet_path(topic), ec);
+        if (found) sheet = m_stand_ins.sheets.sheet(topic);
+    });
+    if (!found) return "No sheet " + topic;
+    for (const std::string& item : m_stand_ins.sheets.connected_items()) {
+        if (item.compare(0, item.find('!'), topic) != 0) continue;
+        ParsedItem parsed;
+        if (!attempt([&] { parsed = parse_item(item); })) continue;
+        for (const CellRange& range : parsed.ranges)
+            for (int row = range.first_row; row <= range.last_row; ++row)
+                for (int column = range.first_column; column <= range.last_column; ++column) {
+                    const Value v = sheet.cell(column, row);
+                    double number = 0;
+                    if (!v.is_text() || parse_number(v.raw_text(), number)) continue;
+                    const std::string name = cell_name(column, row);
+                    if (name != kShiftNumberCell) return topic + " " + name + ": not a number";
+                }
+    }
+    return "";
+}
+
+DataStatus PanelRuntime::data_status() {
+    const Freshness& f = m_freshness;
+    auto text_or = [this](const char* key, const char* fallback, const std::string& value) {
+        std::string t = texts().Text(key);
+        if (t.empty() || t == key) t = fallback;
+        const size_t at = t.find("%1");
+        return at == std::string::npos ? t : t.replace(at, 2, value);
+    };
+    switch (f.state) {
+        case Freshness::State::Live: return {"live", f.last_change, ""};
+        case Freshness::State::Stale: {
+            // The time of day says enough on the day itself.
+            std::string since = format_hms(f.last_change);
+            if (std::floor(f.last_change) != std::floor(now()))
+                since = format_date(civil_from_serial(std::floor(f.last_change)), date_format()) + "  " + since;
+            return {"stale", f.last_change, text_or("Panel.Stale", "No new data since %1", since)};
+        }
+        case Freshness::State::Archived:
+            return {"archived", 0, text_or("Panel.Archived", "Archived shift %1", std::to_string(f.shift))};
+        case Freshness::State::NoData: return {"no-data", 0, f.cause};
+        case Freshness::State::None: break;
+    }
+    return {"no-data", 0, ""};
 }
 
 Control* PanelRuntime::find(std::string_view path) const {

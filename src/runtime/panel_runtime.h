@@ -29,10 +29,19 @@ class ShiftSelect;
 
 // How current the shown shift's data is.
 struct Freshness {
-    enum class State { None, Live, Stale, Archived };
+    enum class State { None, Live, Stale, Archived, NoData };
     State state = State::None;  // None: no shift data is linked
     int shift = 0;              // the shift's number (of an archived shift too; 0 when unknown)
-    double last_change = 0;     // date-time the live data last changed (or was first seen)
+    // Date-time of the live data: its sheet file's modification time, on the runtime's clock.
+    double last_change = 0;
+    std::string cause;  // NoData: why ("No sheet MAC01_1d", "MAC01_1d Q2: not a number")
+};
+
+// The data status as the header shows it and the dump carries it.
+struct DataStatus {
+    std::string state;  // "live", "stale", "archived" or "no-data"
+    double since = 0;   // date-time of the live data; 0: none
+    std::string text;   // the header's text ("" while the data is live)
 };
 
 class PanelRuntime {
@@ -65,6 +74,7 @@ public:
     void set_clock(std::function<double()> clock) { m_clock = std::move(clock); }
     [[nodiscard]] double now() const { return m_clock ? m_clock() : 0; }
     [[nodiscard]] const Freshness& freshness() const { return m_freshness; }
+    [[nodiscard]] DataStatus data_status();
 
     // Chooses parameter<.aufloesung> for a screen of width x height pixels, unless
     // Runtime.ini fixes it; a host that runs is built anew for a changed width. Returns
@@ -137,6 +147,8 @@ private:
     // After every settle: notes changes of the linked shift's sheet; logs `stale` (topic,
     // since) once it is older than the project allows, and `fresh` (topic) when it changes again.
     void watch_data();
+    // Why the topic's sheet gives the pictures nothing to show ("" when it gives data).
+    [[nodiscard]] std::string data_fault(const std::string& topic, bool archived) const;
 
     ProjectConfig m_config;
     std::function<double()> m_clock;

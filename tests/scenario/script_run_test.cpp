@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 
 #include "fixture.h"
+#include "runtime/dump.h"
 #include "runtime/panel_runtime.h"
 #include "runtime/script.h"
 
@@ -11,6 +13,7 @@ namespace {
 
 using scenario_test::Project;
 using scenario_test::read_file;
+namespace fs = std::filesystem;
 
 constexpr const char* kNorm = "MainPicture/QEL_MainPictureExtNorm";
 
@@ -172,6 +175,58 @@ TEST(ScriptRun, FreshnessFollowsTheLinkedShift) {
     EXPECT_EQ(panel.log().of_kind("stale").size(), 1u) << "an archive never goes stale";
     panel.terminate();
     EXPECT_EQ(panel.freshness().state, Freshness::State::None);
+}
+
+// The data's time is its sheet file's: a sheet last written ten minutes ago is stale at once.
+TEST(ScriptRun, FreshnessTakesTheSheetsOwnTime) {
+    Project project;
+    PanelRuntime panel(load_project(project.dir()));
+    const double now = 45457.25;
+    panel.set_clock([&] { return now; });
+    ASSERT_EQ(run(panel, "cell MAC01_1d B10 1000\n").exit_code, 0);
+    const auto sheet = project.dir() / "Sheets" / "MAC01_1d.csv";
+    fs::last_write_time(sheet, fs::file_time_type::clock::now() - std::chrono::milliseconds(600'500));
+    ASSERT_EQ(run(panel, "start\n").exit_code, 0);
+    EXPECT_EQ(panel.freshness().state, Freshness::State::Stale);
+    EXPECT_NEAR((now - panel.freshness().last_change) * 86400, 600, 2);
+    ASSERT_EQ(panel.log().of_kind("stale").size(), 1u);
+}
+
+// The dump's data status says what the header says, and why the shown shift has no data.
+TEST(ScriptRun, DumpStatusNamesWhyTheShiftHasNoData) {
+    struct Row {
+        const char* name;
+        std::string script;
+        std::string status;
+    };
+    const std::string archived = "var tr1<.dateforarchive> = \"12062402\"\nvar Ch-1.intern<.angewaehlteschicht> = 8\n";
+    const Row rows[] = {
+        {"no sheet", "start\n", R"({"state": "no-data", "since": null, "text": "No sheet MAC01_1d"})"},
+        {"a cell that is no number", "cell MAC01_1d B13 1\ncell MAC01_1d F38 \"1O\"\nstart\n",
+         R"({"state": "no-data", "since": null, "text": "MAC01_1d F38: not a number"})"},
+        {"no archive folder", archived + "start\n",
+         R"({"state": "no-data", "since": null, "text": "Archive folder not found"})"},
+        {"archived", archived + "start\n", R"({"state": "archived", "since": null, "text": "Archived shift 2"})"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Project project;
+        if (row.status.find("archived") != std::string::npos)
+            project.write("drive_d/Archiv/MAC01_F(dWrapper A_240612_02).csv", ",\r\n");
+        PanelRuntime panel(load_project(project.dir()));
+        ASSERT_EQ(run(panel, row.script).exit_code, 0);
+        const Json dump = panel_json(panel);
+        const Json* status = nullptr;
+        for (const auto& [name, part] : dump.members)
+            if (name == "status") status = &part;
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(json_text(*status), row.status);
+    }
+    Project project;
+    PanelRuntime panel(load_project(project.dir()));
+    ASSERT_EQ(run(panel, "cell MAC01_1d B10 1000\nstart\n").exit_code, 0);
+    EXPECT_EQ(panel.data_status().state, "live");
+    EXPECT_EQ(panel.data_status().text, "");
 }
 
 TEST(ScriptRun, DumpHoldsControlsVariablesAndLog) {

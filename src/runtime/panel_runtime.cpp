@@ -22,6 +22,10 @@ namespace {
 
 constexpr const char* kPictureWidth = "parameter<.aufloesung>";
 constexpr const char* kRightToLeft = "Ch-1.param_client<.arabisch>";
+// The operator's choice of language is kept in the file of the operator's presets.
+constexpr const char* kPresetsFile = "c:\\WexolPresets.ini";
+constexpr const char* kPanelSection = "QEL_Panel";
+constexpr const char* kLanguageKey = "Language";
 
 // A width without a design screen of its own is shown on the largest one's height.
 int picture_height(int width) {
@@ -105,6 +109,11 @@ PanelRuntime::PanelRuntime(ProjectConfig config, FrontEnd* front_end)
     }
     for (const auto& [name, value] : m_config.variables) variables().define(name, value);
     set_decimal_separator(m_config.decimal_separator);
+    // A language chosen before the last restart, when Runtime.ini still offers it.
+    const int kept =
+        static_cast<int>(m_stand_ins.profile.GetPrivateProfileIntA(kPanelSection, kLanguageKey, 0, kPresetsFile));
+    for (const auto& [number, name] : m_config.languages)
+        if (number == kept && kept > 0) texts().set_current(kept);
     if (!variables().has(kPictureWidth)) variables().define(kPictureWidth, Value(1280));
     follow_direction();
     // The local clock moves in whole seconds; every settle reads it, so its calendar
@@ -410,6 +419,8 @@ bool PanelRuntime::select(const std::string& result) {
 
 void PanelRuntime::language(int number) {
     texts().set_current(number);
+    m_stand_ins.profile.WritePrivateProfileStringA(kPanelSection, kLanguageKey, std::to_string(number).c_str(),
+                                                   kPresetsFile);
     if (m_host) {
         int16_t n = static_cast<int16_t>(number);
         Header& header = m_host->header();

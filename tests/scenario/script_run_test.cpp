@@ -229,6 +229,21 @@ TEST(ScriptRun, DumpStatusNamesWhyTheShiftHasNoData) {
     EXPECT_EQ(panel.data_status().text, "");
 }
 
+// The operator's language is the one the panel starts with next time.
+TEST(ScriptRun, TheChosenLanguageIsKeptAcrossARestart) {
+    Project project;
+    const std::string title = std::string("expect ") + kNorm + "/Überschrift.Caption = ";
+    {
+        PanelRuntime panel(load_project(project.dir()));
+        ScriptResult r = run(panel, "start\n" + title + "\"Production data\"\nlanguage 2\n");
+        ASSERT_EQ(r.exit_code, 0) << (r.failures.empty() ? r.error : r.failures[0]);
+    }
+    PanelRuntime panel(load_project(project.dir()));
+    EXPECT_EQ(panel.texts().current(), 2);
+    ScriptResult r = run(panel, "start\n" + title + "\"Produktionsdaten\"\n");
+    EXPECT_EQ(r.exit_code, 0) << (r.failures.empty() ? r.error : r.failures[0]);
+}
+
 TEST(ScriptRun, DumpHoldsControlsVariablesAndLog) {
     Project project;
     PanelRuntime panel(load_project(project.dir()));

@@ -115,7 +115,7 @@ public:
     // The selector is visible and active: it asks the operator for a shift.
     [[nodiscard]] bool selector_shown() const;
     // The current language of the texts becomes number, kept for the next start beside
-    // the operator's presets ("C:\\WexolPresets.ini" [QEL_Panel] Language); the header raises
+    // the operator's presets ("C:\WexolPresets.ini" [QEL_Panel] Language); the header raises
     // SpracheGeandert. When the writing direction changes with it,
     // Ch-1.param_client<.arabisch> follows and the screen is built anew (a new host).
     void language(int number);

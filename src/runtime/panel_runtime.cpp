@@ -6,10 +6,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/text.h"
 #include "demo/simulator.h"
 #include "host/main_picture.h"
 #include "panel/control.h"
 #include "services/host_paths.h"
+#include "services/literal.h"
 #include "shared/procedure.h"
 #include "shared/scaling.h"
 #include "shared/settings.h"
@@ -79,6 +81,21 @@ double age_of(const std::filesystem::path& file) {
     return age.count() > 0 ? static_cast<double>(age.count()) / 86400.0 : 0;
 }
 
+// The first line (from 1) of text that is not UTF-8; 0 when all of it is.
+int first_line_not_utf8(std::string_view text) {
+    int line = 1;
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return line;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return line;
+        if (c == '\n') ++line;
+        i += length;
+    }
+    return 0;
+}
+
 std::string cell_name(int column, int row) {
     std::string letters;
     for (int c = column; c > 0; c = (c - 1) / 26)
@@ -146,6 +163,59 @@ void PanelRuntime::start() {
     m_host->Initialize();
     m_host->Show();
     settle();
+    check_configuration();
+}
+
+void PanelRuntime::report_fault(int number, const std::string& place, const std::string& why) {
+    const std::string text = place + ": " + why;
+    for (const std::string& seen : m_reported)
+        if (seen == text) return;
+    m_reported.push_back(text);
+    errors().add({static_cast<double>(number), text, "qel-panel", "qel-panel###project check", false});
+    log().add("config-fault", {{"number", Value(number)}, {"text", Value::text(text)}});
+}
+
+void PanelRuntime::check_configuration() {
+    const std::string library(kLibraryName);
+    const std::filesystem::path settings = m_config.dir / library / (library + ".ini");
+    const std::string settings_name = library + "/" + library + ".ini";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(settings, ec))
+        report_fault(err::FileNotFound, settings_name, "file not found: no footer keys, no online help");
+    for (const auto& [number, name] : m_config.languages) {
+        const std::string file = "Texts/" + std::to_string(number) + ".txt";
+        std::ifstream in(m_config.dir / file, std::ios::binary);
+        if (!in) {
+            if (number == texts().current())
+                report_fault(err::FileNotFound, file, "file not found: texts show their keys");
+            continue;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (const int line = first_line_not_utf8(text.str()))
+            report_fault(err::TypeMismatch, file + " line " + std::to_string(line), "not UTF-8 text");
+    }
+    char days[64] = {};
+    m_stand_ins.profile.GetPrivateProfileStringA("GENERAL", "ArchivMaxAgeInDays", "", days, sizeof days, kSettingsFile);
+    int whole = 0;
+    if (days[0] && !parse_whole(trim(days), whole))
+        report_fault(err::TypeMismatch, std::string(kSettingsFile) + " [GENERAL] ArchivMaxAgeInDays",
+                     "\"" + std::string(days) + "\" is not a whole number of days");
+    if (Footer* bar = footer_control())
+        for (int key = 1; key <= 10; ++key) {
+            std::string picture;
+            bool enabled = false;
+            ignore_failures([&] {
+                picture = to_text(bar->get("KeyPicture", key));
+                enabled = to_flag(bar->get("KeyEnabled", key));
+            });
+            if (!enabled || picture.empty()) continue;
+            std::string file;
+            ignore_failures([&] { file = paths().ResolvePath(picture); });
+            if (!file.empty() && !std::filesystem::is_regular_file(file, ec))
+                report_fault(err::FileNotFound, settings_name + " [Footer] F" + std::to_string(key),
+                             "picture " + picture + " not found");
+        }
 }
 
 void PanelRuntime::terminate() {
@@ -224,6 +294,15 @@ void PanelRuntime::watch_data() {
         m_freshness = {archived ? Freshness::State::Archived : Freshness::State::Live, shift_of_topic(topic, archived),
                        0, data_fault(topic, archived)};
         if (!m_freshness.cause.empty()) m_freshness.state = Freshness::State::NoData;
+        // A cell at fault is a fault of what writes the sheet; a sheet not there yet is none.
+        const size_t cell = m_freshness.cause.find(' ');
+        if (m_freshness.cause.ends_with(": not a number") && cell != std::string::npos) {
+            std::string file = topic + ".csv";
+            ignore_failures([&] { file = sheets().sheet_path(topic).string(); });
+            report_fault(err::TypeMismatch,
+                         file + " cell " + m_freshness.cause.substr(cell + 1, m_freshness.cause.find(':') - cell - 1),
+                         "not a number");
+        }
         // The data's own time, told on the runtime's clock (the simulator's runs faster).
         if (m_freshness.state == Freshness::State::Live) {
             double age = 0;

@@ -148,6 +148,10 @@ private:
     // After every settle: notes changes of the linked shift's sheet; logs `stale` (topic,
     // since) once it is older than the project allows, and `fresh` (topic) when it changes again.
     void watch_data();
+    // Reports each fault of the project's files the pictures would pass over in silence,
+    // once, in the error list (and logs it as `config-fault`).
+    void check_configuration();
+    void report_fault(int number, const std::string& place, const std::string& why);
     // Why the topic's sheet gives the pictures nothing to show ("" when it gives data).
     [[nodiscard]] std::string data_fault(const std::string& topic, bool archived) const;
 
@@ -155,6 +159,7 @@ private:
     std::function<double()> m_clock;
     Freshness m_freshness;
     std::string m_watched_topic;
+    std::vector<std::string> m_reported;  // the faults reported so far
     unsigned long m_watched_version = 0;
     StandIns m_stand_ins;
     Module m_module;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <sstream>
 
 #include "fixture.h"
@@ -242,6 +243,61 @@ TEST(ScriptRun, TheChosenLanguageIsKeptAcrossARestart) {
     EXPECT_EQ(panel.texts().current(), 2);
     ScriptResult r = run(panel, "start\n" + title + "\"Produktionsdaten\"\n");
     EXPECT_EQ(r.exit_code, 0) << (r.failures.empty() ? r.error : r.failures[0]);
+}
+
+// Faults of the project's files that the pictures pass over in silence are each reported
+// once in the error list, naming the file, the section and the key.
+TEST(ScriptRun, ConfigurationFaultsAreReportedOnceWithTheirPlace) {
+    struct Row {
+        const char* name;
+        std::function<void(Project&)> spoil;
+        std::string script;
+        std::string report;  // the start of the report's text
+    };
+    const std::string settings = "QEL_MainPictureExt/QEL_MainPictureExt.ini";
+    const Row rows[] = {
+        {"no settings file", [&](Project& p) { fs::remove(p.dir() / settings); }, "start\n",
+         settings + ": file not found"},
+        {"no text file", [](Project& p) { fs::remove(p.dir() / "Texts/1.txt"); }, "start\n",
+         "Texts/1.txt: file not found"},
+        {"a Latin-1 text file",
+         [](Project& p) {
+             p.write("Texts/2.txt",
+                     "a=b\nQEL_MainPicture.10=Gr\xFC\xDF"
+                     "e\n");
+         },
+         "start\n", "Texts/2.txt line 2: not UTF-8 text"},
+        {"archive days not a number",
+         [](Project& p) {
+             p.write("drive_c/WexolQEL/WQel.ini",
+                     "[M01]\r\nTopic=MAC01\r\n[GENERAL]\r\nArchivDir=d:\\Archiv\r\nArchivMaxAgeInDays=abc\r\n");
+         },
+         "start\n", "C:\\WexolQEL\\WQel.ini [GENERAL] ArchivMaxAgeInDays: \"abc\" is not a whole number"},
+        {"a footer picture missing", [](Project&) {}, "start\n",
+         settings + " [Footer] F1: picture Standard\\F1_1280.gif not found"},
+        {"a cell that is no number", [](Project&) {}, "cell MAC01_1d B13 1\ncell MAC01_1d F38 \"1O\"\nstart\n",
+         "MAC01_1d.csv cell F38: not a number"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Project project;
+        row.spoil(project);
+        PanelRuntime panel(load_project(project.dir()));
+        ASSERT_EQ(run(panel, row.script).exit_code, 0);
+        int found = 0;
+        for (const ErrorReport& r : panel.errors().reports())
+            if (r.description.find(row.report) != std::string::npos) ++found;
+        EXPECT_EQ(found, 1);
+        ASSERT_EQ(run(panel, "start\n").exit_code, 0);
+        std::string all;
+        int logged = 0;
+        for (const LogEntry* e : panel.log().of_kind("config-fault")) {
+            const std::string text = to_text(*e->field("text"));
+            all += text + "\n";
+            if (text.find(row.report) != std::string::npos) ++logged;
+        }
+        EXPECT_EQ(logged, 1) << "once, also after a second start:\n" << all;
+    }
 }
 
 TEST(ScriptRun, DumpHoldsControlsVariablesAndLog) {

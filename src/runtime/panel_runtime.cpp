@@ -96,6 +96,18 @@ int first_line_not_utf8(std::string_view text) {
     return 0;
 }
 
+// Whether the folder holds a sheet file whose name starts with prefix (without regard to case).
+bool any_sheet_of(const std::filesystem::path& folder, const std::string& prefix) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > prefix.size() + 4 && name.ends_with(".csv") &&
+            iequals(std::string_view(name).substr(0, prefix.size()), prefix))
+            return true;
+    }
+    return false;
+}
+
 std::string cell_name(int column, int row) {
     std::string letters;
     for (int c = column; c > 0; c = (c - 1) / 26)
@@ -294,7 +306,17 @@ void PanelRuntime::watch_data() {
         m_freshness = {archived ? Freshness::State::Archived : Freshness::State::Live, shift_of_topic(topic, archived),
                        0, data_fault(topic, archived)};
         if (!m_freshness.cause.empty()) m_freshness.state = Freshness::State::NoData;
-        // A cell at fault is a fault of what writes the sheet; a sheet not there yet is none.
+        // A folder with sheets but none of the topic's: a wrong topic (a shift's sheet not
+        // there yet is none).
+        const size_t shift_part = topic.rfind('_');
+        if (!archived && m_freshness.cause.starts_with("No sheet") && shift_part != std::string::npos &&
+            !any_sheet_of(sheets().folder(), topic.substr(0, shift_part + 1)) && any_sheet_of(sheets().folder(), "")) {
+            int machine = 0;
+            ignore_failures([&] { machine = to_int16(read_or_empty(variables(), "Ch-1.intern<.aktuelle_maschine>")); });
+            report_fault(err::FileNotFound, std::string(kSettingsFile) + " [M0" + std::to_string(machine) + "] Topic",
+                         "no sheet of \"" + topic.substr(0, shift_part) + "\" in " + sheets().folder().string());
+        }
+        // A cell at fault is a fault of what writes the sheet.
         const size_t cell = m_freshness.cause.find(' ');
         if (m_freshness.cause.ends_with(": not a number") && cell != std::string::npos) {
             std::string file = topic + ".csv";

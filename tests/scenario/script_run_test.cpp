@@ -275,6 +275,12 @@ TEST(ScriptRun, ConfigurationFaultsAreReportedOnceWithTheirPlace) {
          "start\n", "C:\\WexolQEL\\WQel.ini [GENERAL] ArchivMaxAgeInDays: \"abc\" is not a whole number"},
         {"a footer picture missing", [](Project&) {}, "start\n",
          settings + " [Footer] F1: picture Standard\\F1_1280.gif not found"},
+        {"a wrong sheet topic",
+         [](Project& p) {
+             p.write("drive_c/WexolQEL/WQel.ini",
+                     "[M01]\r\nTopic=MAC0l\r\n[GENERAL]\r\nArchivDir=d:\\Archiv\r\nArchivMaxAgeInDays=30\r\n");
+         },
+         "cell MAC01_1d B10 1\nstart\n", "C:\\WexolQEL\\WQel.ini [M01] Topic: no sheet of \"MAC0l\""},
         {"a cell that is no number", [](Project&) {}, "cell MAC01_1d B13 1\ncell MAC01_1d F38 \"1O\"\nstart\n",
          "MAC01_1d.csv cell F38: not a number"},
     };

@@ -37,6 +37,14 @@ const std::string kShiftCells =
     "cell MAC01_1d C42 00:10:00\n"
     "cell MAC01_1d D42 3\n";
 
+// The efficiency picture with room for the alarm and reject lists, running script headless.
+PanelRun run_effi(Project& project, const std::string& script) {
+    project.write("Parameter/Program.ini",
+                  "[Machine1]\r\nQELMainPictureStatus=1\r\n[Project]\r\nNumberOfAlarms=256\r\nNumberOfRejects=48\r\n");
+    project.write("s.txt", script);
+    return run_panel("--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "s.txt"));
+}
+
 TEST(EfficiencyScreen, FiguresInBothModesBarsAndTheInfoPanel) {
     Project project;
     project.write("Parameter/Program.ini",
@@ -86,8 +94,6 @@ TEST(EfficiencyScreen, FiguresInBothModesBarsAndTheInfoPanel) {
 // Until a newly chosen shift's first data, no key brings back the previous shift's figures.
 TEST(EfficiencyScreen, ANewShiftShowsNoneWhateverKeyIsPressed) {
     Project project;
-    project.write("Parameter/Program.ini",
-                  "[Machine1]\r\nQELMainPictureStatus=1\r\n[Project]\r\nNumberOfAlarms=256\r\nNumberOfRejects=48\r\n");
     const std::string E = "MainPicture/QEL_MainPictureExtEffi/";
     std::string script = kShiftCells + "start\nexpect " + E + "Wert(11).Caption = \"1000\"\n";
     script += "click " + E + "SchichtTaste(2)\n";  // shift 2 has no sheet yet
@@ -100,9 +106,7 @@ TEST(EfficiencyScreen, ANewShiftShowsNoneWhateverKeyIsPressed) {
     std::string second_shift = kShiftCells;
     for (size_t at = 0; (at = second_shift.find("MAC01_1d", at)) != std::string::npos;) second_shift[at + 6] = '2';
     script += second_shift + "deliver\nexpect " + E + "Wert(11).Caption = \"1000\"\n";
-    project.write("s.txt", script);
-    PanelRun r =
-        run_panel("--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "s.txt"));
+    PanelRun r = run_effi(project, script);
     EXPECT_EQ(r.exit_code, 0) << r.output;
 }
 
@@ -110,8 +114,6 @@ TEST(EfficiencyScreen, ANewShiftShowsNoneWhateverKeyIsPressed) {
 // and of its window parts.
 TEST(EfficiencyScreen, FiguresTakeTheRegionalDecimalSeparator) {
     Project project;
-    project.write("Parameter/Program.ini",
-                  "[Machine1]\r\nQELMainPictureStatus=1\r\n[Project]\r\nNumberOfAlarms=256\r\nNumberOfRejects=48\r\n");
     project.write("Runtime.ini",
                   testing::read_file(project.dir() / "Runtime.ini") + "[Regional]\nDecimalSeparator=,\n");
     const std::string E = "MainPicture/QEL_MainPictureExtEffi/";
@@ -125,9 +127,7 @@ TEST(EfficiencyScreen, FiguresTakeTheRegionalDecimalSeparator) {
     script += "click " + E + "ProzentTaste(10)\n";
     expect("Wert(12).Caption", "80,0");
     expect("Window(3)/Wert1(1).Caption", "2,1");  // 10 minutes of the 8-hour shift
-    project.write("s.txt", script);
-    PanelRun r =
-        run_panel("--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "s.txt"));
+    PanelRun r = run_effi(project, script);
     EXPECT_EQ(r.exit_code, 0) << r.output;
 }
 

@@ -458,6 +458,11 @@ unsigned long SheetStore::data_version(const std::string& topic) const {
     return it == m_topics.end() || !it->second.reading ? 0 : it->second.reading->version;
 }
 
+std::shared_ptr<const Sheet> SheetStore::read_cells(const std::string& topic) const {
+    auto it = m_topics.find(topic);
+    return it == m_topics.end() || !it->second.reading ? nullptr : it->second.reading->sheet;
+}
+
 Sheet SheetStore::sheet(const std::string& topic) const {
     std::string text;
     return read_text(sheet_path(topic), text) ? parse_sheet(text) : Sheet{};

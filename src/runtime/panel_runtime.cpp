@@ -71,12 +71,12 @@ int shift_of_topic(const std::string& topic, bool archived) {
     return n;
 }
 
-// How long ago the file was written, in whole days' fractions of whole seconds (0 for a
-// file written in the future or one that cannot be read).
+// How long ago a file was written, in days of whole seconds (0 for one written in the
+// future); negative when there is no such file.
 double age_of(const std::filesystem::path& file) {
     std::error_code ec;
     const auto written = std::filesystem::last_write_time(file, ec);
-    if (ec) return 0;
+    if (ec) return -1;
     const auto age = std::chrono::floor<std::chrono::seconds>(std::filesystem::file_time_type::clock::now() - written);
     return age.count() > 0 ? static_cast<double>(age.count()) / 86400.0 : 0;
 }
@@ -303,8 +303,11 @@ void PanelRuntime::watch_data() {
     if (changed) {
         m_watched_topic = topic;
         m_watched_version = version;
+        // One look at the file: whether it is there, and the data's own time.
+        double age = -1;
+        ignore_failures([&] { age = age_of(sheets().sheet_path(topic)); });
         m_freshness = {archived ? Freshness::State::Archived : Freshness::State::Live, shift_of_topic(topic, archived),
-                       0, data_fault(topic, archived)};
+                       0, data_fault(topic, archived, age >= 0)};
         if (!m_freshness.cause.empty()) m_freshness.state = Freshness::State::NoData;
         // A folder with sheets but none of the topic's: a wrong topic (a shift's sheet not
         // there yet is none).
@@ -326,11 +329,7 @@ void PanelRuntime::watch_data() {
                          "not a number");
         }
         // The data's own time, told on the runtime's clock (the simulator's runs faster).
-        if (m_freshness.state == Freshness::State::Live) {
-            double age = 0;
-            ignore_failures([&] { age = age_of(sheets().sheet_path(topic)); });
-            m_freshness.last_change = now - age;
-        }
+        if (m_freshness.state == Freshness::State::Live) m_freshness.last_change = now - age;
     }
     if (m_freshness.state != Freshness::State::Live && m_freshness.state != Freshness::State::Stale) return;
     const bool stale = (now - m_freshness.last_change) * 86400.0 > m_config.stale_after_seconds;
@@ -342,34 +341,26 @@ void PanelRuntime::watch_data() {
     }
 }
 
-std::string PanelRuntime::data_fault(const std::string& topic, bool archived) const {
+std::string PanelRuntime::data_fault(const std::string& topic, bool archived, bool found) const {
     if (archived) {
         std::error_code ec;
         const std::filesystem::path& folder = m_stand_ins.sheets.archive_folder();
         if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return "Archive folder not found";
     }
-    Sheet sheet;
-    bool found = false;
-    ignore_failures([&] {
-        std::error_code ec;
-        found = std::filesystem::is_regular_file(m_stand_ins.sheets.sheet_path(topic), ec);
-        if (found) sheet = m_stand_ins.sheets.sheet(topic);
-    });
     if (!found) return "No sheet " + topic;
-    for (const std::string& item : m_stand_ins.sheets.connected_items()) {
-        if (item.compare(0, item.find('!'), topic) != 0) continue;
-        ParsedItem parsed;
-        if (!attempt([&] { parsed = parse_item(item); })) continue;
-        for (const CellRange& range : parsed.ranges)
-            for (int row = range.first_row; row <= range.last_row; ++row)
-                for (int column = range.first_column; column <= range.last_column; ++column) {
-                    const Value v = sheet.cell(column, row);
-                    double number = 0;
-                    if (!v.is_text() || parse_number(v.raw_text(), number)) continue;
-                    const std::string name = cell_name(column, row);
-                    if (name != kShiftNumberCell) return topic + " " + name + ": not a number";
-                }
-    }
+    // The cells as the links got them: no second reading of the file.
+    const std::shared_ptr<const Sheet> read = m_stand_ins.sheets.read_cells(topic);
+    if (!read) return "";
+    // Only the cells some link reads are there, so every text among them is one the
+    // pictures take for a number, but for the shift's number.
+    for (size_t r = 0; r < read->rows.size(); ++r)
+        for (size_t c = 0; c < read->rows[r].size(); ++c) {
+            const Value& v = read->rows[r][c];
+            double number = 0;
+            if (!v.is_text() || parse_number(v.raw_text(), number)) continue;
+            const std::string name = cell_name(static_cast<int>(c) + 1, static_cast<int>(r) + 1);
+            if (name != kShiftNumberCell) return topic + " " + name + ": not a number";
+        }
     return "";
 }
 

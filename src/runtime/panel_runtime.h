@@ -152,8 +152,9 @@ private:
     // once, in the error list (and logs it as `config-fault`).
     void check_configuration();
     void report_fault(int number, const std::string& place, const std::string& why);
-    // Why the topic's sheet gives the pictures nothing to show ("" when it gives data).
-    [[nodiscard]] std::string data_fault(const std::string& topic, bool archived) const;
+    // Why the topic's sheet (found: its file is there) gives the pictures nothing to show
+    // ("" when it gives data).
+    [[nodiscard]] std::string data_fault(const std::string& topic, bool archived, bool found) const;
 
     ProjectConfig m_config;
     std::function<double()> m_clock;

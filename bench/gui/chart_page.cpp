@@ -92,7 +92,7 @@ void BM_ChartRereadChanged(benchmark::State& state) {
     Page page;
     for (auto _ : state) {
         state.PauseTiming();
-        page.shift.points.back().count += 1;
+        page.shift.points.back().good += 1;
         qel::write_chart_data(page.folder, page.shift);
         state.ResumeTiming();
         page.reread();

@@ -266,9 +266,19 @@ std::string format_fixed(double v, int decimals) {
     int_part = nz == std::string::npos ? "0" : int_part.substr(nz);
     std::string out = (v < 0 && !is_zero) ? "-" : "";
     out += int_part;
-    if (decimals > 0) out += "." + kept.substr(kept.size() - static_cast<size_t>(decimals));
+    if (decimals > 0) out += decimal_separator() + kept.substr(kept.size() - static_cast<size_t>(decimals));
     return out;
 }
+
+namespace {
+std::string& regional_separator() {
+    static std::string separator = ".";
+    return separator;
+}
+}  // namespace
+
+void set_decimal_separator(std::string separator) { regional_separator() = std::move(separator); }
+const std::string& decimal_separator() { return regional_separator(); }
 
 std::string format_hms(double day_fraction) {
     if (!std::isfinite(day_fraction)) return "00:00:00";

@@ -165,8 +165,12 @@ using Variant = std::variant<Value, Array2D>;
 // A number in its plain text form: at most 15 significant digits, no point when
 // integral, "." as separator, exponent form ("1E+20") for very large or small values.
 [[nodiscard]] std::string format_plain(double v);
-// Patterns "0", "0.0", "0.00": fixed decimals, halves away from zero.
+// Patterns "0", "0.0", "0.00": fixed decimals, halves away from zero, the fraction after
+// the regional decimal separator.
 [[nodiscard]] std::string format_fixed(double v, int decimals);
+// The panel's regional decimal separator ("." until set); one for the whole panel.
+void set_decimal_separator(std::string separator);
+[[nodiscard]] const std::string& decimal_separator();
 // "hh:mm:ss" of a day fraction: hours modulo 24, rounded to the nearest second.
 [[nodiscard]] std::string format_hms(double day_fraction);
 

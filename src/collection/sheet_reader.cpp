@@ -209,4 +209,9 @@ unsigned long SheetReader::data_version(const std::string& topic) const {
     return it == m_topics.end() || !it->second.reading ? 0 : it->second.reading->version;
 }
 
+std::shared_ptr<const Sheet> SheetReader::read_cells(const std::string& topic) const {
+    auto it = m_topics.find(topic);
+    return it == m_topics.end() || !it->second.reading ? nullptr : it->second.reading->sheet;
+}
+
 }  // namespace qel

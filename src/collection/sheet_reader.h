@@ -98,6 +98,8 @@ public:
 
     [[nodiscard]] size_t kept_sheets() const;
     [[nodiscard]] unsigned long data_version(const std::string& topic) const;
+    // The cells of the topic's sheet as last read for its links; null when none were.
+    [[nodiscard]] std::shared_ptr<const Sheet> read_cells(const std::string& topic) const;
     [[nodiscard]] int descriptor() const { return m_watch.descriptor(); }
 
 private:

@@ -280,6 +280,10 @@ std::filesystem::path SheetStore::sheet_path(const std::string& topic) const {
 
 unsigned long SheetStore::data_version(const std::string& topic) const { return m_reader->data_version(topic); }
 
+std::shared_ptr<const Sheet> SheetStore::read_cells(const std::string& topic) const {
+    return m_reader->read_cells(topic);
+}
+
 Sheet SheetStore::sheet(const std::string& topic) const {
     std::string text;
     return read_text(sheet_path(topic), text) ? parse_sheet(text) : Sheet{};

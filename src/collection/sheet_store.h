@@ -92,6 +92,9 @@ public:
     // A number that changes whenever the cells the links read of the topic's sheet
     // changed (0 while no link reads it); costs no file access.
     [[nodiscard]] unsigned long data_version(const std::string& topic) const;
+    // The cells the links read of the topic's sheet as last read (every other cell Empty;
+    // null while no link reads it or the file cannot be read); costs no file access.
+    [[nodiscard]] std::shared_ptr<const Sheet> read_cells(const std::string& topic) const;
     // Items of the connected links, in connect order.
     [[nodiscard]] std::vector<std::string> connected_items() const;
     // The item of the first connected link ("" when none); valid until a link changes.

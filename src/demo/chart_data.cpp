@@ -32,7 +32,8 @@ std::string chart_data_file_name(std::string_view serial, std::string_view shift
 std::string chart_data_script(const ChartShift& shift) {
     Json points = Json::array();
     for (const ChartPoint& point : shift.points)
-        points.items.push_back(Json::array({Json::num(point.seconds), Json::num(point.count)}));
+        points.items.push_back(
+            Json::array({Json::num(point.seconds), Json::num(point.good), Json::num(point.nominal)}));
     Json data = Json::object();
     data.add("serial", Json::str(shift.serial));
     data.add("shiftDate", Json::str(shift.shift_date));

@@ -3,7 +3,7 @@
 // fetch, but it can include a script beside it).
 //
 //   var qelChartData = {"serial": "WA-0417", "shiftDate": "14.06.2024", "shiftNo": "2",
-//                       "start": 21600, "end": 50400, "points": [[21600, 0], [22500, 1780]]};
+//                       "start": 21600, "end": 50400, "points": [[21600, 0, 0], [22500, 1780, 1850]]};
 //
 // Beside it lies the version of that data, "WA-0417_14-06-2024_2.version.js":
 //
@@ -12,7 +12,7 @@
 // which the page reads first: the large data file only when the version changed.
 //
 // Times are seconds of the day; "end" may lie before "start" for a shift that runs over
-// midnight. Each point's count is the shift's production up to that time.
+// midnight. Each point holds the shift's good packs and its nominal output up to that time.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,8 @@ inline constexpr std::string_view kChartVersionVariable = "qelChartVersion";
 
 struct ChartPoint {
     int32_t seconds = 0;  // time of day
-    double count = 0;     // parts produced since the shift began
+    double good = 0;      // good packs made since the shift began
+    double nominal = 0;   // the packs the nominal output gives for that time
 };
 
 struct ChartShift {
@@ -46,7 +47,7 @@ struct ChartShift {
 [[nodiscard]] std::string chart_data_file_name(std::string_view serial, std::string_view shift_date,
                                                std::string_view shift_number);
 
-// The file's text (UTF-8); a count that is not a finite number is written as null.
+// The file's text (UTF-8); a number that is not finite is written as null.
 [[nodiscard]] std::string chart_data_script(const ChartShift& shift);
 
 // The version file's name beside the data file of that name ("X.js" -> "X.version.js"),

@@ -371,7 +371,8 @@ ChartShift Simulator::chart_shift(double day, int shift, double at) const {
     constexpr int kStep = 300;
     auto point = [&](double t) {
         const int32_t second_of_day = static_cast<int32_t>(std::lround((t - std::floor(t + 1e-9)) * 86400.0)) % 86400;
-        c.points.push_back({second_of_day, to_double(shift_sheet(day, shift, t).cell(17, 2))});
+        const Sheet sheet = shift_sheet(day, shift, t);
+        c.points.push_back({second_of_day, to_double(sheet.cell(17, 4)), to_double(sheet.cell(17, 2))});  // Y, Z
     };
     int n = 0;
     for (; begin + n * kStep / 86400.0 <= until + 1e-9; ++n) point(begin + n * kStep / 86400.0);

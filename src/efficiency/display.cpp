@@ -75,6 +75,10 @@ void MainPictureEffi::WerteAnzeigen() {
     for (int w : {1, 2, 3, 5}) p.step([&] { Window(w).let("NeueDaten", Value(true)); });
 }
 
+void MainPictureEffi::blank_windows(Procedure& p) {
+    for (int w = 1; w <= 5; ++w) p.step([&] { Window(w).let("NoneAnzeigen", Value(true)); });
+}
+
 void MainPictureEffi::FehlerAnzeigen(bool& alle) {
     Procedure p(module(), "E FehlerAnzeigen");
     show_header_faults(p, alle);
@@ -88,7 +92,7 @@ void MainPictureEffi::FehlerAnzeigen(bool& alle) {
             else if ((i >= 11 && i <= 15) || (i >= 21 && i <= 29) || (i >= 41 && i <= 43))
                 p.step([&] { Wert(i).change("Caption", kNone); });
         }
-        for (int w = 1; w <= 5; ++w) p.step([&] { Window(w).let("NoneAnzeigen", Value(true)); });
+        blank_windows(p);
     }
     if (alle || DatumFehler || ZeitFehler || DatenFehler) m_chart.set_renewal_due(true);
 }

@@ -96,6 +96,7 @@ void MainPictureEffi::TexteAnzeigen() {
     }
     text(&MainPictureEffi::InfoText, 10, 100);
     for (int w = 1; w <= 5; ++w) p.step([&] { Window(w).let("NeueDaten", true); });
+    if (DatenFehler) blank_windows(p);
 }
 
 void MainPictureEffi::InfoTaste_Click(int16_t&) {
@@ -145,6 +146,8 @@ void MainPictureEffi::ModusGeändert(int16_t NeuerModus, bool OhneWerte) {
     m_keys.show_mode(p, m.ProzentModus != 0);
     if (!OhneWerte) p.step([&] { WerteAnzeigen(); });
     for (int w = 1; w <= 5; ++w) p.step([&] { Window(w).let("ModusGeändert", true); });
+    // The window parts take the mode for their keys; without data they show none the less.
+    if (DatenFehler) blank_windows(p);
     p.step([&] { InfoTexte(); });
 }
 

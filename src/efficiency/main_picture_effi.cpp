@@ -60,6 +60,9 @@ void MainPictureEffi::footer_key_read(Procedure& p, int k) {
 }
 
 void MainPictureEffi::after_none_shown(Procedure& p) {
+    // The figures held are the previous shift's: none of them is shown again before
+    // the new shift's first data.
+    DatenFehler = true;
     p.step([&] { module().events().DoEvents(); });
 }
 

@@ -63,6 +63,8 @@ public:
     void WerteAnzeigen();
     [[nodiscard]] double ProzentBerechnung(int32_t wert, int32_t basis);
     void FehlerAnzeigen(bool& alle) override;
+    // Every window part shows no values (the figures' "none").
+    void blank_windows(Procedure& p);
 
     // ---- Info panel, texts and modes ----
     void TexteAnzeigen();

@@ -338,6 +338,10 @@ void paint_header_extras(QPainter& p, const PanelView& view, const Overlay& o, c
         mark = text_or(view, "Panel.Archived", "Archived shift %1").arg(o.freshness.shift);
         fill = QColor(150, 170, 200);
         ink = Qt::black;
+    } else if (o.freshness.state == Freshness::State::NoData) {
+        mark = QString::fromStdString(o.freshness.cause);
+        fill = QColor(200, 40, 40);
+        ink = Qt::white;
     }
     if (mark.isEmpty() || !region.intersects(g.mark.toAlignedRect())) return;
     // A mark wider than its place is drawn smaller, never cut.

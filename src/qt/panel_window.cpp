@@ -431,10 +431,10 @@ private:
     static ShownOverlay shown_overlay_of(const Overlay& o) {
         ShownOverlay s{o.clock.toStdString(), {}, {}, o.errors_shown, {}};
         if (o.freshness.state != Freshness::State::Live && o.freshness.state != Freshness::State::None)
-            s.mark = QStringLiteral("%1 %2 %3")
+            s.mark = QStringLiteral("%1 %2 %3 %4")
                          .arg(static_cast<int>(o.freshness.state))
                          .arg(o.freshness.shift)
-                         .arg(o.stale_since)
+                         .arg(o.stale_since, QString::fromStdString(o.freshness.cause))
                          .toStdString();
         for (const ErrorRow& row : o.errors) {
             s.errors.emplace_back(row.number, row.text, row.procedure);

@@ -174,6 +174,12 @@ Json panel_json(PanelRuntime& panel) {
     dump.add("controls", controls_json(panel.host(), &panel.texts()));
     dump.add("variables", variables_json(panel.variables().all()));
     dump.add("log", log_json(panel.log()));
+    const DataStatus status = panel.data_status();
+    Json shown = Json::object();
+    shown.add("state", Json::str(status.state));
+    shown.add("since", status.since != 0 ? Json::str(to_text(Value::date(status.since))) : Json::null());
+    shown.add("text", Json::str(status.text));
+    dump.add("status", std::move(shown));
     return dump;
 }
 

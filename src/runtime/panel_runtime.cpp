@@ -1,16 +1,21 @@
 #include "runtime/panel_runtime.h"
 
+#include <chrono>
+#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 
+#include "base/text.h"
 #include "demo/simulator.h"
 #include "host/main_picture.h"
 #include "panel/control.h"
 #include "services/host_paths.h"
+#include "services/literal.h"
 #include "shared/procedure.h"
 #include "shared/scaling.h"
 #include "shared/settings.h"
+#include "shiftdata/items.h"
 #include "shiftdata/picture.h"
 
 namespace qel {
@@ -19,6 +24,10 @@ namespace {
 
 constexpr const char* kPictureWidth = "parameter<.aufloesung>";
 constexpr const char* kRightToLeft = "Ch-1.param_client<.arabisch>";
+// The operator's choice of language is kept in the file of the operator's presets.
+constexpr const char* kPresetsFile = "c:\\WexolPresets.ini";
+constexpr const char* kPanelSection = "QEL_Panel";
+constexpr const char* kLanguageKey = "Language";
 
 // A width without a design screen of its own is shown on the largest one's height.
 int picture_height(int width) {
@@ -62,6 +71,50 @@ int shift_of_topic(const std::string& topic, bool archived) {
     return n;
 }
 
+// How long ago a file was written, in days of whole seconds (0 for one written in the
+// future); negative when there is no such file.
+double age_of(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(file, ec);
+    if (ec) return -1;
+    const auto age = std::chrono::floor<std::chrono::seconds>(std::filesystem::file_time_type::clock::now() - written);
+    return age.count() > 0 ? static_cast<double>(age.count()) / 86400.0 : 0;
+}
+
+// The first line (from 1) of text that is not UTF-8; 0 when all of it is.
+int first_line_not_utf8(std::string_view text) {
+    int line = 1;
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return line;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return line;
+        if (c == '\n') ++line;
+        i += length;
+    }
+    return 0;
+}
+
+// Whether the folder holds a sheet file whose name starts with prefix (without regard to case).
+bool any_sheet_of(const std::filesystem::path& folder, const std::string& prefix) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > prefix.size() + 4 && name.ends_with(".csv") &&
+            iequals(std::string_view(name).substr(0, prefix.size()), prefix))
+            return true;
+    }
+    return false;
+}
+
+std::string cell_name(int column, int row) {
+    std::string letters;
+    for (int c = column; c > 0; c = (c - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return letters + std::to_string(row);
+}
+
 }  // namespace
 
 int picture_width_for(int width, int height) {
@@ -73,6 +126,12 @@ int picture_width_for(int width, int height) {
 PanelRuntime::PanelRuntime(ProjectConfig config, FrontEnd* front_end)
     : m_config(std::move(config)), m_stand_ins(m_config, front_end), m_module(m_stand_ins.services()) {
     for (const auto& [name, value] : m_config.variables) variables().define(name, value);
+    set_decimal_separator(m_config.decimal_separator);
+    // A language chosen before the last restart, when Runtime.ini still offers it.
+    const int kept =
+        static_cast<int>(m_stand_ins.profile.GetPrivateProfileIntA(kPanelSection, kLanguageKey, 0, kPresetsFile));
+    for (const auto& [number, name] : m_config.languages)
+        if (number == kept && kept > 0) texts().set_current(kept);
     if (!variables().has(kPictureWidth)) variables().define(kPictureWidth, Value(1280));
     follow_direction();
     // The local clock moves in whole seconds; every settle reads it, so its calendar
@@ -107,6 +166,59 @@ void PanelRuntime::start() {
     m_host->Initialize();
     m_host->Show();
     settle();
+    check_configuration();
+}
+
+void PanelRuntime::report_fault(int number, const std::string& place, const std::string& why) {
+    const std::string text = place + ": " + why;
+    for (const std::string& seen : m_reported)
+        if (seen == text) return;
+    m_reported.push_back(text);
+    errors().add({static_cast<double>(number), text, "qel-panel", "qel-panel###project check", false});
+    log().add("config-fault", {{"number", Value(number)}, {"text", Value::text(text)}});
+}
+
+void PanelRuntime::check_configuration() {
+    const std::string library(kLibraryName);
+    const std::filesystem::path settings = m_config.dir / library / (library + ".ini");
+    const std::string settings_name = library + "/" + library + ".ini";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(settings, ec))
+        report_fault(err::FileNotFound, settings_name, "file not found: no footer keys, no online help");
+    for (const auto& [number, name] : m_config.languages) {
+        const std::string file = "Texts/" + std::to_string(number) + ".txt";
+        std::ifstream in(m_config.dir / file, std::ios::binary);
+        if (!in) {
+            if (number == texts().current())
+                report_fault(err::FileNotFound, file, "file not found: texts show their keys");
+            continue;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (const int line = first_line_not_utf8(text.str()))
+            report_fault(err::TypeMismatch, file + " line " + std::to_string(line), "not UTF-8 text");
+    }
+    char days[64] = {};
+    m_stand_ins.profile.GetPrivateProfileStringA("GENERAL", "ArchivMaxAgeInDays", "", days, sizeof days, kSettingsFile);
+    int whole = 0;
+    if (days[0] && !parse_whole(trim(days), whole))
+        report_fault(err::TypeMismatch, std::string(kSettingsFile) + " [GENERAL] ArchivMaxAgeInDays",
+                     "\"" + std::string(days) + "\" is not a whole number of days");
+    if (Footer* bar = footer_control())
+        for (int key = 1; key <= 10; ++key) {
+            std::string picture;
+            bool enabled = false;
+            ignore_failures([&] {
+                picture = to_text(bar->get("KeyPicture", key));
+                enabled = to_flag(bar->get("KeyEnabled", key));
+            });
+            if (!enabled || picture.empty()) continue;
+            std::string file;
+            ignore_failures([&] { file = paths().ResolvePath(picture); });
+            if (!file.empty() && !std::filesystem::is_regular_file(file, ec))
+                report_fault(err::FileNotFound, settings_name + " [Footer] F" + std::to_string(key),
+                             "picture " + picture + " not found");
+        }
 }
 
 void PanelRuntime::terminate() {
@@ -190,25 +302,97 @@ void PanelRuntime::watch_data() {
     }
     const bool archived = topic.find("_F(") != std::string::npos;
     const bool was_stale = m_freshness.state == Freshness::State::Stale;
-    if (archived) {
-        m_freshness = {Freshness::State::Archived, shift_of_topic(topic, true), 0};
-        m_watched_topic = topic;
-        return;
-    }
-    // The store saw every change of the cells the links read; no need to read the file again.
+    // The store saw every change of the cells the links read; the file is looked at only then.
     const unsigned long version = sheets().data_version(topic);
     const double now = m_clock ? m_clock() : 0;
-    if (topic != m_watched_topic || version != m_watched_version) {
+    const bool changed = topic != m_watched_topic || version != m_watched_version;
+    if (changed) {
         m_watched_topic = topic;
         m_watched_version = version;
-        m_freshness = {Freshness::State::Live, shift_of_topic(topic, false), now};
-        if (was_stale) log().add("fresh", {{"topic", Value::text(topic)}});
-        return;
+        // One look at the file: whether it is there, and the data's own time.
+        double age = -1;
+        ignore_failures([&] { age = age_of(sheets().sheet_path(topic)); });
+        m_freshness = {archived ? Freshness::State::Archived : Freshness::State::Live, shift_of_topic(topic, archived),
+                       0, data_fault(topic, archived, age >= 0)};
+        if (!m_freshness.cause.empty()) m_freshness.state = Freshness::State::NoData;
+        // A folder with sheets but none of the topic's: a wrong topic (a shift's sheet not
+        // there yet is none).
+        const size_t shift_part = topic.rfind('_');
+        if (!archived && m_freshness.cause.starts_with("No sheet") && shift_part != std::string::npos &&
+            !any_sheet_of(sheets().folder(), topic.substr(0, shift_part + 1)) && any_sheet_of(sheets().folder(), "")) {
+            int machine = 0;
+            ignore_failures([&] { machine = to_int16(read_or_empty(variables(), "Ch-1.intern<.aktuelle_maschine>")); });
+            report_fault(err::FileNotFound, std::string(kSettingsFile) + " [M0" + std::to_string(machine) + "] Topic",
+                         "no sheet of \"" + topic.substr(0, shift_part) + "\" in " + sheets().folder().string());
+        }
+        // A cell at fault is a fault of what writes the sheet.
+        const size_t cell = m_freshness.cause.find(' ');
+        if (m_freshness.cause.ends_with(": not a number") && cell != std::string::npos) {
+            std::string file = topic + ".csv";
+            ignore_failures([&] { file = sheets().sheet_path(topic).string(); });
+            report_fault(err::TypeMismatch,
+                         file + " cell " + m_freshness.cause.substr(cell + 1, m_freshness.cause.find(':') - cell - 1),
+                         "not a number");
+        }
+        // The data's own time, told on the runtime's clock (the simulator's runs faster).
+        if (m_freshness.state == Freshness::State::Live) m_freshness.last_change = now - age;
     }
-    if (!was_stale && (now - m_freshness.last_change) * 86400.0 > m_config.stale_after_seconds) {
+    if (m_freshness.state != Freshness::State::Live && m_freshness.state != Freshness::State::Stale) return;
+    const bool stale = (now - m_freshness.last_change) * 86400.0 > m_config.stale_after_seconds;
+    if (stale && !was_stale) {
         m_freshness.state = Freshness::State::Stale;
         log().add("stale", {{"topic", Value::text(topic)}, {"since", Value::date(m_freshness.last_change)}});
+    } else if (!stale && was_stale && changed) {
+        log().add("fresh", {{"topic", Value::text(topic)}});
     }
+}
+
+std::string PanelRuntime::data_fault(const std::string& topic, bool archived, bool found) const {
+    if (archived) {
+        std::error_code ec;
+        const std::filesystem::path& folder = m_stand_ins.sheets.archive_folder();
+        if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return "Archive folder not found";
+    }
+    if (!found) return "No sheet " + topic;
+    // The cells as the links got them: no second reading of the file.
+    const std::shared_ptr<const Sheet> read = m_stand_ins.sheets.read_cells(topic);
+    if (!read) return "";
+    // Only the cells some link reads are there, so every text among them is one the
+    // pictures take for a number, but for the shift's number.
+    for (size_t r = 0; r < read->rows.size(); ++r)
+        for (size_t c = 0; c < read->rows[r].size(); ++c) {
+            const Value& v = read->rows[r][c];
+            double number = 0;
+            if (!v.is_text() || parse_number(v.raw_text(), number)) continue;
+            const std::string name = cell_name(static_cast<int>(c) + 1, static_cast<int>(r) + 1);
+            if (name != kShiftNumberCell) return topic + " " + name + ": not a number";
+        }
+    return "";
+}
+
+DataStatus PanelRuntime::data_status() {
+    const Freshness& f = m_freshness;
+    auto text_or = [this](const char* key, const char* fallback, const std::string& value) {
+        std::string t = texts().Text(key);
+        if (t.empty() || t == key) t = fallback;
+        const size_t at = t.find("%1");
+        return at == std::string::npos ? t : t.replace(at, 2, value);
+    };
+    switch (f.state) {
+        case Freshness::State::Live: return {"live", f.last_change, ""};
+        case Freshness::State::Stale: {
+            // The time of day says enough on the day itself.
+            std::string since = format_hms(f.last_change);
+            if (std::floor(f.last_change) != std::floor(now()))
+                since = format_date(civil_from_serial(std::floor(f.last_change)), date_format()) + "  " + since;
+            return {"stale", f.last_change, text_or("Panel.Stale", "No new data since %1", since)};
+        }
+        case Freshness::State::Archived:
+            return {"archived", 0, text_or("Panel.Archived", "Archived shift %1", std::to_string(f.shift))};
+        case Freshness::State::NoData: return {"no-data", 0, f.cause};
+        case Freshness::State::None: break;
+    }
+    return {"no-data", 0, ""};
 }
 
 Control* PanelRuntime::find(std::string_view path) const {
@@ -333,6 +517,8 @@ bool PanelRuntime::select(const std::string& result) {
 
 void PanelRuntime::language(int number) {
     texts().set_current(number);
+    m_stand_ins.profile.WritePrivateProfileStringA(kPanelSection, kLanguageKey, std::to_string(number).c_str(),
+                                                   kPresetsFile);
     if (m_host) {
         int16_t n = static_cast<int16_t>(number);
         Header& header = m_host->header();

@@ -30,10 +30,19 @@ class ShiftSelect;
 
 // How current the shown shift's data is.
 struct Freshness {
-    enum class State { None, Live, Stale, Archived };
+    enum class State { None, Live, Stale, Archived, NoData };
     State state = State::None;  // None: no shift data is linked
     int shift = 0;              // the shift's number (of an archived shift too; 0 when unknown)
-    double last_change = 0;     // date-time the live data last changed (or was first seen)
+    // Date-time of the live data: its sheet file's modification time, on the runtime's clock.
+    double last_change = 0;
+    std::string cause;  // NoData: why ("No sheet MAC01_1d", "MAC01_1d Q2: not a number")
+};
+
+// The data status as the header shows it and the dump carries it.
+struct DataStatus {
+    std::string state;  // "live", "stale", "archived" or "no-data"
+    double since = 0;   // date-time of the live data; 0: none
+    std::string text;   // the header's text ("" while the data is live)
 };
 
 class PanelRuntime {
@@ -66,6 +75,7 @@ public:
     void set_clock(std::function<double()> clock) { m_clock = std::move(clock); }
     [[nodiscard]] double now() const { return m_clock ? m_clock() : 0; }
     [[nodiscard]] const Freshness& freshness() const { return m_freshness; }
+    [[nodiscard]] DataStatus data_status();
 
     // Chooses parameter<.aufloesung> for a screen of width x height pixels, unless
     // Runtime.ini fixes it; a host that runs is built anew for a changed width. Returns
@@ -105,7 +115,8 @@ public:
     bool select(const std::string& result);
     // The selector is visible and active: it asks the operator for a shift.
     [[nodiscard]] bool selector_shown() const;
-    // The current language of the texts becomes number; the header raises
+    // The current language of the texts becomes number, kept for the next start beside
+    // the operator's presets ("C:\WexolPresets.ini" [QEL_Panel] Language); the header raises
     // SpracheGeandert. When the writing direction changes with it,
     // Ch-1.param_client<.arabisch> follows and the screen is built anew (a new host).
     void language(int number);
@@ -142,11 +153,19 @@ private:
     // After every settle: notes changes of the linked shift's sheet; logs `stale` (topic,
     // since) once it is older than the project allows, and `fresh` (topic) when it changes again.
     void watch_data();
+    // Reports each fault of the project's files the pictures would pass over in silence,
+    // once, in the error list (and logs it as `config-fault`).
+    void check_configuration();
+    void report_fault(int number, const std::string& place, const std::string& why);
+    // Why the topic's sheet (found: its file is there) gives the pictures nothing to show
+    // ("" when it gives data).
+    [[nodiscard]] std::string data_fault(const std::string& topic, bool archived, bool found) const;
 
     ProjectConfig m_config;
     std::function<double()> m_clock;
     Freshness m_freshness;
     std::string m_watched_topic;
+    std::vector<std::string> m_reported;  // the faults reported so far
     unsigned long m_watched_version = 0;
     StandIns m_stand_ins;
     // The selector's list, made when it opened; kept while it stays open on that folder.

@@ -74,6 +74,19 @@ ProjectConfig parse_project(const std::filesystem::path& dir, std::string_view t
         } else if (iequals(section, "Languages")) {
             if (iequals(key, "Current")) config.language = whole(value, "Current");
             else config.languages.emplace_back(whole(key, "a language key"), std::string(value));
+        } else if (iequals(section, "Regional")) {
+            if (iequals(key, "DecimalSeparator") && !value.empty()) {
+                // One character (of UTF-8), and none that a number is written with.
+                size_t length = 1;
+                const auto lead = static_cast<unsigned char>(value[0]);
+                if (lead >= 0xF0) length = 4;
+                else if (lead >= 0xE0) length = 3;
+                else if (lead >= 0xC0) length = 2;
+                if (value.size() != length ||
+                    std::string_view("0123456789+-eE").find(value[0]) != std::string_view::npos)
+                    fail("DecimalSeparator must be one character that is no digit or sign");
+                config.decimal_separator = std::string(value);
+            }
         } else if (iequals(section, "Variables")) {
             try {
                 config.variables.emplace_back(key, parse_literal(value));

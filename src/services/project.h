@@ -6,6 +6,7 @@
 //                    Archive=<folder>      optional, read-only second sheet folder
 //                    StaleAfterSeconds=<n> default 120: live data older than that is stale
 //   [Languages]      Current=<number>, <number>=<name>
+//   [Regional]       DecimalSeparator=<character>  default "."
 //   [Variables]      <name>=<value>        value syntax of parse_literal
 //   [Trace]          File=<file>
 //
@@ -32,6 +33,7 @@ struct ProjectConfig {
     double stale_after_seconds = 120;
     int language = 1;
     std::vector<std::pair<int, std::string>> languages;
+    std::string decimal_separator = ".";
     std::vector<std::pair<std::string, Variant>> variables;  // file order
     std::filesystem::path trace_file;                        // empty: no trace file
 };

@@ -20,7 +20,7 @@ std::string standard_data_item(const std::string& topic) { return topic + "!B13-
 
 std::string efficiency_data_item(const std::string& topic, int16_t alarm_rows, int16_t reject_rows) {
     return topic + "!Q2-Q25,H38-K38,B41-D" + std::to_string(40 + alarm_rows) + ",M41-N" +
-           std::to_string(40 + reject_rows) + ",B13,B6";
+           std::to_string(40 + reject_rows) + ",B13," + kShiftNumberCell;
 }
 
 }  // namespace qel

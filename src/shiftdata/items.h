@@ -19,6 +19,9 @@ namespace qel {
 [[nodiscard]] std::string header_item(const std::string& topic);
 // The standard picture's data item: time counters, production base, production counters.
 [[nodiscard]] std::string standard_data_item(const std::string& topic);
+// The cell of the efficiency data item the picture reads as text (the shift's number in
+// the chart's address); every other cell of the items is read as a number.
+inline constexpr const char* kShiftNumberCell = "B6";
 // The efficiency picture's data item; the alarm and reject lists end at the rows the sheet holds.
 [[nodiscard]] std::string efficiency_data_item(const std::string& topic, int16_t alarm_rows, int16_t reject_rows);
 

@@ -59,6 +59,30 @@ TEST(ValueFormat, FixedPatternsRoundHalvesAwayFromZero) {
     }
 }
 
+TEST(ValueFormat, FixedPatternsTakeTheRegionalSeparator) {
+    struct Case {
+        const char* separator;
+        double v;
+        int decimals;
+        const char* out;
+    } cases[] = {
+        {",", 2.5, 2, "2,50"},
+        {",", -99.96, 1, "-100,0"},
+        {",", 1234.5, 0, "1235"},
+        {"\xC2\xB7", 0.05, 1,
+         "0\xC2\xB7"
+         "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        set_decimal_separator(c.separator);
+        EXPECT_EQ(format_fixed(c.v, c.decimals), c.out);
+        EXPECT_EQ(to_text(Value(2.75)), "2.75") << "the plain form, as data is written, keeps its point";
+    }
+    set_decimal_separator(".");
+    EXPECT_EQ(format_fixed(2.5, 2), "2.50");
+}
+
 TEST(ValueFormat, PlainTextForm) {
     struct Case {
         double v;

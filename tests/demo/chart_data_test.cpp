@@ -38,12 +38,13 @@ TEST(ChartData, FileNameKeepsLettersAndDigitsOnly) {
 
 TEST(ChartData, ScriptSetsThePagesVariable) {
     ChartShift shift{"WA-\"0417\"", "14.06.2024", "2", 79200, 21600, {}};
-    shift.points = {{79200, 0}, {82800, 1780.5}, {3600, std::numeric_limits<double>::quiet_NaN()}};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    shift.points = {{79200, 0, 0}, {82800, 1780.5, 1850}, {3600, nan, nan}};
     EXPECT_EQ(chart_data_script(shift),
               "// Production of one shift for the production chart page; rewritten as the shift runs.\n"
               "var qelChartData = {\"serial\": \"WA-\\\"0417\\\"\", \"shiftDate\": \"14.06.2024\", "
               "\"shiftNo\": \"2\", \"start\": 79200, \"end\": 21600, "
-              "\"points\": [[79200, 0], [82800, 1780.5], [3600, null]]};\n");
+              "\"points\": [[79200, 0, 0], [82800, 1780.5, 1850], [3600, null, null]]};\n");
 
     // The demo's page reads the same global from the same folder.
     const char* source = std::getenv("QEL_SOURCE_DIR");

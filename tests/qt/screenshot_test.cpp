@@ -182,6 +182,24 @@ Ink ink_in_rows(const QImage& image, const OverlayGeometry& g, int rows) {
     return ink;
 }
 
+// While the shown shift has no data, the header's mark says why; with data it goes.
+TEST(ScreenshotOverlay, TheHeaderSaysWhyTheShiftHasNoData) {
+    auto rt = std::make_unique<PanelRuntime>(load_project(demo_copy("no-data")));
+    rt->variables().define("parameter<.aufloesung>", Value(1280));
+    rt->start();
+    PanelRenderer renderer;
+    const OverlayGeometry g = overlay_geometry(renderer, panel_view(*rt), 0);
+    ASSERT_FALSE(g.mark.isEmpty());
+    const QColor red(200, 40, 40);
+    const QImage none = render_panel(*rt);
+    save_for_a_look(none, "no-data-1280");
+    EXPECT_EQ(rt->data_status().text, "No sheet MAC01_1d");
+    EXPECT_GT(count_near(none, g.mark.toAlignedRect(), red, 20), 400) << "the mark";
+    EXPECT_GT(count_near(none, g.mark.toAlignedRect(), Qt::white, 60), 40) << "its text";
+    fill_shift(*rt);
+    EXPECT_EQ(count_near(render_panel(*rt), g.mark.toAlignedRect(), red, 20), 0);
+}
+
 TEST(ScreenshotOverlay, ErrorListShowsOneReadableRowPerReportBetweenHeaderAndFooter) {
     const std::unique_ptr<PanelRuntime> panel = started_demo("errors", 1024);
     PanelRuntime& rt = *panel;

@@ -40,6 +40,14 @@ const std::string kShiftCells =
     "cell MAC01_1d C42 00:10:00\n"
     "cell MAC01_1d D42 3\n";
 
+// The efficiency picture with room for the alarm and reject lists, running script headless.
+PanelRun run_effi(Project& project, const std::string& script) {
+    project.write("Parameter/Program.ini",
+                  "[Machine1]\r\nQELMainPictureStatus=1\r\n[Project]\r\nNumberOfAlarms=256\r\nNumberOfRejects=48\r\n");
+    project.write("s.txt", script);
+    return run_panel("--headless --project " + quoted(project.dir()) + " --script " + quoted(project.dir() / "s.txt"));
+}
+
 TEST(EfficiencyScreen, FiguresInBothModesBarsAndTheInfoPanel) {
     Project project;
     project.write("Parameter/Program.ini",
@@ -84,6 +92,46 @@ TEST(EfficiencyScreen, FiguresInBothModesBarsAndTheInfoPanel) {
     EXPECT_NE(dump.find("\"" + E + "Balken(10)/BalkenPic(10)\""), std::string::npos);
     EXPECT_NE(dump.find("[\"box\""), std::string::npos) << "the bars are drawn";
     EXPECT_NE(dump.find("Alarms.Wrapper A.7"), std::string::npos);
+}
+
+// Until a newly chosen shift's first data, no key brings back the previous shift's figures.
+TEST(EfficiencyScreen, ANewShiftShowsNoneWhateverKeyIsPressed) {
+    Project project;
+    const std::string E = "MainPicture/QEL_MainPictureExtEffi/";
+    std::string script = kShiftCells + "start\nexpect " + E + "Wert(11).Caption = \"1000\"\n";
+    script += "click " + E + "SchichtTaste(2)\n";  // shift 2 has no sheet yet
+    for (const std::string key : {"ProzentTaste(10)", "NummerTaste(20)", "InfoTaste(20)", "InfoTaste(10)"}) {
+        script += "click " + E + key + "\n";
+        for (const char* figure : {"Wert(11)", "Wert(22)", "Wert(43)"})
+            script += "expect " + E + figure + ".Caption = \"none\"\n";
+        script += "expect " + E + "Window(1)/Wert1(1).Caption = \"\"\n";
+    }
+    std::string second_shift = kShiftCells;
+    for (size_t at = 0; (at = second_shift.find("MAC01_1d", at)) != std::string::npos;) second_shift[at + 6] = '2';
+    script += second_shift + "deliver\nexpect " + E + "Wert(11).Caption = \"1000\"\n";
+    PanelRun r = run_effi(project, script);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+}
+
+// The panel's regional decimal separator in every figure with a fraction, of the picture
+// and of its window parts.
+TEST(EfficiencyScreen, FiguresTakeTheRegionalDecimalSeparator) {
+    Project project;
+    project.write("Runtime.ini",
+                  testing::read_file(project.dir() / "Runtime.ini") + "[Regional]\nDecimalSeparator=,\n");
+    const std::string E = "MainPicture/QEL_MainPictureExtEffi/";
+    std::string script = kShiftCells + "start\n";
+    auto expect = [&](const std::string& path, const std::string& value) {
+        script += "expect " + E + path + " = \"" + value + "\"\n";
+    };
+    expect("Wert(41).Caption", "92,5 %");
+    expect("Wert(43).Caption", "2,50");
+    expect("Wert(11).Caption", "1000");
+    script += "click " + E + "ProzentTaste(10)\n";
+    expect("Wert(12).Caption", "80,0");
+    expect("Window(3)/Wert1(1).Caption", "2,1");  // 10 minutes of the 8-hour shift
+    PanelRun r = run_effi(project, script);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
 }
 
 // The operator's window choices are stored at once and found again by the next panel.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <sstream>
 
 #include "fixture.h"
+#include "runtime/dump.h"
 #include "runtime/panel_runtime.h"
 #include "runtime/script.h"
 
@@ -11,6 +14,7 @@ namespace {
 
 using scenario_test::Project;
 using scenario_test::read_file;
+namespace fs = std::filesystem;
 
 constexpr const char* kNorm = "MainPicture/QEL_MainPictureExtNorm";
 
@@ -172,6 +176,134 @@ TEST(ScriptRun, FreshnessFollowsTheLinkedShift) {
     EXPECT_EQ(panel.log().of_kind("stale").size(), 1u) << "an archive never goes stale";
     panel.terminate();
     EXPECT_EQ(panel.freshness().state, Freshness::State::None);
+}
+
+// The data's time is its sheet file's: a sheet last written ten minutes ago is stale at once.
+TEST(ScriptRun, FreshnessTakesTheSheetsOwnTime) {
+    Project project;
+    PanelRuntime panel(load_project(project.dir()));
+    const double now = 45457.25;
+    panel.set_clock([&] { return now; });
+    ASSERT_EQ(run(panel, "cell MAC01_1d B10 1000\n").exit_code, 0);
+    const auto sheet = project.dir() / "Sheets" / "MAC01_1d.csv";
+    fs::last_write_time(sheet, fs::file_time_type::clock::now() - std::chrono::milliseconds(600'500));
+    ASSERT_EQ(run(panel, "start\n").exit_code, 0);
+    EXPECT_EQ(panel.freshness().state, Freshness::State::Stale);
+    EXPECT_NEAR((now - panel.freshness().last_change) * 86400, 600, 2);
+    ASSERT_EQ(panel.log().of_kind("stale").size(), 1u);
+}
+
+// The dump's data status says what the header says, and why the shown shift has no data.
+TEST(ScriptRun, DumpStatusNamesWhyTheShiftHasNoData) {
+    struct Row {
+        const char* name;
+        std::string script;
+        std::string status;
+    };
+    const std::string archived = "var tr1<.dateforarchive> = \"12062402\"\nvar Ch-1.intern<.angewaehlteschicht> = 8\n";
+    const Row rows[] = {
+        {"no sheet", "start\n", R"({"state": "no-data", "since": null, "text": "No sheet MAC01_1d"})"},
+        {"a cell that is no number", "cell MAC01_1d B13 1\ncell MAC01_1d F38 \"1O\"\nstart\n",
+         R"({"state": "no-data", "since": null, "text": "MAC01_1d F38: not a number"})"},
+        {"no archive folder", archived + "start\n",
+         R"({"state": "no-data", "since": null, "text": "Archive folder not found"})"},
+        {"archived", archived + "start\n", R"({"state": "archived", "since": null, "text": "Archived shift 2"})"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Project project;
+        if (row.status.find("archived") != std::string::npos)
+            project.write("drive_d/Archiv/MAC01_F(dWrapper A_240612_02).csv", ",\r\n");
+        PanelRuntime panel(load_project(project.dir()));
+        ASSERT_EQ(run(panel, row.script).exit_code, 0);
+        const Json dump = panel_json(panel);
+        const Json* status = nullptr;
+        for (const auto& [name, part] : dump.members)
+            if (name == "status") status = &part;
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(json_text(*status), row.status);
+    }
+    Project project;
+    PanelRuntime panel(load_project(project.dir()));
+    ASSERT_EQ(run(panel, "cell MAC01_1d B10 1000\nstart\n").exit_code, 0);
+    EXPECT_EQ(panel.data_status().state, "live");
+    EXPECT_EQ(panel.data_status().text, "");
+}
+
+// The operator's language is the one the panel starts with next time.
+TEST(ScriptRun, TheChosenLanguageIsKeptAcrossARestart) {
+    Project project;
+    const std::string title = std::string("expect ") + kNorm + "/Überschrift.Caption = ";
+    {
+        PanelRuntime panel(load_project(project.dir()));
+        ScriptResult r = run(panel, "start\n" + title + "\"Production data\"\nlanguage 2\n");
+        ASSERT_EQ(r.exit_code, 0) << (r.failures.empty() ? r.error : r.failures[0]);
+    }
+    PanelRuntime panel(load_project(project.dir()));
+    EXPECT_EQ(panel.texts().current(), 2);
+    ScriptResult r = run(panel, "start\n" + title + "\"Produktionsdaten\"\n");
+    EXPECT_EQ(r.exit_code, 0) << (r.failures.empty() ? r.error : r.failures[0]);
+}
+
+// Faults of the project's files that the pictures pass over in silence are each reported
+// once in the error list, naming the file, the section and the key.
+TEST(ScriptRun, ConfigurationFaultsAreReportedOnceWithTheirPlace) {
+    struct Row {
+        const char* name;
+        std::function<void(Project&)> spoil;
+        std::string script;
+        std::string report;  // the start of the report's text
+    };
+    const std::string settings = "QEL_MainPictureExt/QEL_MainPictureExt.ini";
+    const Row rows[] = {
+        {"no settings file", [&](Project& p) { fs::remove(p.dir() / settings); }, "start\n",
+         settings + ": file not found"},
+        {"no text file", [](Project& p) { fs::remove(p.dir() / "Texts/1.txt"); }, "start\n",
+         "Texts/1.txt: file not found"},
+        {"a Latin-1 text file",
+         [](Project& p) {
+             p.write("Texts/2.txt",
+                     "a=b\nQEL_MainPicture.10=Gr\xFC\xDF"
+                     "e\n");
+         },
+         "start\n", "Texts/2.txt line 2: not UTF-8 text"},
+        {"archive days not a number",
+         [](Project& p) {
+             p.write("drive_c/WexolQEL/WQel.ini",
+                     "[M01]\r\nTopic=MAC01\r\n[GENERAL]\r\nArchivDir=d:\\Archiv\r\nArchivMaxAgeInDays=abc\r\n");
+         },
+         "start\n", "C:\\WexolQEL\\WQel.ini [GENERAL] ArchivMaxAgeInDays: \"abc\" is not a whole number"},
+        {"a footer picture missing", [](Project&) {}, "start\n",
+         settings + " [Footer] F1: picture Standard\\F1_1280.gif not found"},
+        {"a wrong sheet topic",
+         [](Project& p) {
+             p.write("drive_c/WexolQEL/WQel.ini",
+                     "[M01]\r\nTopic=MAC0l\r\n[GENERAL]\r\nArchivDir=d:\\Archiv\r\nArchivMaxAgeInDays=30\r\n");
+         },
+         "cell MAC01_1d B10 1\nstart\n", "C:\\WexolQEL\\WQel.ini [M01] Topic: no sheet of \"MAC0l\""},
+        {"a cell that is no number", [](Project&) {}, "cell MAC01_1d B13 1\ncell MAC01_1d F38 \"1O\"\nstart\n",
+         "MAC01_1d.csv cell F38: not a number"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Project project;
+        row.spoil(project);
+        PanelRuntime panel(load_project(project.dir()));
+        ASSERT_EQ(run(panel, row.script).exit_code, 0);
+        int found = 0;
+        for (const ErrorReport& r : panel.errors().reports())
+            if (r.description.find(row.report) != std::string::npos) ++found;
+        EXPECT_EQ(found, 1);
+        ASSERT_EQ(run(panel, "start\n").exit_code, 0);
+        std::string all;
+        int logged = 0;
+        for (const LogEntry* e : panel.log().of_kind("config-fault")) {
+            const std::string text = to_text(*e->field("text"));
+            all += text + "\n";
+            if (text.find(row.report) != std::string::npos) ++logged;
+        }
+        EXPECT_EQ(logged, 1) << "once, also after a second start:\n" << all;
+    }
 }
 
 TEST(ScriptRun, DumpHoldsControlsVariablesAndLog) {

@@ -49,6 +49,8 @@ TEST(Project, ReadsRuntimeIni) {
     EXPECT_EQ(as_value(c.variables[1].second), Value::text("Wrapper A"));
     EXPECT_EQ(as_array(c.variables[2].second).columns(), 3);
     EXPECT_EQ(c.trace_file, c.dir / "trace.log");
+    EXPECT_EQ(c.decimal_separator, ".") << "when absent";
+    EXPECT_EQ(parse_project("/p", "[regional]\ndecimalseparator = ,\n").decimal_separator, ",");
 }
 
 TEST(Project, FailsClearly) {
@@ -67,6 +69,8 @@ TEST(Project, FailsClearly) {
         {"current language just too large", "[Languages]\nCurrent=2147483648\n", "Current"},
         {"language key too large", "[Languages]\n1e300=Deutsch\n", "language key"},
         {"language key too small", "[Languages]\n-1e300=Deutsch\n", "language key"},
+        {"separator of two characters", "[Regional]\nDecimalSeparator=,,\n", "DecimalSeparator"},
+        {"separator a digit", "[Regional]\nDecimalSeparator=0\n", "DecimalSeparator"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);

@@ -59,6 +59,8 @@ Loaded load(QWebEngineView& view, const QUrl& url) {
     return result;
 }
 
+QString read_until_changed(QWebEngineView& view, const QString& expression, const QString& before, int timeout);
+
 TEST(ChartPage, LoadsWithItsTitleAndDrawsTheWrittenShift) {
     const char* source = std::getenv("QEL_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
@@ -69,7 +71,7 @@ TEST(ChartPage, LoadsWithItsTitleAndDrawsTheWrittenShift) {
     fs::copy_file(fs::path(source) / "examples/demo-project/QEL_ProductionChart/chart.html", folder / "chart.html");
     for (const char* serial : {"WA-0417", "W\xC3\x84 04/17"}) {  // the second: "WÄ 04/17"
         ChartShift shift{serial, "14.06.2024", "2", 50400, 79200, {}};
-        for (int32_t s = 0; s <= 4 * 3600; s += 900) shift.points.push_back({50400 + s, s * 1.8});
+        for (int32_t s = 0; s <= 4 * 3600; s += 900) shift.points.push_back({50400 + s, s * 1.8, s * 2.0});
         write_chart_data(folder, shift);
     }
 
@@ -97,6 +99,11 @@ TEST(ChartPage, LoadsWithItsTitleAndDrawsTheWrittenShift) {
         EXPECT_EQ(loaded.title.toUpper().toStdString(), "WEXOL LINE CONTROL");
         EXPECT_EQ(loaded.state.toStdString(), c.state);
     }
+    // The heading counts in packs: the good ones and the nominal output, as the picture does.
+    ASSERT_TRUE(load(view, QUrl(page + QStringLiteral("?MH=WA-0417;ShiftDate=14.06.2024;ShiftNo=2") + address)).ok);
+    EXPECT_EQ(read_until_changed(view, QStringLiteral("document.getElementById('total').textContent"), QString(), 2000)
+                  .toStdString(),
+              "Good: 25920 packs, nominal: 28800 packs at 18:00");
 }
 
 // The page's script value of expression, waiting until it differs from before (at most
@@ -132,7 +139,7 @@ fs::path page_folder(const char* source, const std::string& name) {
 // The second shift, 14:00 to 22:00, written up to the given time of day.
 void write_second_shift(const fs::path& folder, int32_t until) {
     ChartShift shift{"WA-0417", "14.06.2024", "2", 50400, 79200, {}};
-    for (int32_t s = 50400; s <= until; s += 900) shift.points.push_back({s, (s - 50400) * 0.5});
+    for (int32_t s = 50400; s <= until; s += 900) shift.points.push_back({s, (s - 50400) * 0.5, (s - 50400) * 0.6});
     write_chart_data(folder, shift);
 }
 
@@ -161,16 +168,19 @@ TEST(ChartPage, FollowsTheRunningShiftsDataFile) {
     ASSERT_TRUE(loaded.finished);
     ASSERT_EQ(loaded.state.toStdString(), "chart");
     const QString follow = QStringLiteral("document.body.dataset.follow");
-    EXPECT_EQ(read_until_changed(view, kTotal, QString(), 5000).toStdString(), "Total: 1800 parts at 15:00");
+    EXPECT_EQ(read_until_changed(view, kTotal, QString(), 5000).toStdString(),
+              "Good: 1800 packs, nominal: 2160 packs at 15:00");
     EXPECT_EQ(read_until_changed(view, follow, QString(), 5000).toStdString(), "running");
 
     write_until(50400 + 2 * 3600);
-    EXPECT_EQ(read_until_changed(view, kTotal, QStringLiteral("Total: 1800 parts at 15:00"), 20000).toStdString(),
-              "Total: 3600 parts at 16:00");
+    EXPECT_EQ(read_until_changed(view, kTotal, QStringLiteral("Good: 1800 packs, nominal: 2160 packs at 15:00"), 20000)
+                  .toStdString(),
+              "Good: 3600 packs, nominal: 4320 packs at 16:00");
 
     write_until(79200);  // the whole shift
     EXPECT_EQ(read_until_changed(view, follow, QStringLiteral("running"), 20000).toStdString(), "ended");
-    EXPECT_EQ(read_until_changed(view, kTotal, QString(), 5000).toStdString(), "Total: 14400 parts at 22:00");
+    EXPECT_EQ(read_until_changed(view, kTotal, QString(), 5000).toStdString(),
+              "Good: 14400 packs, nominal: 17280 packs at 22:00");
 }
 
 // A host that watches the data folder says so: the page then reads its file when the host
@@ -183,23 +193,25 @@ TEST(ChartPage, AWatchingHostTellsItOfChanges) {
     QWebEngineView view;
     const Loaded loaded = load_second_shift(view, folder);
     ASSERT_TRUE(loaded.finished);
-    ASSERT_EQ(read_until_changed(view, kTotal, QString(), 5000).toStdString(), "Total: 1800 parts at 15:00");
+    ASSERT_EQ(read_until_changed(view, kTotal, QString(), 5000).toStdString(),
+              "Good: 1800 packs, nominal: 2160 packs at 15:00");
     view.page()->runJavaScript(QStringLiteral("qelDataWatched()"));
 
     write_second_shift(folder, 50400 + 2 * 3600);
-    EXPECT_EQ(read_until_changed(view, kTotal, QStringLiteral("Total: 1800 parts at 15:00"), 3000).toStdString(),
-              "Total: 1800 parts at 15:00")
+    EXPECT_EQ(read_until_changed(view, kTotal, QStringLiteral("Good: 1800 packs, nominal: 2160 packs at 15:00"), 3000)
+                  .toStdString(),
+              "Good: 1800 packs, nominal: 2160 packs at 15:00")
         << "the page read the file by itself, three times its own period";
     struct Step {
         const char* name;
         int32_t until;
         const char* total;
     } steps[] = {
-        {"the file the page did not read by itself", -1, "Total: 3600 parts at 16:00"},
-        {"the whole shift", 79200, "Total: 14400 parts at 22:00"},
-        {"an ended shift written again", 50400 + 3 * 3600, "Total: 5400 parts at 17:00"},
+        {"the file the page did not read by itself", -1, "Good: 3600 packs, nominal: 4320 packs at 16:00"},
+        {"the whole shift", 79200, "Good: 14400 packs, nominal: 17280 packs at 22:00"},
+        {"an ended shift written again", 50400 + 3 * 3600, "Good: 5400 packs, nominal: 6480 packs at 17:00"},
     };
-    QString before = QStringLiteral("Total: 1800 parts at 15:00");
+    QString before = QStringLiteral("Good: 1800 packs, nominal: 2160 packs at 15:00");
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         if (step.until >= 0) write_second_shift(folder, step.until);
@@ -216,27 +228,30 @@ TEST(ChartPage, DrawsAPointPerPixelAndReadsTheDataOnlyForANewVersion) {
     ASSERT_NE(source, nullptr);
     const fs::path folder = page_folder(source, "qel-qt-chart-version");
     ChartShift shift{"WA-0417", "14.06.2024", "2", 50400, 79200, {}};
-    for (int32_t s = 50400; s <= 50400 + 3600; ++s) shift.points.push_back({s, (s - 50400) * 0.5});
+    for (int32_t s = 50400; s <= 50400 + 3600; ++s) shift.points.push_back({s, (s - 50400) * 0.5, (s - 50400) * 0.6});
     write_chart_data(folder, shift);
     QWebEngineView view;
     ASSERT_TRUE(load_second_shift(view, folder).finished);
-    ASSERT_EQ(read_until_changed(view, kTotal, QString(), 5000).toStdString(), "Total: 1800 parts at 15:00");
+    ASSERT_EQ(read_until_changed(view, kTotal, QString(), 5000).toStdString(),
+              "Good: 1800 packs, nominal: 2160 packs at 15:00");
     const QString drawn = read_until_changed(view, QStringLiteral("document.body.dataset.points"), QString(), 5000);
     EXPECT_GT(drawn.toInt(), 1);
     EXPECT_LE(drawn.toInt(), 584);
     view.page()->runJavaScript(QStringLiteral("qelDataWatched()"));
 
     // New data under the old version: not read.
-    shift.points.push_back({50400 + 7200, 3600});
+    shift.points.push_back({50400 + 7200, 3600, 4320});
     const std::string name = chart_data_file_name(shift.serial, shift.shift_date, shift.shift_number);
     std::ofstream(folder / "data" / name, std::ios::binary | std::ios::trunc) << chart_data_script(shift);
     view.page()->runJavaScript(QStringLiteral("qelDataChanged()"));
-    EXPECT_EQ(read_until_changed(view, kTotal, QStringLiteral("Total: 1800 parts at 15:00"), 2000).toStdString(),
-              "Total: 1800 parts at 15:00");
+    EXPECT_EQ(read_until_changed(view, kTotal, QStringLiteral("Good: 1800 packs, nominal: 2160 packs at 15:00"), 2000)
+                  .toStdString(),
+              "Good: 1800 packs, nominal: 2160 packs at 15:00");
     write_chart_data(folder, shift);  // and its version
     view.page()->runJavaScript(QStringLiteral("qelDataChanged()"));
-    EXPECT_EQ(read_until_changed(view, kTotal, QStringLiteral("Total: 1800 parts at 15:00"), 5000).toStdString(),
-              "Total: 3600 parts at 16:00");
+    EXPECT_EQ(read_until_changed(view, kTotal, QStringLiteral("Good: 1800 packs, nominal: 2160 packs at 15:00"), 5000)
+                  .toStdString(),
+              "Good: 3600 packs, nominal: 4320 packs at 16:00");
 }
 
 }  // namespace

@@ -303,13 +303,14 @@ TEST(ChartView, ThePageShowsAWrittenDataFileAtOnce) {
         int32_t until;  // the second shift, 14:00 to 22:00, written up to this time of day
         const char* total;
     } cases[] = {
-        {"data/ made after the page loaded", 50400 + 3600, "Total: 1800 parts at 15:00"},
-        {"a file of data/ written again", 50400 + 2 * 3600, "Total: 3600 parts at 16:00"},
+        {"data/ made after the page loaded", 50400 + 3600, "Good: 1800 packs, nominal: 2160 packs at 15:00"},
+        {"a file of data/ written again", 50400 + 2 * 3600, "Good: 3600 packs, nominal: 4320 packs at 16:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ChartShift shift{"WA-0417", "14.06.2024", "2", 50400, 79200, {}};
-        for (int32_t s = 50400; s <= c.until; s += 900) shift.points.push_back({s, (s - 50400) * 0.5});
+        for (int32_t s = 50400; s <= c.until; s += 900)
+            shift.points.push_back({s, (s - 50400) * 0.5, (s - 50400) * 0.6});
         write_chart_data(chart, shift);
         std::string shown;
         EXPECT_TRUE(wait_for(

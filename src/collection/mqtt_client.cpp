@@ -13,6 +13,7 @@
 #include <deque>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -60,6 +61,7 @@ struct MqttClient::Impl {
     std::vector<std::string> subscriptions;
     std::string refusal;  // the broker's reason when it refused the connection
     std::chrono::seconds retry = kFirstRetry;
+    std::set<int> answered;  // subscriptions the broker acknowledged
     std::atomic<bool> stopping{false};
     std::atomic<unsigned long long> handed{0}, acked{0};
     std::thread thread;
@@ -89,8 +91,18 @@ struct MqttClient::Impl {
             patterns = subscriptions;
         }
         for (const auto& pattern : patterns) mosquitto_subscribe_v5(mosq, nullptr, pattern.c_str(), 1, 0, nullptr);
-        connected = true;
+        {
+            std::lock_guard lock(mutex);
+            connected = true;
+            changed.notify_all();
+        }
         post({Event::state, std::nullopt, true, {}});
+    }
+
+    void on_subscribed(int mid) {
+        std::lock_guard lock(mutex);
+        answered.insert(mid);
+        changed.notify_all();
     }
 
     void on_message(const mosquitto_message& m, const mosquitto_property* properties) {
@@ -207,6 +219,10 @@ MqttClient::MqttClient(MqttSettings settings, Callbacks callbacks)
         m->mosq, [](mosquitto*, void* self, const mosquitto_message* message, const mosquitto_property* properties) {
             static_cast<Impl*>(self)->on_message(*message, properties);
         });
+    mosquitto_subscribe_v5_callback_set(
+        m->mosq, [](mosquitto*, void* self, int mid, int, const int*, const mosquitto_property*) {
+            static_cast<Impl*>(self)->on_subscribed(mid);
+        });
     mosquitto_publish_v5_callback_set(m->mosq, [](mosquitto*, void* self, int, int reason, const mosquitto_property*) {
         static_cast<Impl*>(self)->on_published(reason);
     });
@@ -236,6 +252,32 @@ void MqttClient::subscribe(const std::string& pattern) {
         m->subscriptions.push_back(pattern);
     }
     if (m->connected) mosquitto_subscribe_v5(m->mosq, nullptr, pattern.c_str(), 1, 0, nullptr);
+}
+
+void MqttClient::unsubscribe(const std::string& pattern) {
+    {
+        std::lock_guard lock(m->mutex);
+        std::erase(m->subscriptions, pattern);
+    }
+    if (m->connected) mosquitto_unsubscribe_v5(m->mosq, nullptr, pattern.c_str(), nullptr);
+}
+
+bool MqttClient::wait_for_retained(std::chrono::milliseconds wait) {
+    const auto until = std::chrono::steady_clock::now() + wait;
+    std::unique_lock lock(m->mutex);
+    if (!m->changed.wait_until(lock, until, [&] { return m->connected.load() || m->stopping.load(); })) return false;
+    if (m->subscriptions.empty()) return true;
+    const std::string pattern = m->subscriptions.back();
+    int mid = 0;
+    lock.unlock();
+    const int rc = mosquitto_subscribe_v5(m->mosq, &mid, pattern.c_str(), 1, MQTT_SUB_OPT_SEND_RETAIN_NEVER, nullptr);
+    lock.lock();
+    if (rc != MOSQ_ERR_SUCCESS) return false;
+    const bool came = m->changed.wait_until(lock, until, [&] {
+        return m->answered.count(mid) > 0 || m->stopping.load();
+    }) && m->answered.count(mid) > 0;
+    m->answered.clear();
+    return came;
 }
 
 bool MqttClient::connected() const { return m->connected; }

@@ -82,6 +82,10 @@ public:
     void deliver();
     // Sheets changed on disk notify their links, then pending events run.
     void refresh();
+    // With the broker source: waits (at most 5 s) until every retained sheet of the shown
+    // machine has come; then, with either source, links whose cells changed are told and
+    // pending events run.
+    void sync();
     // Runs pending events until none are left; logs `settle-limit` when the queue's
     // bound stopped a feedback loop.
     void settle();
@@ -137,12 +141,15 @@ private:
     // After every settle: notes changes of the linked shift's sheet; logs `stale` (topic,
     // since) once it is older than the project allows, and `fresh` (topic) when it changes again.
     void watch_data();
+    // The broker source reads the sheets of the machine shown now.
+    void follow_machine();
 
     ProjectConfig m_config;
     std::function<double()> m_clock;
     Freshness m_freshness;
     std::string m_watched_topic;
     unsigned long m_watched_version = 0;
+    std::string m_refused_machine;  // a data topic the broker source refused, logged once
     StandIns m_stand_ins;
     Module m_module;
     std::unique_ptr<MainPicture> m_host;  // last: destroyed before the services it uses

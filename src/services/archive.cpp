@@ -72,17 +72,20 @@ std::vector<ArchivedShift> ArchiveListing::List(const std::string& folder, const
     }
     folders.insert(folders.end(), m_folders.begin(), m_folders.end());
     const double oldest = std::floor(m_today()) - max_days;
+    auto take = [&](const std::string& name) {
+        ArchivedShift shift;
+        if (!parse_archived_name(name, machine_name, shift) || shift.date < oldest) return;
+        bool known =
+            std::any_of(out.begin(), out.end(), [&](const ArchivedShift& s) { return s.result == shift.result; });
+        if (!known) out.push_back(std::move(shift));
+    };
+    if (m_names)
+        for (const std::string& name : m_names()) take(name);
     std::error_code ec;
     for (const auto& dir : folders) {
         if (dir.empty()) continue;
-        for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            ArchivedShift shift;
-            if (!parse_archived_name(it->path().filename().string(), machine_name, shift)) continue;
-            if (shift.date < oldest) continue;
-            bool known =
-                std::any_of(out.begin(), out.end(), [&](const ArchivedShift& s) { return s.result == shift.result; });
-            if (!known) out.push_back(std::move(shift));
-        }
+        for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+            take(it->path().filename().string());
         ec.clear();
     }
     std::sort(out.begin(), out.end(), [](const ArchivedShift& a, const ArchivedShift& b) {

@@ -61,7 +61,8 @@ struct MqttClient::Impl {
     std::vector<std::string> subscriptions;
     std::string refusal;  // the broker's reason when it refused the connection
     std::chrono::seconds retry = kFirstRetry;
-    std::set<int> answered;  // subscriptions the broker acknowledged
+    std::set<int> answered;   // subscriptions the broker acknowledged
+    bool subscribed = false;  // the subscriptions were sent on this connection
     std::atomic<bool> stopping{false};
     std::atomic<unsigned long long> handed{0}, acked{0};
     std::thread thread;
@@ -85,15 +86,17 @@ struct MqttClient::Impl {
         }
         std::vector<std::string> patterns;
         {
+            // Connected as the patterns are taken: a subscription made later is sent by subscribe().
             std::lock_guard lock(mutex);
             retry = kFirstRetry;
             refusal.clear();
             patterns = subscriptions;
+            connected = true;
         }
         for (const auto& pattern : patterns) mosquitto_subscribe_v5(mosq, nullptr, pattern.c_str(), 1, 0, nullptr);
         {
             std::lock_guard lock(mutex);
-            connected = true;
+            subscribed = true;
             changed.notify_all();
         }
         post({Event::state, std::nullopt, true, {}});
@@ -152,6 +155,10 @@ struct MqttClient::Impl {
             }
             if (stopping) break;
             const bool had_session = connected.exchange(false);
+            {
+                std::lock_guard lock(mutex);
+                subscribed = false;
+            }
             std::string reason = failure(rc, error_number);
             {
                 std::lock_guard lock(mutex);
@@ -247,11 +254,13 @@ bool MqttClient::publish(const std::string& topic, std::string_view payload, con
 }
 
 void MqttClient::subscribe(const std::string& pattern) {
+    bool now = false;
     {
         std::lock_guard lock(m->mutex);
         m->subscriptions.push_back(pattern);
+        now = m->connected;
     }
-    if (m->connected) mosquitto_subscribe_v5(m->mosq, nullptr, pattern.c_str(), 1, 0, nullptr);
+    if (now) mosquitto_subscribe_v5(m->mosq, nullptr, pattern.c_str(), 1, 0, nullptr);
 }
 
 void MqttClient::unsubscribe(const std::string& pattern) {
@@ -265,7 +274,7 @@ void MqttClient::unsubscribe(const std::string& pattern) {
 bool MqttClient::wait_for_retained(std::chrono::milliseconds wait) {
     const auto until = std::chrono::steady_clock::now() + wait;
     std::unique_lock lock(m->mutex);
-    if (!m->changed.wait_until(lock, until, [&] { return m->connected.load() || m->stopping.load(); })) return false;
+    if (!m->changed.wait_until(lock, until, [&] { return m->subscribed || m->stopping.load(); })) return false;
     if (m->subscriptions.empty()) return true;
     const std::string pattern = m->subscriptions.back();
     int mid = 0;

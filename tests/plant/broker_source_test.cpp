@@ -43,7 +43,8 @@ struct Panel {
     explicit Panel(const BrokerSettings& settings)
         : store({}, {}, std::make_unique<BrokerSheets>(settings, log), events, log),
           broker(static_cast<BrokerSheets&>(store.source())) {}
-    explicit Panel(const Broker& b, const std::string& machine = "MAC01") : Panel(BrokerSettings{b.url(), kPrefix, {}, {}}) {
+    explicit Panel(const Broker& b, const std::string& machine = "MAC01")
+        : Panel(BrokerSettings{b.url(), kPrefix, {}, {}}) {
         broker.show_machine(machine);
     }
 
@@ -114,7 +115,7 @@ TEST(BrokerSource, TellsALinkOnlyWhenTheCellsItNamesChanged) {
     EXPECT_EQ(c->told, 2);
     EXPECT_EQ(c->cell(), Value::number(3));
 
-    sender.send(live, "a,1,3\n");  // sent again as it was
+    sender.send(live, "a,1,3\n");                              // sent again as it was
     sender.send(topic("MAC01", "sheets", "MAC01_2d"), "z\n");  // a sheet no link reads
     ASSERT_TRUE(panel.sync());
     EXPECT_EQ(b->told, 1);

@@ -127,6 +127,14 @@ inline std::string program(const std::string& name) {
     throw std::runtime_error(name + " is not installed (scripts/install-deps.sh installs it)");
 }
 
+// A broker's password file in dir with one account.
+inline fs::path password_file(const fs::path& dir, const std::string& user, const std::string& password) {
+    const fs::path file = dir / "passwords";
+    Process made({program("mosquitto_passwd"), "-b", "-c", file.string(), user, password}, dir);
+    if (made.wait() != 0) throw std::runtime_error("mosquitto_passwd failed: " + made.errors());
+    return file;
+}
+
 // mosquitto listening on 127.0.0.1 only, with the lines of `config` (a listener's options
 // apply to its own), started in `working_dir` (its temporary folder when empty). It keeps
 // the test's user, so it reads the files the test wrote.

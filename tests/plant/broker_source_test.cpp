@@ -70,6 +70,23 @@ struct Panel {
     }
 };
 
+// A broker holding a live sheet of MAC01, and a panel with a link to its cell B1 that read it.
+struct OneSheet {
+    Broker broker;
+    Sender sender{broker};
+    const std::string live = topic("MAC01", "sheets", "MAC01_1d");
+    std::unique_ptr<Panel> panel;
+    std::unique_ptr<Panel::Link> link;
+
+    OneSheet() {
+        sender.send(live, "a,1,2\n");
+        panel = std::make_unique<Panel>(broker);
+        link = panel->connect("MAC01_1d!B1");
+        EXPECT_TRUE(panel->sync());
+        EXPECT_EQ(link->cell(), Value::number(1));
+    }
+};
+
 TEST(BrokerSource, ReadsTheTypedCellsOfTheShownMachinesSheets) {
     Broker broker;
     Sender sender(broker);
@@ -98,27 +115,23 @@ TEST(BrokerSource, ReadsTheTypedCellsOfTheShownMachinesSheets) {
 }
 
 TEST(BrokerSource, TellsALinkOnlyWhenTheCellsItNamesChanged) {
-    Broker broker;
-    Sender sender(broker);
-    const std::string live = topic("MAC01", "sheets", "MAC01_1d");
-    sender.send(live, "a,1,2\n");
-    Panel panel(broker);
-    auto b = panel.connect("MAC01_1d!B1");
+    OneSheet one;
+    Panel& panel = *one.panel;
     auto c = panel.connect("mac01_1D!C1");  // topics match without regard to case, as file names
     ASSERT_TRUE(panel.sync());
-    ASSERT_EQ(b->told, 1);
+    ASSERT_EQ(one.link->told, 1);
     ASSERT_EQ(c->told, 1);
 
-    sender.send(live, "a,1,3\n");
+    one.sender.send(one.live, "a,1,3\n");
     ASSERT_TRUE(panel.sync());
-    EXPECT_EQ(b->told, 1);
+    EXPECT_EQ(one.link->told, 1);
     EXPECT_EQ(c->told, 2);
     EXPECT_EQ(c->cell(), Value::number(3));
 
-    sender.send(live, "a,1,3\n");                              // sent again as it was
-    sender.send(topic("MAC01", "sheets", "MAC01_2d"), "z\n");  // a sheet no link reads
+    one.sender.send(one.live, "a,1,3\n");                          // sent again as it was
+    one.sender.send(topic("MAC01", "sheets", "MAC01_2d"), "z\n");  // a sheet no link reads
     ASSERT_TRUE(panel.sync());
-    EXPECT_EQ(b->told, 1);
+    EXPECT_EQ(one.link->told, 1);
     EXPECT_EQ(c->told, 2);
 }
 
@@ -145,15 +158,8 @@ TEST(BrokerSource, ListsTheShownMachinesArchivedShifts) {
 }
 
 TEST(BrokerSource, ReadsWhatIsSoundOfASheetAndRefusesWhatIsTooLarge) {
-    Broker broker;
-    Sender sender(broker);
-    const std::string live = topic("MAC01", "sheets", "MAC01_1d");
-    sender.send(live, "a,1\n");
-    Panel panel(broker);
-    auto l = panel.connect("MAC01_1d!B1");
-    ASSERT_TRUE(panel.sync());
-    ASSERT_EQ(l->cell(), Value::number(1));
-
+    OneSheet one;
+    Panel& panel = *one.panel;
     struct Row {
         const char* name;
         std::string payload;
@@ -168,49 +174,42 @@ TEST(BrokerSource, ReadsWhatIsSoundOfASheetAndRefusesWhatIsTooLarge) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const size_t refusals = panel.log.of_kind("refused").size();
-        sender.send(live, row.payload);
+        one.sender.send(one.live, row.payload);
         ASSERT_TRUE(panel.sync());
-        EXPECT_EQ(l->cell(), row.cell);
+        EXPECT_EQ(one.link->cell(), row.cell);
         EXPECT_EQ(panel.log.of_kind("refused").size(), refusals + (row.refused ? 1 : 0));
     }
 
     // An empty retained payload deletes the sheet.
-    sender.send(live, "");
+    one.sender.send(one.live, "");
     ASSERT_TRUE(panel.sync());
     EXPECT_TRUE(panel.store.sheet("MAC01_1d").rows.empty());
     EXPECT_EQ(panel.store.data_version("MAC01_1d"), 0u);
 }
 
 TEST(BrokerSource, ReadsFreshDataFromARestartedBrokerWithoutARestart) {
-    Broker broker;
-    Sender sender(broker);
-    const std::string live = topic("MAC01", "sheets", "MAC01_1d");
-    sender.send(live, "a,1\n");
-    Panel panel(broker);
-    auto l = panel.connect("MAC01_1d!B1");
-    ASSERT_TRUE(panel.sync());
+    OneSheet one;
+    Panel& panel = *one.panel;
     ASSERT_TRUE(panel.broker.state().connected);
 
-    broker.restart();  // holds nothing now
+    one.broker.restart();  // holds nothing now
     ASSERT_TRUE(eventually([&] {
         panel.store.refresh();
         return !panel.broker.state().connected;
     }));
-    EXPECT_EQ(l->cell(), Value::number(1));  // the last values stay
-    Sender again(broker);
-    again.send(live, "a,2\n");
+    EXPECT_EQ(one.link->cell(), Value::number(1));  // the last values stay
+    Sender again(one.broker);
+    again.send(one.live, "a,2\n");
     ASSERT_TRUE(panel.sync());
     EXPECT_TRUE(panel.broker.state().connected);
-    EXPECT_EQ(l->cell(), Value::number(2));
-    EXPECT_EQ(l->told, 2);
+    EXPECT_EQ(one.link->cell(), Value::number(2));
+    EXPECT_EQ(one.link->told, 2);
 }
 
 TEST(BrokerSource, SignsInOnlyWithCredentialsItsOwnerAloneMayRead) {
     const std::string secret = "s3cret-never-shown";
     TempDir dir;
-    const fs::path passwords = dir.path() / "passwords";
-    Process made({program("mosquitto_passwd"), "-b", "-c", passwords.string(), "panel", secret}, dir.path());
-    ASSERT_EQ(made.wait(), 0) << made.errors();
+    const fs::path passwords = password_file(dir.path(), "panel", secret);
     Broker broker("allow_anonymous false\npassword_file " + passwords.string() + "\n");
     const fs::path credentials = dir.path() / "credentials";
 

@@ -34,6 +34,27 @@ std::string shift_sheet(const std::string& produced) {
     return csv;
 }
 
+// The small project of the scenario tests, reading the broker; `settings` are more lines of
+// [DataCollection].
+void read_broker(const scenario_test::Project& project, const Broker& broker, const std::string& settings = "") {
+    std::string ini = read_file(project.dir() / "Runtime.ini");
+    ini.replace(ini.find("Sheets=Sheets\n"), 14,
+                "Sheets=Sheets\nSource=broker\nBroker=" + broker.url() + "\nPrefix=" + kPrefix + "\n" + settings);
+    project.write("Runtime.ini", ini);
+}
+
+// qel-panel running the project's s.txt headless, to its end.
+struct HeadlessRun {
+    Process process;
+    std::optional<int> code;
+    explicit HeadlessRun(const scenario_test::Project& project)
+        : process({(fs::read_symlink("/proc/self/exe").parent_path() / "qel-panel").string(), "--headless", "--project",
+                   project.dir().string(), "--script", (project.dir() / "s.txt").string()},
+                  project.dir()),
+          code(process.wait(20s)) {}
+    [[nodiscard]] std::string said() const { return process.output() + process.errors(); }
+};
+
 TEST(PanelOverBroker, ShowsTheRetainedSheetsOfTheMachineItShows) {
     Broker broker;
     MqttClient sender(Reader::settings(broker, std::nullopt), {});
@@ -45,11 +66,9 @@ TEST(PanelOverBroker, ShowsTheRetainedSheetsOfTheMachineItShows) {
     ASSERT_TRUE(eventually([&] { return sender.acknowledged(); }));
 
     scenario_test::Project project;
-    std::string ini = read_file(project.dir() / "Runtime.ini");
-    ini.replace(ini.find("Sheets=Sheets\n"), 14,
-                "Sheets=Sheets\nSource=broker\nBroker=" + broker.url() + "\nPrefix=" + kPrefix + "\n");
-    ini += "parameter<.maschinenbez_2>=\"Wrapper B\"\nparameter<.maschinenanzahl>=2\n";
-    project.write("Runtime.ini", ini);
+    read_broker(project, broker);
+    project.write("Runtime.ini", read_file(project.dir() / "Runtime.ini") +
+                                     "parameter<.maschinenbez_2>=\"Wrapper B\"\nparameter<.maschinenanzahl>=2\n");
     project.write("drive_c/WexolQEL/WQel.ini",
                   "[M01]\r\nTopic=MAC01\r\n[M02]\r\nTopic=MAC02\r\n[GENERAL]\r\nArchivMaxAgeInDays=30\r\n");
     project.write("Parameter/Program.ini",
@@ -60,31 +79,21 @@ TEST(PanelOverBroker, ShowsTheRetainedSheetsOfTheMachineItShows) {
                                "var Ch-1.intern<.aktuelle_maschine> = 2\nstart\nsync\nexpect " +
                                Z + " = \"2000\"\n");
 
-    const fs::path panel = fs::read_symlink("/proc/self/exe").parent_path() / "qel-panel";
-    Process run({panel.string(), "--headless", "--project", project.dir().string(), "--script",
-                 (project.dir() / "s.txt").string()},
-                project.dir());
-    EXPECT_EQ(run.wait(20s), 0) << run.output() << run.errors();
+    HeadlessRun run(project);
+    EXPECT_EQ(run.code, 0) << run.said();
 }
 
 TEST(PanelOverBroker, RefusesAtStartACredentialsFileOthersMayRead) {
     Broker broker;
     scenario_test::Project project;
-    std::string ini = read_file(project.dir() / "Runtime.ini");
-    ini.replace(ini.find("Sheets=Sheets\n"), 14,
-                "Sheets=Sheets\nSource=broker\nBroker=" + broker.url() + "\nPrefix=" + kPrefix +
-                    "\nCredentials=panel.account\n");
-    project.write("Runtime.ini", ini);
+    read_broker(project, broker, "Credentials=panel.account\n");
     project.write("panel.account", "user=panel\npassword=s3cret-never-shown\n");
     ::chmod((project.dir() / "panel.account").c_str(), 0640);
     project.write("s.txt", "start\n");
 
-    const fs::path panel = fs::read_symlink("/proc/self/exe").parent_path() / "qel-panel";
-    Process run({panel.string(), "--headless", "--project", project.dir().string(), "--script",
-                 (project.dir() / "s.txt").string()},
-                project.dir());
-    EXPECT_NE(run.wait(20s).value_or(0), 0);
-    const std::string said = run.output() + run.errors();
+    HeadlessRun run(project);
+    EXPECT_NE(run.code.value_or(0), 0);
+    const std::string said = run.said();
     EXPECT_NE(said.find("panel.account"), std::string::npos) << said;
     EXPECT_EQ(said.find("s3cret"), std::string::npos) << said;
 }

@@ -273,9 +273,7 @@ TEST(SheetPublish, StartsOnlyWithAUsableSetupAndSaysWhyNot) {
 TEST(SheetPublish, SignsInWithItsCredentials) {
     const std::string secret = "s3cret-never-shown";
     TempDir dir;
-    const fs::path passwords = dir.path() / "passwords";
-    Process made({program("mosquitto_passwd"), "-b", "-c", passwords.string(), "mac01", secret}, dir.path());
-    ASSERT_EQ(made.wait(), 0) << made.errors();
+    const fs::path passwords = password_file(dir.path(), "mac01", secret);
     Broker broker("allow_anonymous false\npassword_file " + passwords.string() + "\n");
 
     struct Row {

@@ -61,8 +61,9 @@ struct MqttClient::Impl {
     std::vector<std::string> subscriptions;
     std::string refusal;  // the broker's reason when it refused the connection
     std::chrono::seconds retry = kFirstRetry;
-    std::set<int> answered;   // subscriptions the broker acknowledged
-    bool subscribed = false;  // the subscriptions were sent on this connection
+    std::set<int> answered;      // subscriptions the broker acknowledged
+    bool subscribed = false;     // the subscriptions were sent on this connection
+    unsigned long failures = 0;  // attempts that failed and connections that broke
     std::atomic<bool> stopping{false};
     std::atomic<unsigned long long> handed{0}, acked{0};
     std::thread thread;
@@ -155,17 +156,19 @@ struct MqttClient::Impl {
             }
             if (stopping) break;
             const bool had_session = connected.exchange(false);
-            {
-                std::lock_guard lock(mutex);
-                subscribed = false;
-            }
             std::string reason = failure(rc, error_number);
             {
                 std::lock_guard lock(mutex);
+                subscribed = false;
                 if (reached && !refusal.empty()) reason = "refused: " + refusal;
-                changed.notify_all();
             }
             post({Event::state, std::nullopt, false, had_session ? "connection lost: " + reason : reason});
+            {
+                // After the post: a wait that ends here finds the reason to dispatch.
+                std::lock_guard lock(mutex);
+                ++failures;
+                changed.notify_all();
+            }
             if (!wait_to_retry()) break;
         }
         if (connected.exchange(false)) {
@@ -274,7 +277,10 @@ void MqttClient::unsubscribe(const std::string& pattern) {
 bool MqttClient::wait_for_retained(std::chrono::milliseconds wait) {
     const auto until = std::chrono::steady_clock::now() + wait;
     std::unique_lock lock(m->mutex);
-    if (!m->changed.wait_until(lock, until, [&] { return m->subscribed || m->stopping.load(); })) return false;
+    // An attempt that fails meanwhile ends the wait: nothing comes before the next one.
+    const unsigned long failures = m->failures;
+    m->changed.wait_until(lock, until, [&] { return m->subscribed || m->stopping || m->failures != failures; });
+    if (!m->subscribed) return false;
     if (m->subscriptions.empty()) return true;
     const std::string pattern = m->subscriptions.back();
     int mid = 0;

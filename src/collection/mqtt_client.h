@@ -70,10 +70,10 @@ public:
     void subscribe(const std::string& pattern);
     // Ends a subscription made by subscribe().
     void unsubscribe(const std::string& pattern);
-    // Waits (at most `wait`) for a connection and then until the broker has sent every
-    // retained message of the subscriptions (it answers a repeated subscription, which
-    // sends nothing retained, only after them); their callbacks wait for dispatch(). True
-    // when all came.
+    // Waits (at most `wait`, or until an attempt to connect fails) for a connection and
+    // then until the broker has sent every retained message of the subscriptions (it
+    // answers a repeated subscription, which sends nothing retained, only after them);
+    // their callbacks wait for dispatch(). True when all came.
     bool wait_for_retained(std::chrono::milliseconds wait);
     [[nodiscard]] bool connected() const;
     // Whether the broker acknowledged every publication handed over so far.

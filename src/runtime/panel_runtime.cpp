@@ -138,7 +138,8 @@ void PanelRuntime::settle() {
 void PanelRuntime::sync() {
     if (BrokerSheets* broker = m_stand_ins.broker) {
         follow_machine();
-        if (!broker->sync(std::chrono::seconds(5))) log().add("sync-timeout", {});
+        if (!broker->sync(std::chrono::seconds(5)))
+            log().add("sync-timeout", {{"reason", Value::text(broker->state().reason)}});
     }
     refresh();
 }

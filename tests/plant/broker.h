@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -178,6 +179,61 @@ private:
     int m_port;
     fs::path m_working_dir;
     std::optional<Process> m_process;
+};
+
+// Runs a command of the test's own (openssl, a script) to its end; its errors when it failed.
+inline std::string run(const std::vector<std::string>& argv, const fs::path& dir) {
+    Process process(argv, dir, dir);
+    const auto code = process.wait(20s);
+    return code == 0 ? "" : argv[1] + " failed: " + process.errors();
+}
+
+// A test's own certificate authority in a folder: ca.crt (with ca.key) and another CA's
+// other.crt; broker.crt for 127.0.0.1 and elsewhere.crt for another address, both signed by
+// ca (each with its .key).
+struct TestCa {
+    TempDir dir;
+
+    // "" once every file is made, else what failed.
+    std::string made() {
+        for (const std::string& failed : {authority("ca"), authority("other"), certificate("broker", "127.0.0.1"),
+                                          certificate("elsewhere", "10.9.9.9")})
+            if (!failed.empty()) return failed;
+        return "";
+    }
+    // A broker that speaks TLS only, with the certificate of that name.
+    [[nodiscard]] std::unique_ptr<Broker> broker(const std::string& name) const {
+        const fs::path& d = dir.path();
+        return std::make_unique<Broker>("allow_anonymous true\ncafile " + (d / "ca.crt").string() + "\ncertfile " +
+                                        (d / (name + ".crt")).string() + "\nkeyfile " + (d / (name + ".key")).string() +
+                                        "\n");
+    }
+
+private:
+    std::vector<std::string> openssl(std::vector<std::string> args) const {
+        args.insert(args.begin(), program("openssl"));
+        return args;
+    }
+    std::vector<std::string> with_key(std::vector<std::string> args) const {
+        for (const char* a : {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"}) args.push_back(a);
+        return openssl(std::move(args));
+    }
+    std::string authority(const std::string& name) const {
+        auto step = with_key(
+            {"req", "-x509", "-keyout", name + ".key", "-out", name + ".crt", "-days", "2", "-subj", "/CN=" + name});
+        return run(step, dir.path());
+    }
+    // A broker's certificate signed by ca, for the address it is reached at.
+    std::string certificate(const std::string& name, const std::string& address) const {
+        write_file(dir.path() / (name + ".ext"), "subjectAltName=IP:" + address + "\n");
+        const std::string failed = run(
+            with_key({"req", "-keyout", name + ".key", "-out", name + ".csr", "-subj", "/CN=" + address}), dir.path());
+        return failed.empty()
+                   ? run(openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.crt", "-CAkey", "ca.key",
+                                  "-CAcreateserial", "-out", name + ".crt", "-days", "2", "-extfile", name + ".ext"}),
+                         dir.path())
+                   : failed;
+    }
 };
 
 // Everything a subscription to `pattern` receives, retained messages first.

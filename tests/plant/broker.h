@@ -192,6 +192,20 @@ inline std::string run(const std::vector<std::string>& argv, const fs::path& dir
 // other.crt; broker.crt for 127.0.0.1 and elsewhere.crt for another address, both signed by
 // ca (each with its .key).
 struct TestCa {
+    // A broker's certificate against a client's CA file: only the first passes (no switch
+    // lets another pass, and the host's name is checked too).
+    struct Case {
+        const char* name;
+        const char* certificate;  // the broker's
+        const char* ca;           // the client's
+        bool passes;
+    };
+    static constexpr Case kCases[] = {
+        {"the broker's CA", "broker", "ca.crt", true},
+        {"another CA", "broker", "other.crt", false},
+        {"another host's certificate", "elsewhere", "ca.crt", false},
+    };
+
     TempDir dir;
 
     // "" once every file is made, else what failed.

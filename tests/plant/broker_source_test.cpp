@@ -209,25 +209,14 @@ TEST(BrokerSource, ReadsFreshDataFromARestartedBrokerWithoutARestart) {
 TEST(BrokerSource, ReadsATlsBrokerOnlyThroughItsCertificate) {
     TestCa tls;
     ASSERT_EQ(tls.made(), "");
-    struct Row {
-        const char* name;
-        const char* certificate;  // the broker's
-        const char* ca;           // the panel's
-        bool reads;
-    };
-    const Row rows[] = {
-        {"the broker's CA", "broker", "ca.crt", true},
-        {"another CA", "broker", "other.crt", false},
-        {"another host's certificate", "elsewhere", "ca.crt", false},
-    };
-    for (const auto& row : rows) {
+    for (const auto& row : TestCa::kCases) {
         SCOPED_TRACE(row.name);
         const auto broker = tls.broker(row.certificate);
         Panel panel(BrokerSettings{broker->url(true), kPrefix, tls.dir.path() / row.ca, {}});
         panel.broker.show_machine("MAC01");
-        EXPECT_EQ(panel.sync(), row.reads);
-        EXPECT_EQ(panel.broker.state().connected, row.reads);
-        if (!row.reads) {
+        EXPECT_EQ(panel.sync(), row.passes);
+        EXPECT_EQ(panel.broker.state().connected, row.passes);
+        if (!row.passes) {
             EXPECT_NE(panel.broker.state().reason.find("TLS failed"), std::string::npos) << panel.broker.state().reason;
         }
     }

@@ -314,24 +314,13 @@ TEST(SheetPublish, ReachesATlsBrokerOnlyThroughItsCertificate) {
     ASSERT_EQ(tls.made(), "");
     const fs::path& d = tls.dir.path();
 
-    struct Row {
-        const char* name;
-        const char* certificate;  // the broker's
-        const char* ca;           // the publisher's
-        bool runs;
-    };
-    const Row rows[] = {
-        {"the broker's CA", "broker", "ca.crt", true},
-        {"another CA", "broker", "other.crt", false},                  // no switch lets it pass
-        {"another host's certificate", "elsewhere", "ca.crt", false},  // its name is checked too
-    };
-    for (const auto& row : rows) {
+    for (const auto& row : TestCa::kCases) {
         SCOPED_TRACE(row.name);
         const auto broker = tls.broker(row.certificate);
         Machine machine;
         write_file(machine.sheets / "MAC01_1d.csv", "over TLS\n");
         machine.start(broker->url(true), {"--ca", (d / row.ca).string()});
-        if (row.runs) {
+        if (row.passes) {
             MqttSettings settings = Reader::settings(*broker, std::nullopt);
             settings.broker.tls = true;
             settings.ca_file = d / "ca.crt";

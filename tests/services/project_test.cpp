@@ -27,13 +27,14 @@ using testing::write_file;
 
 TEST(Project, ReadsRuntimeIni) {
     TempDir dir;
-    write_file(dir.path() / "Runtime.ini",
-               "; panel settings\n[Screen]\nTwipsPerPixelX=12\ntwipsperpixely = 15\n"
-               "[Drives]\nc=drive_c\nD=/abs/d\n[DataCollection]\nSheets=data\\sheets\nArchive=arch\n"
-               "Source=Broker\nBroker=mqtts://plant:8883\nPrefix=acme/hall2\nCaFile=tls/ca.crt\nCredentials=/abs/panel\n"
-               "[Languages]\nCurrent=2\n1=English\n2=Deutsch\n3=العربية\n"
-               "[Variables]\nCh-1.intern<.aktuelle_maschine>=1\nparameter<.maschinenbez_1>=\"Wrapper A\"\n"
-               "tr1<.chartstring>=[16720, 69, 0]\n[Trace]\nFile=trace.log\n");
+    write_file(
+        dir.path() / "Runtime.ini",
+        "; panel settings\n[Screen]\nTwipsPerPixelX=12\ntwipsperpixely = 15\n"
+        "[Drives]\nc=drive_c\nD=/abs/d\n[DataCollection]\nSheets=data\\sheets\nArchive=arch\n"
+        "Source=Broker\nBroker=mqtts://plant:8883\nPrefix=acme/hall2\nCaFile=tls/ca.crt\nCredentials=/abs/panel\n"
+        "[Languages]\nCurrent=2\n1=English\n2=Deutsch\n3=العربية\n"
+        "[Variables]\nCh-1.intern<.aktuelle_maschine>=1\nparameter<.maschinenbez_1>=\"Wrapper A\"\n"
+        "tr1<.chartstring>=[16720, 69, 0]\n[Trace]\nFile=trace.log\n");
     ProjectConfig c = load_project(dir.path());
     EXPECT_EQ(c.twips_x, 12);
     EXPECT_EQ(c.twips_y, 15);

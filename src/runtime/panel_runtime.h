@@ -52,6 +52,8 @@ public:
     EventLog& log() { return m_stand_ins.log; }
     VariableStore& variables() { return m_stand_ins.variables; }
     SheetStore& sheets() { return m_stand_ins.sheets; }
+    // The plant broker the sheets come from (its state for the quality marks); null for the folder.
+    [[nodiscard]] const BrokerSheets* broker() const { return m_stand_ins.broker; }
     EventQueue& events() { return m_stand_ins.events; }
     LanguageStore& texts() { return m_stand_ins.texts; }
     ErrorList& errors() { return m_stand_ins.errors; }

@@ -29,7 +29,7 @@ BrokerSheets::BrokerSheets(const BrokerSettings& settings, EventLog& log) : m_lo
     m_state.connection_since = Clock::now();
     m_client = std::make_unique<MqttClient>(
         client_settings(settings),
-        MqttClient::Callbacks{[this](const MqttMessage& m) { arrived(m); },
+        MqttClient::Callbacks{[this](const MqttMessage& m) { take(m); },
                               [this](bool connected, const std::string& reason) { connection(connected, reason); },
                               nullptr});
 }
@@ -64,7 +64,7 @@ void BrokerSheets::connection(bool connected, const std::string& reason) {
     else m_log.add("broker-unreachable", {{"reason", Value::text(reason)}});
 }
 
-void BrokerSheets::arrived(const MqttMessage& message) {
+void BrokerSheets::take(const MqttMessage& message) {
     if (!m_topics) return;
     if (message.topic == m_topics->state()) {
         m_state.machine_state = message.payload;

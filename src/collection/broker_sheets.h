@@ -82,7 +82,7 @@ private:
     };
     using Sheets = std::map<std::string, Kept, NoCase>;
 
-    void arrived(const MqttMessage& message);
+    void take(const MqttMessage& message);
     void connection(bool connected, const std::string& reason);
     [[nodiscard]] const Kept* find(const std::string& topic) const;
 

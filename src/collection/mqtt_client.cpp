@@ -13,6 +13,7 @@
 #include <deque>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -60,6 +61,9 @@ struct MqttClient::Impl {
     std::vector<std::string> subscriptions;
     std::string refusal;  // the broker's reason when it refused the connection
     std::chrono::seconds retry = kFirstRetry;
+    std::set<int> answered;      // subscriptions the broker acknowledged
+    bool subscribed = false;     // the subscriptions were sent on this connection
+    unsigned long failures = 0;  // attempts that failed and connections that broke
     std::atomic<bool> stopping{false};
     std::atomic<unsigned long long> handed{0}, acked{0};
     std::thread thread;
@@ -83,14 +87,26 @@ struct MqttClient::Impl {
         }
         std::vector<std::string> patterns;
         {
+            // Connected as the patterns are taken: a subscription made later is sent by subscribe().
             std::lock_guard lock(mutex);
             retry = kFirstRetry;
             refusal.clear();
             patterns = subscriptions;
+            connected = true;
         }
         for (const auto& pattern : patterns) mosquitto_subscribe_v5(mosq, nullptr, pattern.c_str(), 1, 0, nullptr);
-        connected = true;
+        {
+            std::lock_guard lock(mutex);
+            subscribed = true;
+            changed.notify_all();
+        }
         post({Event::state, std::nullopt, true, {}});
+    }
+
+    void on_subscribed(int mid) {
+        std::lock_guard lock(mutex);
+        answered.insert(mid);
+        changed.notify_all();
     }
 
     void on_message(const mosquitto_message& m, const mosquitto_property* properties) {
@@ -143,10 +159,16 @@ struct MqttClient::Impl {
             std::string reason = failure(rc, error_number);
             {
                 std::lock_guard lock(mutex);
+                subscribed = false;
                 if (reached && !refusal.empty()) reason = "refused: " + refusal;
-                changed.notify_all();
             }
             post({Event::state, std::nullopt, false, had_session ? "connection lost: " + reason : reason});
+            {
+                // After the post: a wait that ends here finds the reason to dispatch.
+                std::lock_guard lock(mutex);
+                ++failures;
+                changed.notify_all();
+            }
             if (!wait_to_retry()) break;
         }
         if (connected.exchange(false)) {
@@ -207,6 +229,10 @@ MqttClient::MqttClient(MqttSettings settings, Callbacks callbacks)
         m->mosq, [](mosquitto*, void* self, const mosquitto_message* message, const mosquitto_property* properties) {
             static_cast<Impl*>(self)->on_message(*message, properties);
         });
+    mosquitto_subscribe_v5_callback_set(
+        m->mosq, [](mosquitto*, void* self, int mid, int, const int*, const mosquitto_property*) {
+            static_cast<Impl*>(self)->on_subscribed(mid);
+        });
     mosquitto_publish_v5_callback_set(m->mosq, [](mosquitto*, void* self, int, int reason, const mosquitto_property*) {
         static_cast<Impl*>(self)->on_published(reason);
     });
@@ -231,11 +257,42 @@ bool MqttClient::publish(const std::string& topic, std::string_view payload, con
 }
 
 void MqttClient::subscribe(const std::string& pattern) {
+    bool now = false;
     {
         std::lock_guard lock(m->mutex);
         m->subscriptions.push_back(pattern);
+        now = m->connected;
     }
-    if (m->connected) mosquitto_subscribe_v5(m->mosq, nullptr, pattern.c_str(), 1, 0, nullptr);
+    if (now) mosquitto_subscribe_v5(m->mosq, nullptr, pattern.c_str(), 1, 0, nullptr);
+}
+
+void MqttClient::unsubscribe(const std::string& pattern) {
+    {
+        std::lock_guard lock(m->mutex);
+        std::erase(m->subscriptions, pattern);
+    }
+    if (m->connected) mosquitto_unsubscribe_v5(m->mosq, nullptr, pattern.c_str(), nullptr);
+}
+
+bool MqttClient::wait_for_retained(std::chrono::milliseconds wait) {
+    const auto until = std::chrono::steady_clock::now() + wait;
+    std::unique_lock lock(m->mutex);
+    // An attempt that fails meanwhile ends the wait: nothing comes before the next one.
+    const unsigned long failures = m->failures;
+    m->changed.wait_until(lock, until, [&] { return m->subscribed || m->stopping || m->failures != failures; });
+    if (!m->subscribed) return false;
+    if (m->subscriptions.empty()) return true;
+    const std::string pattern = m->subscriptions.back();
+    int mid = 0;
+    lock.unlock();
+    const int rc = mosquitto_subscribe_v5(m->mosq, &mid, pattern.c_str(), 1, MQTT_SUB_OPT_SEND_RETAIN_NEVER, nullptr);
+    lock.lock();
+    if (rc != MOSQ_ERR_SUCCESS) return false;
+    const bool came = m->changed.wait_until(lock, until, [&] {
+        return m->answered.count(mid) > 0 || m->stopping.load();
+    }) && m->answered.count(mid) > 0;
+    m->answered.clear();
+    return came;
 }
 
 bool MqttClient::connected() const { return m->connected; }

@@ -68,6 +68,13 @@ public:
     bool publish(const std::string& topic, std::string_view payload, const MqttPublication& how = {});
     // Subscribes with QoS 1, now when connected and again after every connect.
     void subscribe(const std::string& pattern);
+    // Ends a subscription made by subscribe().
+    void unsubscribe(const std::string& pattern);
+    // Waits (at most `wait`, or until an attempt to connect fails) for a connection and
+    // then until the broker has sent every retained message of the subscriptions (it
+    // answers a repeated subscription, which sends nothing retained, only after them);
+    // their callbacks wait for dispatch(). True when all came.
+    bool wait_for_retained(std::chrono::milliseconds wait);
     [[nodiscard]] bool connected() const;
     // Whether the broker acknowledged every publication handed over so far.
     [[nodiscard]] bool acknowledged() const;

@@ -74,6 +74,13 @@ void SheetReader::set_items(std::vector<ParsedItem> items) {
     ++m_items_version;
 }
 
+Sheet SheetReader::sheet(const std::string& topic) const {
+    std::string text;
+    bool cut = false;
+    const std::filesystem::path file = find_sheet(m_folder, m_archive, topic);
+    return !file.empty() && read_sheet_text(file, text, cut) ? parse_sheet(text) : Sheet{};
+}
+
 std::filesystem::path SheetReader::locate(const std::string& topic) const {
     try {
         return find_sheet(m_folder, m_archive, topic);

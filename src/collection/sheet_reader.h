@@ -50,6 +50,7 @@
 
 #include "collection/csv.h"
 #include "collection/folder_watch.h"
+#include "collection/sheet_source.h"
 #include "collection/sheet_store.h"
 
 namespace qel {
@@ -69,38 +70,37 @@ struct FileStamp {
 [[nodiscard]] std::filesystem::path find_sheet(const std::filesystem::path& folder,
                                                const std::filesystem::path& archive, const std::string& topic);
 
-class SheetReader {
+class SheetReader : public SheetSource {
 public:
-    // The last parse of a sheet file that a connected link reads, of the cells its links name.
-    struct Reading {
-        SheetNeeds needs;                    // of every connected link that reads the file
-        FileStamp stamp;                     // taken before the text was read
-        bool settled = false;                // see above
-        std::string text;                    // the file up to the last needed row
-        std::shared_ptr<const Sheet> sheet;  // null until read, and while the file cannot be read
-        unsigned long version = 0;           // new for every parse
-        unsigned long check = 0;             // the check it was read in
-        unsigned long look = 0;              // the last look it was found current in
+    // The last parse of a sheet file that a connected link reads, of the cells its links
+    // name; its sheet is null until read, and while the file cannot be read.
+    struct Reading : SheetReading {
+        SheetNeeds needs;         // of every connected link that reads the file
+        FileStamp stamp;          // taken before the text was read
+        bool settled = false;     // see above
+        std::string text;         // the file up to the last needed row
+        unsigned long check = 0;  // the check it was read in
+        unsigned long look = 0;   // the last look it was found current in
     };
 
     SheetReader(std::filesystem::path folder, std::filesystem::path archive);
 
     // The items of the connected links, in connect order; the next check reads for them.
-    void set_items(std::vector<ParsedItem> items);
-    void begin_check() { ++m_check; }
+    void set_items(std::vector<ParsedItem> items) override;
+    void begin_check() override { ++m_check; }
     // The topic's reading in this check, read now when it is the first of the check; null
     // when the topic has no sheet now, its entry may not be read or it is no connected item.
-    const Reading* read(const std::string& topic);
+    const Reading* read(const std::string& topic) override;
+    [[nodiscard]] Sheet sheet(const std::string& topic) const override;
     // The file was written by the store: its links take the new data at their next delivery.
     void written(const std::filesystem::path& file);
     // The sheet file of a topic now; empty when the topic or its entry may not be read.
     [[nodiscard]] std::filesystem::path locate(const std::string& topic) const;
 
-    [[nodiscard]] size_t kept_sheets() const;
-    [[nodiscard]] unsigned long data_version(const std::string& topic) const;
-    // The cells of the topic's sheet as last read for its links; null when none were.
-    [[nodiscard]] std::shared_ptr<const Sheet> read_cells(const std::string& topic) const;
-    [[nodiscard]] int descriptor() const { return m_watch.descriptor(); }
+    [[nodiscard]] size_t kept_sheets() const override;
+    [[nodiscard]] unsigned long data_version(const std::string& topic) const override;
+    [[nodiscard]] std::shared_ptr<const Sheet> read_cells(const std::string& topic) const override;
+    [[nodiscard]] int descriptor() const override { return m_watch.descriptor(); }
 
 private:
     // Where a topic of a connected link leads, as last located.

@@ -29,11 +29,6 @@ namespace {
                        "ShiftDataLink");
 }
 
-bool read_text(const std::filesystem::path& file, std::string& text) {
-    bool cut = false;
-    return !file.empty() && read_sheet_text(file, text, cut);
-}
-
 std::shared_ptr<const std::vector<Variant>> parts_of(const Sheet& sheet, const ParsedItem& item) {
     auto parts = std::make_shared<std::vector<Variant>>();
     parts->reserve(item.ranges.size());
@@ -158,7 +153,16 @@ SheetStore::SheetStore(std::filesystem::path folder, std::filesystem::path archi
       m_archive(std::move(archive_folder)),
       m_events(events),
       m_log(log),
-      m_reader(std::make_unique<SheetReader>(m_folder, m_archive)) {}
+      m_source(std::make_unique<SheetReader>(m_folder, m_archive)),
+      m_reader(static_cast<SheetReader*>(m_source.get())) {}
+
+SheetStore::SheetStore(std::filesystem::path folder, std::filesystem::path archive_folder,
+                       std::unique_ptr<SheetSource> source, EventQueue& events, EventLog& log)
+    : SheetStore(std::move(folder), std::move(archive_folder), events, log) {
+    if (!source) return;
+    m_source = std::move(source);
+    m_reader = nullptr;
+}
 
 SheetStore::~SheetStore() {
     for (auto& weak : m_states) {
@@ -193,8 +197,8 @@ void SheetStore::connect(const std::shared_ptr<SheetLinkState>& state, const std
     m_states.push_back(state);
     links_changed();
     m_log.add("connect", {{"link", Value::text(state->link ? state->link->Name : "")}, {"item", Value::text(item)}});
-    m_reader->begin_check();
-    if (const auto* r = m_reader->read(state->parsed.topic)) {
+    m_source->begin_check();
+    if (const auto* r = m_source->read(state->parsed.topic)) {
         state->seen = true;
         state->seen_parts = parts_of(*r->sheet, state->parsed);
         state->seen_version = r->version;
@@ -205,7 +209,7 @@ void SheetStore::connect(const std::shared_ptr<SheetLinkState>& state, const std
 void SheetStore::links_changed() {
     std::vector<ParsedItem> items;
     each_connected(m_states, [&](const auto& s) { items.push_back(s->parsed); });
-    m_reader->set_items(std::move(items));
+    m_source->set_items(std::move(items));
 }
 
 void SheetStore::disconnect(const std::shared_ptr<SheetLinkState>& state) {
@@ -231,7 +235,7 @@ void SheetStore::post_delivery(const std::shared_ptr<SheetLinkState>& state) {
 }
 
 bool SheetStore::take_delivery(SheetLinkState& state) {
-    const auto* r = m_reader->read(state.parsed.topic);
+    const auto* r = m_source->read(state.parsed.topic);
     if (!r) return false;
     // Parts taken from this very reading already are the parts of it.
     if (!state.seen || state.seen_version != r->version) {
@@ -244,21 +248,21 @@ bool SheetStore::take_delivery(SheetLinkState& state) {
     return true;
 }
 
-size_t SheetStore::kept_sheets() const { return m_reader->kept_sheets(); }
+size_t SheetStore::kept_sheets() const { return m_source->kept_sheets(); }
 
-int SheetStore::change_descriptor() const { return m_reader->descriptor(); }
+int SheetStore::change_descriptor() const { return m_source->descriptor(); }
 
 void SheetStore::deliver() {
-    m_reader->begin_check();
+    m_source->begin_check();
     each_connected(m_states, [&](const auto& s) {
-        if (m_reader->read(s->parsed.topic)) post_delivery(s);
+        if (m_source->read(s->parsed.topic)) post_delivery(s);
     });
 }
 
 void SheetStore::refresh() {
-    m_reader->begin_check();
+    m_source->begin_check();
     each_connected(m_states, [&](const auto& s) {
-        const auto* r = m_reader->read(s->parsed.topic);
+        const auto* r = m_source->read(s->parsed.topic);
         if (!r) {
             s->seen = false;  // gone: its return is a change
             return;
@@ -278,18 +282,16 @@ std::filesystem::path SheetStore::sheet_path(const std::string& topic) const {
     return find_sheet(m_folder, m_archive, topic);
 }
 
-unsigned long SheetStore::data_version(const std::string& topic) const { return m_reader->data_version(topic); }
+unsigned long SheetStore::data_version(const std::string& topic) const { return m_source->data_version(topic); }
 
 std::shared_ptr<const Sheet> SheetStore::read_cells(const std::string& topic) const {
-    return m_reader->read_cells(topic);
+    return m_source->read_cells(topic);
 }
 
-Sheet SheetStore::sheet(const std::string& topic) const {
-    std::string text;
-    return read_text(sheet_path(topic), text) ? parse_sheet(text) : Sheet{};
-}
+Sheet SheetStore::sheet(const std::string& topic) const { return m_source->sheet(topic); }
 
 void SheetStore::set_cell(const std::string& topic, const std::string& cell, const Value& value) {
+    if (!m_reader) raise(err::PathFileAccess);  // the broker's sheets are its publishers' to write
     if (!topic_allowed(topic)) raise(err::BadFileName);
     int column = 0, row = 0;
     if (!parse_cell_ref(cell, column, row)) raise(err::InvalidCall);

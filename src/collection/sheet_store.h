@@ -47,12 +47,17 @@ inline constexpr long kMaxItemCells = 2'000'000;
 
 struct SheetLinkState;
 class SheetReader;
+class SheetSource;
 
 class SheetStore : public ShiftDataLinkFactory {
 public:
     // archive_folder may be empty (no archive). The events queue and the log must
     // outlive the store; links that outlive it fail with 91.
     SheetStore(std::filesystem::path folder, std::filesystem::path archive_folder, EventQueue& events, EventLog& log);
+    // The links read what source holds instead of the folders (which stay for the file
+    // checks); the store writes no cells then.
+    SheetStore(std::filesystem::path folder, std::filesystem::path archive_folder, std::unique_ptr<SheetSource> source,
+               EventQueue& events, EventLog& log);
     ~SheetStore() override;
     SheetStore(const SheetStore&) = delete;
     SheetStore& operator=(const SheetStore&) = delete;
@@ -68,8 +73,8 @@ public:
     // Sets one cell ("Q25") of the topic's sheet in Sheets (starting from the archive's
     // copy when Sheets has none) and rewrites the sheet atomically. A refused topic
     // fails with 52, a bad cell or a text with a control byte with 5, an unwritable file
-    // with 76; a sheet that cannot be read whole (a fault, or larger than kMaxSheetBytes)
-    // is left as it is and fails with 75.
+    // with 76, any write to a source other than the folders with 75; a sheet that cannot be read whole (a fault, or
+    // larger than kMaxSheetBytes) is left as it is and fails with 75.
     void set_cell(const std::string& topic, const std::string& cell, const Value& value);
     // Every connected link whose sheet exists raises OnNewData once, in connect order (posted).
     void deliver();
@@ -85,6 +90,7 @@ public:
     // The sheet as a link would read it now (empty when there is none).
     [[nodiscard]] Sheet sheet(const std::string& topic) const;
 
+    [[nodiscard]] SheetSource& source() const { return *m_source; }
     [[nodiscard]] const std::filesystem::path& folder() const { return m_folder; }
     [[nodiscard]] const std::filesystem::path& archive_folder() const { return m_archive; }
     // How many parsed sheets the store keeps: only those its connected links read last.
@@ -114,7 +120,8 @@ private:
     EventQueue& m_events;
     EventLog& m_log;
     std::vector<std::weak_ptr<SheetLinkState>> m_states;  // every link made, connected ones in connect order
-    std::unique_ptr<SheetReader> m_reader;
+    std::unique_ptr<SheetSource> m_source;
+    SheetReader* m_reader = nullptr;  // the folders' reader, when m_source is it
 };
 
 }  // namespace qel

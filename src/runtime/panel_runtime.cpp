@@ -239,10 +239,43 @@ void PanelRuntime::refresh() {
 }
 
 void PanelRuntime::settle() {
+    if (m_stand_ins.broker) {
+        follow_machine();
+        sheets().refresh();  // what came from the broker since
+    }
     if (!events().settle())
         log().add("settle-limit", {{"pending", Value::number(static_cast<double>(events().pending()))}});
     if (!selector_shown()) m_archive_list.reset();  // opened again, it lists afresh
     watch_data();
+    if (m_stand_ins.broker) follow_machine();
+}
+
+void PanelRuntime::sync() {
+    if (BrokerSheets* broker = m_stand_ins.broker) {
+        follow_machine();
+        if (!broker->sync(std::chrono::seconds(5)))
+            log().add("sync-timeout", {{"reason", Value::text(broker->state().reason)}});
+    }
+    refresh();
+}
+
+void PanelRuntime::follow_machine() {
+    // The machine's data topic, found as the library finds it.
+    std::string topic;
+    ignore_failures([&] {
+        const int machine = to_int16(read_or_empty(variables(), "Ch-1.intern<.aktuelle_maschine>"));
+        char buffer[256] = {};
+        m_stand_ins.profile.GetPrivateProfileStringA(("M0" + std::to_string(machine)).c_str(), "Topic", "", buffer,
+                                                     sizeof buffer, kSettingsFile);
+        topic = buffer;
+    });
+    if (topic.empty() || topic == m_refused_machine) return;
+    try {
+        m_stand_ins.broker->show_machine(topic);
+    } catch (const PlantLinkError& e) {
+        m_refused_machine = topic;
+        log().add("refused", {{"topic", Value::text(topic)}, {"reason", Value::text(e.what())}});
+    }
 }
 
 void PanelRuntime::refuse_unknown_width() {

@@ -62,6 +62,8 @@ public:
     EventLog& log() { return m_stand_ins.log; }
     VariableStore& variables() { return m_stand_ins.variables; }
     SheetStore& sheets() { return m_stand_ins.sheets; }
+    // The plant broker the sheets come from (its state for the quality marks); null for the folder.
+    [[nodiscard]] const BrokerSheets* broker() const { return m_stand_ins.broker; }
     EventQueue& events() { return m_stand_ins.events; }
     LanguageStore& texts() { return m_stand_ins.texts; }
     ErrorList& errors() { return m_stand_ins.errors; }
@@ -93,6 +95,10 @@ public:
     void deliver();
     // Sheets changed on disk notify their links, then pending events run.
     void refresh();
+    // With the broker source: waits (at most 5 s) until every retained sheet of the shown
+    // machine has come; then, with either source, links whose cells changed are told and
+    // pending events run.
+    void sync();
     // Runs pending events until none are left; logs `settle-limit` when the queue's
     // bound stopped a feedback loop.
     void settle();
@@ -160,6 +166,8 @@ private:
     // Why the topic's sheet (found: its file is there) gives the pictures nothing to show
     // ("" when it gives data).
     [[nodiscard]] std::string data_fault(const std::string& topic, bool archived, bool found) const;
+    // The broker source reads the sheets of the machine shown now.
+    void follow_machine();
 
     ProjectConfig m_config;
     std::function<double()> m_clock;
@@ -167,6 +175,7 @@ private:
     std::string m_watched_topic;
     std::vector<std::string> m_reported;  // the faults reported so far
     unsigned long m_watched_version = 0;
+    std::string m_refused_machine;  // a data topic the broker source refused, logged once
     StandIns m_stand_ins;
     // The selector's list, made when it opened; kept while it stays open on that folder.
     struct ArchiveList {

@@ -179,10 +179,12 @@ ScriptLine parse_script_line(const std::string& raw, int number) {
         s.value = literal(rest_from(3), number);
         if (std::holds_alternative<Array2D>(s.value)) throw ScriptError(number, "a cell takes one value, not a list");
         s.has_value = true;
-    } else if (command == "start" || command == "deliver" || command == "settle" || command == "terminate") {
+    } else if (command == "start" || command == "deliver" || command == "sync" || command == "settle" ||
+               command == "terminate") {
         expect_count(t, 1, 1, number, (command + " (no arguments)").c_str());
         s.kind = command == "start"     ? ScriptLine::Kind::Start
                  : command == "deliver" ? ScriptLine::Kind::Deliver
+                 : command == "sync"    ? ScriptLine::Kind::Sync
                  : command == "settle"  ? ScriptLine::Kind::Settle
                                         : ScriptLine::Kind::Terminate;
     } else if (command == "click") {
@@ -433,6 +435,7 @@ struct Runner {
             case K::Cell: panel.sheets().set_cell(line.name, line.property, std::get<Value>(line.value)); break;
             case K::Start: panel.start(); break;
             case K::Deliver: panel.deliver(); break;
+            case K::Sync: panel.sync(); break;
             case K::Click:
                 if (!panel.host()) throw ScriptError(line.number, "click before start");
                 if (!as<Key>(panel.find(line.name))) throw ScriptError(line.number, "no key at " + line.name);

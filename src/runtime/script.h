@@ -41,6 +41,7 @@ struct ScriptLine {
         Cell,
         Start,
         Deliver,
+        Sync,
         Click,
         Footer,
         Select,

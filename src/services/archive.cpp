@@ -85,6 +85,13 @@ std::vector<ArchivedShift> ArchiveListing::List(const std::string& folder, const
     std::unordered_set<std::string> scanned;
     std::unordered_set<std::string> known;
     const std::string marker = "_F(d" + machine_name;
+    auto take = [&](std::string_view name) {
+        ArchivedShift shift;
+        if (!parse_archived(name, marker, shift) || shift.date < oldest) return;
+        if (known.insert(shift.result).second) out.push_back(std::move(shift));
+    };
+    if (m_names)
+        for (const std::string& name : m_names()) take(name);
     std::error_code ec;
     for (const auto& dir : folders) {
         if (dir.empty()) continue;
@@ -92,12 +99,8 @@ std::vector<ArchivedShift> ArchiveListing::List(const std::string& folder, const
         if (!scanned.insert((ec ? dir : same).string()).second) continue;
         ec.clear();
         for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            ArchivedShift shift;
             const std::string& path = it->path().native();
-            const size_t slash = path.rfind('/');
-            if (!parse_archived(std::string_view(path).substr(slash + 1), marker, shift)) continue;
-            if (shift.date < oldest) continue;
-            if (known.insert(shift.result).second) out.push_back(std::move(shift));
+            take(std::string_view(path).substr(path.rfind('/') + 1));
         }
         ec.clear();
     }

@@ -37,11 +37,14 @@ public:
     // when it maps to an existing folder. type_suffix plays no part in the file names.
     std::vector<ArchivedShift> List(const std::string& folder, const std::string& machine_name,
                                     const std::string& type_suffix, int max_days) override;
+    // Archived sheet file names that lie elsewhere (the plant broker's), listed first.
+    void add_names(std::function<std::vector<std::string>()> names) { m_names = std::move(names); }
 
 private:
     std::vector<std::filesystem::path> m_folders;
     const DriveMap& m_drives;
     std::function<double()> m_today;
+    std::function<std::vector<std::string>()> m_names;
 };
 
 }  // namespace qel

@@ -71,6 +71,14 @@ ProjectConfig parse_project(const std::filesystem::path& dir, std::string_view t
             if (iequals(key, "Sheets") && !value.empty()) config.sheets = in_project(config.dir, value);
             else if (iequals(key, "Archive") && !value.empty()) config.archive = in_project(config.dir, value);
             else if (iequals(key, "StaleAfterSeconds")) config.stale_after_seconds = number(value, key);
+            else if (iequals(key, "Source")) {
+                if (!iequals(value, "folder") && !iequals(value, "broker"))
+                    fail("Source is folder or broker, not '" + std::string(value) + "'");
+                config.broker_source = iequals(value, "broker");
+            } else if (iequals(key, "Broker")) config.broker = std::string(value);
+            else if (iequals(key, "Prefix")) config.broker_prefix = std::string(value);
+            else if (iequals(key, "CaFile") && !value.empty()) config.broker_ca_file = in_project(config.dir, value);
+            else if (iequals(key, "Credentials") && !value.empty()) config.credentials = in_project(config.dir, value);
         } else if (iequals(section, "Languages")) {
             if (iequals(key, "Current")) config.language = whole(value, "Current");
             else config.languages.emplace_back(whole(key, "a language key"), std::string(value));

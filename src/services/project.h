@@ -5,6 +5,9 @@
 //   [DataCollection] Sheets=<folder>       default "Sheets"
 //                    Archive=<folder>      optional, read-only second sheet folder
 //                    StaleAfterSeconds=<n> default 120: live data older than that is stale
+//                    Source=folder|broker  default folder; broker: the plant broker's sheets
+//                    Broker=<url>, Prefix=<topic path>, CaFile=<file>, Credentials=<file>
+//                                          of the plant broker (files relative to the project)
 //   [Languages]      Current=<number>, <number>=<name>
 //   [Regional]       DecimalSeparator=<character>  default "."
 //   [Variables]      <name>=<value>        value syntax of parse_literal
@@ -31,6 +34,11 @@ struct ProjectConfig {
     std::filesystem::path sheets;                                // absolute
     std::filesystem::path archive;                               // absolute; empty: none
     double stale_after_seconds = 120;
+    bool broker_source = false;  // Source=broker
+    std::string broker;          // as written; checked when the source starts
+    std::string broker_prefix;
+    std::filesystem::path broker_ca_file;  // absolute; empty: none
+    std::filesystem::path credentials;     // absolute; empty: none
     int language = 1;
     std::vector<std::pair<int, std::string>> languages;
     std::string decimal_separator = ".";

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -127,6 +128,14 @@ inline std::string program(const std::string& name) {
     throw std::runtime_error(name + " is not installed (scripts/install-deps.sh installs it)");
 }
 
+// A broker's password file in dir with one account.
+inline fs::path password_file(const fs::path& dir, const std::string& user, const std::string& password) {
+    const fs::path file = dir / "passwords";
+    Process made({program("mosquitto_passwd"), "-b", "-c", file.string(), user, password}, dir);
+    if (made.wait() != 0) throw std::runtime_error("mosquitto_passwd failed: " + made.errors());
+    return file;
+}
+
 // mosquitto listening on 127.0.0.1 only, with the lines of `config` (a listener's options
 // apply to its own), started in `working_dir` (its temporary folder when empty). It keeps
 // the test's user, so it reads the files the test wrote.
@@ -170,6 +179,75 @@ private:
     int m_port;
     fs::path m_working_dir;
     std::optional<Process> m_process;
+};
+
+// Runs a command of the test's own (openssl, a script) to its end; its errors when it failed.
+inline std::string run(const std::vector<std::string>& argv, const fs::path& dir) {
+    Process process(argv, dir, dir);
+    const auto code = process.wait(20s);
+    return code == 0 ? "" : argv[1] + " failed: " + process.errors();
+}
+
+// A test's own certificate authority in a folder: ca.crt (with ca.key) and another CA's
+// other.crt; broker.crt for 127.0.0.1 and elsewhere.crt for another address, both signed by
+// ca (each with its .key).
+struct TestCa {
+    // A broker's certificate against a client's CA file: only the first passes (no switch
+    // lets another pass, and the host's name is checked too).
+    struct Case {
+        const char* name;
+        const char* certificate;  // the broker's
+        const char* ca;           // the client's
+        bool passes;
+    };
+    static constexpr Case kCases[] = {
+        {"the broker's CA", "broker", "ca.crt", true},
+        {"another CA", "broker", "other.crt", false},
+        {"another host's certificate", "elsewhere", "ca.crt", false},
+    };
+
+    TempDir dir;
+
+    // "" once every file is made, else what failed.
+    std::string made() {
+        for (const std::string& failed : {authority("ca"), authority("other"), certificate("broker", "127.0.0.1"),
+                                          certificate("elsewhere", "10.9.9.9")})
+            if (!failed.empty()) return failed;
+        return "";
+    }
+    // A broker that speaks TLS only, with the certificate of that name.
+    [[nodiscard]] std::unique_ptr<Broker> broker(const std::string& name) const {
+        const fs::path& d = dir.path();
+        return std::make_unique<Broker>("allow_anonymous true\ncafile " + (d / "ca.crt").string() + "\ncertfile " +
+                                        (d / (name + ".crt")).string() + "\nkeyfile " + (d / (name + ".key")).string() +
+                                        "\n");
+    }
+
+private:
+    std::vector<std::string> openssl(std::vector<std::string> args) const {
+        args.insert(args.begin(), program("openssl"));
+        return args;
+    }
+    std::vector<std::string> with_key(std::vector<std::string> args) const {
+        for (const char* a : {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"}) args.push_back(a);
+        return openssl(std::move(args));
+    }
+    std::string authority(const std::string& name) const {
+        auto step = with_key(
+            {"req", "-x509", "-keyout", name + ".key", "-out", name + ".crt", "-days", "2", "-subj", "/CN=" + name});
+        return run(step, dir.path());
+    }
+    // A broker's certificate signed by ca, for the address it is reached at.
+    std::string certificate(const std::string& name, const std::string& address) const {
+        write_file(dir.path() / (name + ".ext"), "subjectAltName=IP:" + address + "\n");
+        const std::string failed = run(
+            with_key({"req", "-keyout", name + ".key", "-out", name + ".csr", "-subj", "/CN=" + address}), dir.path());
+        return failed.empty()
+                   ? run(openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.crt", "-CAkey", "ca.key",
+                                  "-CAcreateserial", "-out", name + ".crt", "-days", "2", "-extfile", name + ".ext"}),
+                         dir.path())
+                   : failed;
+    }
 };
 
 // Everything a subscription to `pattern` receives, retained messages first.

@@ -273,9 +273,7 @@ TEST(SheetPublish, StartsOnlyWithAUsableSetupAndSaysWhyNot) {
 TEST(SheetPublish, SignsInWithItsCredentials) {
     const std::string secret = "s3cret-never-shown";
     TempDir dir;
-    const fs::path passwords = dir.path() / "passwords";
-    Process made({program("mosquitto_passwd"), "-b", "-c", passwords.string(), "mac01", secret}, dir.path());
-    ASSERT_EQ(made.wait(), 0) << made.errors();
+    const fs::path passwords = password_file(dir.path(), "mac01", secret);
     Broker broker("allow_anonymous false\npassword_file " + passwords.string() + "\n");
 
     struct Row {
@@ -311,65 +309,18 @@ TEST(SheetPublish, SignsInWithItsCredentials) {
     }
 }
 
-// Runs a command of the test's own (openssl, a script) to its end; its errors when it failed.
-std::string run(const std::vector<std::string>& argv, const fs::path& dir) {
-    Process process(argv, dir, dir);
-    const auto code = process.wait(20s);
-    return code == 0 ? "" : argv[1] + " failed: " + process.errors();
-}
-
 TEST(SheetPublish, ReachesATlsBrokerOnlyThroughItsCertificate) {
-    TempDir dir;
-    const fs::path& d = dir.path();
-    const auto openssl = program("openssl");
-    const std::vector<std::string> key = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
-    auto ca = [&](const std::string& name) {
-        std::vector<std::string> step = {openssl, "req", "-x509"};
-        step.insert(step.end(), key.begin(), key.end());
-        step.insert(step.end(),
-                    {"-keyout", name + ".key", "-out", name + ".crt", "-days", "2", "-subj", "/CN=" + name});
-        return run(step, d);
-    };
-    // A broker's certificate signed by the test's CA, for the address it is reached at.
-    auto certificate = [&](const std::string& name, const std::string& address) {
-        write_file(d / (name + ".ext"), "subjectAltName=IP:" + address + "\n");
-        std::vector<std::string> request = {openssl, "req"};
-        request.insert(request.end(), key.begin(), key.end());
-        request.insert(request.end(), {"-keyout", name + ".key", "-out", name + ".csr", "-subj", "/CN=" + address});
-        const std::string failed = run(request, d);
-        return failed.empty() ? run({openssl, "x509", "-req", "-in", name + ".csr", "-CA", "ca.crt", "-CAkey", "ca.key",
-                                     "-CAcreateserial", "-out", name + ".crt", "-days", "2", "-extfile", name + ".ext"},
-                                    d)
-                              : failed;
-    };
-    ASSERT_EQ(ca("ca"), "");
-    ASSERT_EQ(ca("other"), "");
-    ASSERT_EQ(certificate("broker", "127.0.0.1"), "");
-    ASSERT_EQ(certificate("elsewhere", "10.9.9.9"), "");
-    auto tls_broker = [&](const std::string& name) {
-        return std::make_unique<Broker>("allow_anonymous true\ncafile " + (d / "ca.crt").string() + "\ncertfile " +
-                                        (d / (name + ".crt")).string() + "\nkeyfile " + (d / (name + ".key")).string() +
-                                        "\n");
-    };
+    TestCa tls;
+    ASSERT_EQ(tls.made(), "");
+    const fs::path& d = tls.dir.path();
 
-    struct Row {
-        const char* name;
-        const char* certificate;  // the broker's
-        const char* ca;           // the publisher's
-        bool runs;
-    };
-    const Row rows[] = {
-        {"the broker's CA", "broker", "ca.crt", true},
-        {"another CA", "broker", "other.crt", false},                  // no switch lets it pass
-        {"another host's certificate", "elsewhere", "ca.crt", false},  // its name is checked too
-    };
-    for (const auto& row : rows) {
+    for (const auto& row : TestCa::kCases) {
         SCOPED_TRACE(row.name);
-        const auto broker = tls_broker(row.certificate);
+        const auto broker = tls.broker(row.certificate);
         Machine machine;
         write_file(machine.sheets / "MAC01_1d.csv", "over TLS\n");
         machine.start(broker->url(true), {"--ca", (d / row.ca).string()});
-        if (row.runs) {
+        if (row.passes) {
             MqttSettings settings = Reader::settings(*broker, std::nullopt);
             settings.broker.tls = true;
             settings.ca_file = d / "ca.crt";

@@ -27,12 +27,14 @@ using testing::write_file;
 
 TEST(Project, ReadsRuntimeIni) {
     TempDir dir;
-    write_file(dir.path() / "Runtime.ini",
-               "; panel settings\n[Screen]\nTwipsPerPixelX=12\ntwipsperpixely = 15\n"
-               "[Drives]\nc=drive_c\nD=/abs/d\n[DataCollection]\nSheets=data\\sheets\nArchive=arch\n"
-               "[Languages]\nCurrent=2\n1=English\n2=Deutsch\n3=العربية\n"
-               "[Variables]\nCh-1.intern<.aktuelle_maschine>=1\nparameter<.maschinenbez_1>=\"Wrapper A\"\n"
-               "tr1<.chartstring>=[16720, 69, 0]\n[Trace]\nFile=trace.log\n");
+    write_file(
+        dir.path() / "Runtime.ini",
+        "; panel settings\n[Screen]\nTwipsPerPixelX=12\ntwipsperpixely = 15\n"
+        "[Drives]\nc=drive_c\nD=/abs/d\n[DataCollection]\nSheets=data\\sheets\nArchive=arch\n"
+        "Source=Broker\nBroker=mqtts://plant:8883\nPrefix=acme/hall2\nCaFile=tls/ca.crt\nCredentials=/abs/panel\n"
+        "[Languages]\nCurrent=2\n1=English\n2=Deutsch\n3=العربية\n"
+        "[Variables]\nCh-1.intern<.aktuelle_maschine>=1\nparameter<.maschinenbez_1>=\"Wrapper A\"\n"
+        "tr1<.chartstring>=[16720, 69, 0]\n[Trace]\nFile=trace.log\n");
     ProjectConfig c = load_project(dir.path());
     EXPECT_EQ(c.twips_x, 12);
     EXPECT_EQ(c.twips_y, 15);
@@ -41,6 +43,11 @@ TEST(Project, ReadsRuntimeIni) {
     EXPECT_EQ(c.drives[0].second, c.dir / "drive_c");
     EXPECT_EQ(c.drives[1].second, std::filesystem::path("/abs/d"));
     EXPECT_EQ(c.archive, c.dir / "arch");
+    EXPECT_TRUE(c.broker_source);
+    EXPECT_EQ(c.broker, "mqtts://plant:8883");
+    EXPECT_EQ(c.broker_prefix, "acme/hall2");
+    EXPECT_EQ(c.broker_ca_file, c.dir / "tls/ca.crt");
+    EXPECT_EQ(c.credentials, std::filesystem::path("/abs/panel"));
     EXPECT_EQ(c.language, 2);
     ASSERT_EQ(c.languages.size(), 3u);
     EXPECT_EQ(c.languages[2].second, "العربية");
@@ -64,6 +71,7 @@ TEST(Project, FailsClearly) {
         {"drive name", "[Drives]\nCD=x\n", "one letter"},
         {"twips", "[Screen]\nTwipsPerPixelX=zero\n", "TwipsPerPixelX"},
         {"no '='", "[Screen]\nTwipsPerPixelX\n", "key=value"},
+        {"data source", "[DataCollection]\nSource=cloud\n", "folder or broker"},
         // Numbers an int cannot hold are refused, not converted.
         {"current language too large", "[Languages]\nCurrent=1e10\n", "Current must be a whole number"},
         {"current language just too large", "[Languages]\nCurrent=2147483648\n", "Current"},

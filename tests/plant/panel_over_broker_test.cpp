@@ -1,0 +1,102 @@
+// qel-panel over the plant broker, headless: a project with Source=broker shows what the
+// broker holds for the machine the panel shows.
+#include <gtest/gtest.h>
+
+#include "plant/broker.h"
+#include "scenario/fixture.h"
+
+namespace qel {
+namespace {
+
+using namespace testing;
+
+const std::string kPrefix = "acme/hall2/line4";
+
+// A shift sheet the efficiency picture reads whole, its produced count Z in Q2.
+std::string shift_sheet(const std::string& produced) {
+    const std::pair<const char*, std::string> cells[] = {
+        {"B7", "2024-06-14"}, {"B8", "06:00:00"},  {"C8", "14:00:00"}, {"B6", "1"},   {"B13", "08:00:00"},
+        {"Q2", produced},     {"Q4", "800"},       {"Q5", "50"},       {"Q6", "10"},  {"Q7", "0.9"},
+        {"Q8", "0.925"},      {"Q17", "06:00:00"}, {"Q25", "2.5"},     {"H38", "3"},  {"I38", "31"},
+        {"J38", "30"},        {"K38", "260"},      {"M41", "4"},       {"N41", "12"}, {"B41", "248"},
+        {"B42", "7"},         {"C42", "00:10:00"}, {"D42", "3"}};
+    std::vector<std::vector<std::string>> rows(42, std::vector<std::string>(17));
+    for (const auto& [cell, text] : cells) {
+        int column = 0, row = 0;
+        EXPECT_TRUE(parse_cell_ref(cell, column, row));
+        rows[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] = text;
+    }
+    std::string csv;
+    for (const auto& row : rows) {
+        for (size_t c = 0; c < row.size(); ++c) csv += (c ? "," : "") + row[c];
+        csv += "\n";
+    }
+    return csv;
+}
+
+// The small project of the scenario tests, reading the broker; `settings` are more lines of
+// [DataCollection].
+void read_broker(const scenario_test::Project& project, const Broker& broker, const std::string& settings = "") {
+    std::string ini = read_file(project.dir() / "Runtime.ini");
+    ini.replace(ini.find("Sheets=Sheets\n"), 14,
+                "Sheets=Sheets\nSource=broker\nBroker=" + broker.url() + "\nPrefix=" + kPrefix + "\n" + settings);
+    project.write("Runtime.ini", ini);
+}
+
+// qel-panel running the project's s.txt headless, to its end.
+struct HeadlessRun {
+    Process process;
+    std::optional<int> code;
+    explicit HeadlessRun(const scenario_test::Project& project)
+        : process({(fs::read_symlink("/proc/self/exe").parent_path() / "qel-panel").string(), "--headless", "--project",
+                   project.dir().string(), "--script", (project.dir() / "s.txt").string()},
+                  project.dir()),
+          code(process.wait(20s)) {}
+    [[nodiscard]] std::string said() const { return process.output() + process.errors(); }
+};
+
+TEST(PanelOverBroker, ShowsTheRetainedSheetsOfTheMachineItShows) {
+    Broker broker;
+    MqttClient sender(Reader::settings(broker, std::nullopt), {});
+    ASSERT_TRUE(eventually([&] { return sender.connected(); }));
+    MqttPublication how;
+    how.sheet = true;
+    for (const auto& [machine, produced] : {std::pair{"MAC01", "1000"}, std::pair{"MAC02", "2000"}})
+        ASSERT_TRUE(sender.publish(kPrefix + "/" + machine + "/sheets/" + machine + "_1d", shift_sheet(produced), how));
+    ASSERT_TRUE(eventually([&] { return sender.acknowledged(); }));
+
+    scenario_test::Project project;
+    read_broker(project, broker);
+    project.write("Runtime.ini", read_file(project.dir() / "Runtime.ini") +
+                                     "parameter<.maschinenbez_2>=\"Wrapper B\"\nparameter<.maschinenanzahl>=2\n");
+    project.write("drive_c/WexolQEL/WQel.ini",
+                  "[M01]\r\nTopic=MAC01\r\n[M02]\r\nTopic=MAC02\r\n[GENERAL]\r\nArchivMaxAgeInDays=30\r\n");
+    project.write("Parameter/Program.ini",
+                  "[Machine1]\r\nQELMainPictureStatus=1\r\n[Project]\r\nNumberOfAlarms=256\r\nNumberOfRejects=48\r\n");
+    const std::string Z = "MainPicture/QEL_MainPictureExtEffi/Wert(11).Caption";
+    project.write("s.txt", "start\nsync\nexpect " + Z +
+                               " = \"1000\"\n"
+                               "var Ch-1.intern<.aktuelle_maschine> = 2\nstart\nsync\nexpect " +
+                               Z + " = \"2000\"\n");
+
+    HeadlessRun run(project);
+    EXPECT_EQ(run.code, 0) << run.said();
+}
+
+TEST(PanelOverBroker, RefusesAtStartACredentialsFileOthersMayRead) {
+    Broker broker;
+    scenario_test::Project project;
+    read_broker(project, broker, "Credentials=panel.account\n");
+    project.write("panel.account", "user=panel\npassword=s3cret-never-shown\n");
+    ::chmod((project.dir() / "panel.account").c_str(), 0640);
+    project.write("s.txt", "start\n");
+
+    HeadlessRun run(project);
+    EXPECT_NE(run.code.value_or(0), 0);
+    const std::string said = run.said();
+    EXPECT_NE(said.find("panel.account"), std::string::npos) << said;
+    EXPECT_EQ(said.find("s3cret"), std::string::npos) << said;
+}
+
+}  // namespace
+}  // namespace qel

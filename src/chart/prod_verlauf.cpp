@@ -74,8 +74,14 @@ void ProdVerlauf::let_init(Procedure& p, const Value& v) {
     m_init.store(flag);
     if (!flag) return;
     Module& mod = module();
-    const ScreenValues& screen = mod.screen;
     p.step([&] { m_trace = &mod.trace(); });
+    fit_browser(p);
+}
+
+bool ProdVerlauf::fit_browser(Procedure& p) {
+    if (!m_init()) return false;
+    const ScreenValues& screen = module().screen;
+    const double width_before = m_web->width(), height_before = m_web->height();
     int16_t margin = 0;
     p.step([&] { margin = to_int16((screen.Aufloesung == 800 ? 4.0 : 6.0) * screen.TwipsProPixelX); });
     p.step([&] {
@@ -89,6 +95,7 @@ void ProdVerlauf::let_init(Procedure& p, const Value& v) {
     p.step([&] { m_web_height.store(to_int16(m_web->height() / screen.TwipsProPixelY - 4.0)); });
     p.step([&] { m_web_width.store(to_int16(m_web->width() / screen.TwipsProPixelX - 4.0)); });
     p.step([&] { m_label->set_placement(m_web->left(), m_web->top(), m_web->width(), m_web->height()); });
+    return m_web->width() != width_before || m_web->height() != height_before;
 }
 
 void ProdVerlauf::let_neue_schicht(Procedure& p, const Value& v) {

@@ -41,6 +41,10 @@ public:
     void WebBrowser_NavigateComplete2(const std::string& url);
     // Run when the runtime destroys the control, and by the `Terminate` member.
     void UserControl_Terminate();
+    // Lays the browser and the failure text out over the control's size as it is now,
+    // with WebWidth and WebHeight; before Init nothing is laid out. True when the
+    // browser's size changed: a page asked for before has the old size in its address.
+    bool fit_browser(Procedure& p);
 
 private:
     void let_terminate(Procedure& p, const Value& v);

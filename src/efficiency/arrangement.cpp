@@ -27,8 +27,10 @@ void MainPictureEffi::Window_TasteClick(int16_t& Index) {
     });
     if (status == 0) return;
     p.step([&] { save_preset("WindowModus" + std::to_string(Index), status); });
-    p.step([&] { Window(Index).let("AnzeigeStatus", status); });
-    p.step([&] { WindowPositionieren(); });
+    chart_follows(p, [&] {
+        p.step([&] { Window(Index).let("AnzeigeStatus", status); });
+        p.step([&] { WindowPositionieren(); });
+    });
 }
 
 void MainPictureEffi::Window_PlusMinusClick(int16_t& Index, bool& Plus, bool& Minus) {

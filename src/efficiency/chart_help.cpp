@@ -1,4 +1,6 @@
 // The production chart address for window part 4, and the online help.
+#include <utility>
+
 #include "efficiency/chart_address.h"
 #include "efficiency/main_picture_effi.h"
 #include "shared/ports.h"
@@ -19,6 +21,24 @@ std::string MainPictureEffi::AdresseFuerProdukctioChart(int16_t&) {
     return qel::AdresseFuerProdukctioChart(p, chart, m_chart.fields(), [&](int16_t& width, int16_t& height) {
         width = to_int16(Window(4).get_member("WebWidth"));
         height = to_int16(Window(4).get_member("WebHeight"));
+    });
+}
+
+void MainPictureEffi::chart_follows(Procedure& p, const std::function<void()>& change) {
+    if (!m_chart.available()) {
+        change();
+        return;
+    }
+    auto view = [&] { return std::pair(m_column.member16(4, "WebWidth"), m_column.member16(4, "WebHeight")); };
+    std::pair<int16_t, int16_t> before;
+    p.step([&] { before = view(); });
+    change();
+    if (m_chart.address().empty()) return;
+    p.step([&] {
+        if (view() == before) return;
+        int16_t fenster = 4;
+        m_chart.set_address(AdresseFuerProdukctioChart(fenster));
+        if (!m_chart.address().empty()) Window(4).let("NeueSchicht", Value(m_chart.address()));
     });
 }
 

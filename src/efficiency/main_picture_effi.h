@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -170,6 +171,9 @@ private:
     void request_window_help(MemberHost& window, int16_t& position, const std::string& file);
     std::unique_ptr<OnlineHelp> m_hilfe;  // from the help's creation to its release
     ChartPage m_chart;
+    // Runs change (which may resize window part 4); a page already asked for is asked
+    // for again when the chart view's size changed, as its address carries the size.
+    void chart_follows(Procedure& p, const std::function<void()>& change);
 
     // ---- controls.cpp ----
     Indexed<Label*, 10, 50> m_ueber_text{};

@@ -181,8 +181,11 @@ void Window::HinterGrundErzeugen() {
     if (m_anzeige_status() != 1) column_headers(p);
     p.step([&] { PfeileAnzeigen(); });
     p.step([&] { PlusMinusAnzeigen(); });
-    if (chart && m_anzeige_status() == 2)
+    if (chart && m_anzeige_status() == 2) {
         p.step([&] { m_prod_verlauf->set("Height", height() - BeschText(1).top() - m_rahmen_breite * py); });
+        // A part built collapsed laid its browser out at the collapsed height.
+        m_prod_verlauf->fit_browser(p);
+    }
 }
 
 void Window::column_headers(Procedure& p) {

@@ -91,6 +91,62 @@ TEST(ChartHelp, AnUnknownChartStringIsReportedOnce) {
     EXPECT_EQ(t.panel.reports()[0].procedure, "E AdresseFuerProdukctioChart");
 }
 
+// Window part 4 as the presets start it (1 collapsed, 2 expanded), with the demo's
+// chart string and a shift's first data, which asks for the first page.
+struct ChartPanel : EffiPanel {
+    explicit ChartPanel(int modus) : EffiPanel(false) {
+        std::filesystem::create_directories(panel.project / "QEL_ProductionChart");
+        write_file(panel.drive_c / "WexolPresets.ini",
+                   "[QEL_MainEffi]\r\nWindowModus4=" + std::to_string(modus) + "\r\n");
+        init();
+        panel.variables.define("tr1<.chartstring>", demo_chart_string());
+        picture.chart().set_serial("WA-0417");
+        deliver(*this, EffiSheet{});
+        panel.settle();
+    }
+    [[nodiscard]] const BrowserControl& browser() { return picture.Window(4).ProdVerlauf().WebBrowser(); }
+    [[nodiscard]] std::vector<std::string> navigations() const {
+        std::vector<std::string> urls;
+        for (const LogEntry* e : panel.log.of_kind("navigate")) urls.push_back(to_text(*e->field("url")));
+        return urls;
+    }
+    void title_key() {
+        int16_t part = 4;
+        picture.Window_TasteClick(part);
+        panel.settle();
+    }
+};
+
+// A part that starts collapsed lays its browser out at the collapsed height; once
+// expanded it has the view of an expanded start, and the page is asked for again with
+// that size, once: collapsing and expanding again leaves the size and asks nothing.
+TEST(ChartHelp, AnExpandedChartPartHasTheFullViewHoweverItStarted) {
+    ChartPanel expanded(2);
+    ChartPanel collapsed(1);
+    ASSERT_EQ(expanded.navigations().size(), 1u);
+    ASSERT_EQ(collapsed.navigations().size(), 1u);
+    ASSERT_LT(collapsed.browser().height(), expanded.browser().height());
+
+    collapsed.title_key();
+    EXPECT_EQ(collapsed.browser().height(), expanded.browser().height());
+    EXPECT_EQ(collapsed.browser().width(), expanded.browser().width());
+    const std::string full = expanded.navigations().back();
+    const std::string height = "Height=" + to_text(expanded.picture.Window(4).get_member("WebHeight"));
+    EXPECT_NE(full.find(height), std::string::npos) << full;
+    EXPECT_EQ(collapsed.navigations(), (std::vector<std::string>{collapsed.navigations().front(), full}));
+    EXPECT_EQ(collapsed.picture.chart().address(), full);
+
+    for (ChartPanel* t : {&collapsed, &expanded}) {
+        const std::vector<std::string> before = t->navigations();
+        t->title_key();
+        t->title_key();
+        EXPECT_EQ(to_int16(t->picture.Window(4).get_member("AnzeigeStatus")), 2);
+        EXPECT_EQ(t->navigations(), before) << "the size did not change";
+        EXPECT_EQ(t->browser().height(), expanded.browser().height());
+    }
+    EXPECT_TRUE(collapsed.panel.reported().empty()) << collapsed.panel.reported().front();
+}
+
 struct HelpPanel : EffiPanel {
     std::vector<bool> pressed_while_shown;  // footer key 21 while the help was shown
     std::vector<std::string> files_shown;

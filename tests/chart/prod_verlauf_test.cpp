@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chart/prod_verlauf.h"
+#include "shared/procedure.h"
 #include "support/panel.h"
 
 namespace qel::testing {
@@ -125,6 +126,24 @@ TEST(ProdVerlauf, InitLaysOutBrowserAndLabelFromTheSizeAtThatMoment) {
     off.view->let("Init", false);
     EXPECT_EQ(off.view->WebBrowser().width(), 0) << "Init false lays out nothing";
     EXPECT_TRUE(off.panel.reports().empty());
+}
+
+// Its window part refits the browser when the part's height changes: the browser and
+// WebHeight take the new size, and only a real change counts as one.
+TEST(ProdVerlauf, FittingTheBrowserFollowsTheSizeOnceInit) {
+    ChartPanel t;
+    Procedure p(t.panel.module, "test");
+    EXPECT_FALSE(t.view->fit_browser(p)) << "before Init nothing is laid out";
+    EXPECT_EQ(t.view->WebBrowser().width(), 0);
+    t.view->set_placement(0, 0, 9000, 495);
+    t.view->let("Init", true);
+    t.view->set_placement(0, 0, 9000, 4500);
+    EXPECT_TRUE(t.view->fit_browser(p));
+    EXPECT_EQ(t.view->WebBrowser().height(), 4500 - 2 * 90);
+    EXPECT_EQ(t.view->LabelFehler().height(), 4500 - 2 * 90);
+    EXPECT_EQ(to_int16(t.view->get_member("WebHeight")), 284);
+    EXPECT_FALSE(t.view->fit_browser(p)) << "the same size again";
+    EXPECT_TRUE(t.panel.reports().empty());
 }
 
 TEST(ProdVerlauf, MembersAreReachedByNameInTheirOrder) {

@@ -38,6 +38,24 @@ void raise(int number, std::string_view source) {
     throw RuntimeError(number, std::string(error_description(number)), std::string(source));
 }
 
+void raise_at(int number, std::string where, std::string_view source) {
+    RuntimeError e(number, std::string(error_description(number)), std::string(source));
+    e.where = std::move(where);
+    throw e;
+}
+
+std::string file_place(std::string_view file, std::string_view section, std::string_view key) {
+    std::string place(file);
+    place += " [";
+    place += section;
+    place += ']';
+    if (!key.empty()) {
+        place += ' ';
+        place += key;
+    }
+    return place;
+}
+
 bool Value::identical(const Value& other) const {
     if (m_kind != other.m_kind) return false;
     if (m_kind == Kind::Text) return m_text == other.m_text;

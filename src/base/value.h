@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -43,10 +44,30 @@ struct RuntimeError : std::runtime_error {
     int number;
     std::string description;
     std::string source;
+    // The variable, file with section and key, or sheet cell the failing value came
+    // from; empty when it came from nowhere in particular.
+    std::string where;
 };
 
 // Throws RuntimeError{number, error_description(number), source}.
 [[noreturn]] void raise(int number, std::string_view source = kLibraryName);
+// The same failure, naming the place its value came from (RuntimeError::where).
+[[noreturn]] void raise_at(int number, std::string where, std::string_view source = kLibraryName);
+// A place in a settings file as a failure names it: "file [section] key" (the key
+// left out when empty).
+[[nodiscard]] std::string file_place(std::string_view file, std::string_view section, std::string_view key = {});
+
+// Runs f; a failure leaving it that names no place yet is named `where`, the place the
+// value f works on was read from.
+template <class F>
+decltype(auto) from_place(std::string_view where, F&& f) {
+    try {
+        return std::forward<F>(f)();
+    } catch (RuntimeError& e) {
+        if (e.where.empty()) e.where = where;
+        throw;
+    }
+}
 
 // *p, or failure 91 when p is null: the platform's answer to using a control or a
 // service that is not there.

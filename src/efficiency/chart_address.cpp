@@ -39,14 +39,16 @@ std::string AdresseFuerProdukctioChart(Procedure& p, const Variant& chart_string
                                        const ChartViewSize& view_size) {
     std::string bytes;
     p.step([&] {
-        const Array2D& elements = as_array(chart_string);
-        for (int i = 0; i < kElements; ++i) {
-            int32_t n = to_int32(elements.at(i, 0));
-            if ((n & 0xFF) == 0) break;
-            bytes += static_cast<char>(n & 0xFF);
-            if ((n & 0xFF00) == 0) break;
-            bytes += static_cast<char>((n & 0xFF00) >> 8);
-        }
+        from_place(kChartStringVariable, [&] {
+            const Array2D& elements = as_array(chart_string);
+            for (int i = 0; i < kElements; ++i) {
+                int32_t n = to_int32(elements.at(i, 0));
+                if ((n & 0xFF) == 0) break;
+                bytes += static_cast<char>(n & 0xFF);
+                if ((n & 0xFF00) == 0) break;
+                bytes += static_cast<char>((n & 0xFF00) >> 8);
+            }
+        });
     });
     const std::string text = cp1252_to_utf8(bytes);
 

@@ -91,7 +91,10 @@ QTextOption wrapped(bool right_to_left) {
 }
 
 QString error_text(const PanelView& view, const ErrorRow& row) {
-    return row.text.empty() ? text_or(view, "Panel.NoText", "(no text)") : QString::fromStdString(row.text);
+    const QString text =
+        row.text.empty() ? text_or(view, "Panel.NoText", "(no text)") : QString::fromStdString(row.text);
+    if (row.where.empty()) return text;
+    return text_or(view, "Panel.ErrorWhere", "%1 in %2").arg(text, QString::fromStdString(row.where));
 }
 
 QString error_time(const PanelView& view, const ErrorRow& row) {

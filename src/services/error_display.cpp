@@ -12,12 +12,20 @@ public:
 
     void ErrMessage(double& number, std::string& description, std::string& source, const std::string& report,
                     bool first) override {
-        m_list.add({number, description, source, report, first});
-        m_log.add("error", {{"number", Value::number(number)},
-                            {"description", Value::text(description)},
-                            {"source", Value::text(source)},
-                            {"report", Value::text(report)},
-                            {"first", Value::boolean(first)}});
+        ErrMessageAt(number, description, source, report, first, {});
+    }
+
+    void ErrMessageAt(double& number, std::string& description, std::string& source, const std::string& report,
+                      bool first, const std::string& where) override {
+        m_list.add({number, description, source, report, first, where});
+        std::vector<std::pair<std::string, Value>> fields{{"number", Value::number(number)},
+                                                          {"description", Value::text(description)},
+                                                          {"source", Value::text(source)},
+                                                          {"report", Value::text(report)},
+                                                          {"first", Value::boolean(first)}};
+        // Only a report that names a place carries it, so the entries of all others stay as they were.
+        if (!where.empty()) fields.emplace_back("where", Value::text(where));
+        m_log.add("error", std::move(fields));
     }
 
     void CloseMe() override {
@@ -41,7 +49,7 @@ void ErrorList::add(ErrorReport report) {
     report.time = m_clock ? m_clock() : 0;
     const auto same = std::find_if(m_reports.begin(), m_reports.end(), [&](const ErrorReport& r) {
         return r.number == report.number && r.description == report.description && r.source == report.source &&
-               r.report == report.report;
+               r.report == report.report && r.where == report.where;
     });
     if (same != m_reports.end()) {
         report.count = same->count + 1;
@@ -59,7 +67,7 @@ std::vector<ErrorRow> error_rows(const ErrorList& list) {
         const size_t mark = it->report.rfind("###");
         std::string procedure = mark == std::string::npos ? it->report : it->report.substr(mark + 3);
         if (procedure.empty()) procedure = it->source;
-        rows.push_back({it->number, it->description, std::move(procedure), it->count, it->time});
+        rows.push_back({it->number, it->description, std::move(procedure), it->count, it->time, it->where});
     }
     return rows;
 }

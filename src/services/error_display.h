@@ -17,7 +17,8 @@ struct ErrorReport {
     double number = 0;
     std::string description, source, report;
     bool first = false;
-    // The same report again (number, texts) adds no entry: it is counted, and its time
+    std::string where = {};  // the place the failing value came from, "" for none
+    // The same report again (number, texts, place) adds no entry: it is counted, and its time
     // is the last one's (a date-time value of the list's clock).
     int count = 1;
     double time = 0;
@@ -58,6 +59,7 @@ struct ErrorRow {
     std::string procedure;
     int count = 1;
     double time = 0;
+    std::string where = {};  // the variable, file with section and key, or cell; "" for none
 };
 // The reports of the open display, newest first (none when it is closed).
 [[nodiscard]] std::vector<ErrorRow> error_rows(const ErrorList& list);

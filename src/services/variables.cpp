@@ -6,8 +6,11 @@ void VariableStore::define(const std::string& name, Variant value) { m_values[na
 
 Variant VariableStore::ReadVariable(const std::string& name) {
     auto it = m_values.find(name);
-    if (it == m_values.end())
-        throw RuntimeError(err::InvalidCall, "Unknown variable '" + name + "'", "HmiVariableService");
+    if (it == m_values.end()) {
+        RuntimeError e(err::InvalidCall, "Unknown variable '" + name + "'", "HmiVariableService");
+        e.where = name;
+        throw e;
+    }
     return it->second;
 }
 

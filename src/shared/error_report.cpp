@@ -13,7 +13,7 @@ std::string report_text(const ErrorReporterState& state, const std::string& proc
 }
 
 void FehlerMeldung(Module& module, double number, const std::string& description, const std::string& source,
-                   const std::string& procedure) {
+                   const std::string& procedure, const std::string& where) {
     ErrorReporterState& st = module.errors;
     bool first = false;
     if (st.FehlerAnzahl == 0) {
@@ -27,7 +27,7 @@ void FehlerMeldung(Module& module, double number, const std::string& description
     double n = number;
     std::string d = description, s = source;
     std::string text = report_text(st, procedure);
-    ignore_failures([&] { st.display->ErrMessage(n, d, s, text, first); });
+    ignore_failures([&] { st.display->ErrMessageAt(n, d, s, text, first, where); });
     // Saturates instead of wrapping, so a long run never passes "first" again by overflow.
     if (st.FehlerAnzahl < std::numeric_limits<int16_t>::max()) ++st.FehlerAnzahl;
 }
@@ -52,7 +52,8 @@ void Procedure::note(const Failure& failure) const {
 
 void Procedure::report(const Failure& failure) {
     note(failure);
-    FehlerMeldung(m_module, static_cast<double>(failure.number), failure.description, failure.source, name());
+    FehlerMeldung(m_module, static_cast<double>(failure.number), failure.description, failure.source, name(),
+                  failure.where);
 }
 
 Picture LadeBild(Module& module, const std::string& file_name) {

@@ -24,7 +24,7 @@ struct ErrorReporterState {
 // Hands a failure to the runtime's error display. Never fails: a display that
 // cannot be created or that fails is passed over, and the next report tries again.
 void FehlerMeldung(Module& module, double number, const std::string& description, const std::string& source,
-                   const std::string& procedure);
+                   const std::string& procedure, const std::string& where = {});
 
 // The report text "###U:...### ###B:...### ###F:...###" + procedure.
 [[nodiscard]] std::string report_text(const ErrorReporterState& state, const std::string& procedure);

@@ -12,15 +12,17 @@ namespace {
 
 // Reads the lines into the tables. Failures are not caught here: they pass to the
 // caller of OpenIni. A header or entry beyond the tables' capacity stops the reading
-// with Subscript out of range; what was read before it stays in the tables.
-void read_tables(IniTableState& st, LineReader& reader) {
+// with Subscript out of range, naming the file as the caller named it; what was read
+// before it stays in the tables.
+void read_tables(IniTableState& st, LineReader& reader, const std::string& file_name) {
     std::string line;
     while (reader.ReadLine(line)) {
         size_t open = line.find('[');
         if (open != std::string::npos) {
             size_t close = line.find(']', open + 1);
             if (close == std::string::npos) continue;
-            if (st.section_count >= IniTableState::kMaxSections) raise(err::Subscript);
+            if (st.section_count >= IniTableState::kMaxSections)
+                raise_at(err::Subscript, file_place(file_name, line.substr(open + 1, close - open - 1)));
             ++st.section_count;
             if (st.sections.size() <= static_cast<size_t>(st.section_count)) st.sections.resize(st.section_count + 1);
             IniSection& s = st.sections[static_cast<size_t>(st.section_count)];
@@ -32,7 +34,9 @@ void read_tables(IniTableState& st, LineReader& reader) {
         }
         size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
-        if (st.entry_count >= IniTableState::kMaxEntries) raise(err::Subscript);
+        if (st.entry_count >= IniTableState::kMaxEntries)
+            raise_at(err::Subscript, file_place(file_name, st.sections[static_cast<size_t>(st.section_count)].name,
+                                                line.substr(0, eq)));
         ++st.entry_count;
         if (st.entries.size() <= static_cast<size_t>(st.entry_count)) st.entries.resize(st.entry_count + 1);
         IniEntry& e = st.entries[static_cast<size_t>(st.entry_count)];
@@ -69,7 +73,7 @@ bool OpenIni(Module& module, const std::string& file_name, bool resolve_path, bo
         return false;
     }
     try {
-        read_tables(st, *reader);
+        read_tables(st, *reader, file_name);
     } catch (...) {
         // The file is released as the failure passes on; CloseIni is still expected.
         st.loaded = true;

@@ -41,6 +41,12 @@ public:
     virtual ~ErrorMessageService() = default;
     virtual void ErrMessage(double& number, std::string& description, std::string& source, const std::string& report,
                             bool first) = 0;
+    // The same report, naming the place the failing value came from ("" for none).
+    virtual void ErrMessageAt(double& number, std::string& description, std::string& source, const std::string& report,
+                              bool first, const std::string& where) {
+        (void)where;
+        ErrMessage(number, description, source, report, first);
+    }
     virtual void CloseMe() = 0;
 };
 

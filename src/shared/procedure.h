@@ -22,7 +22,8 @@ struct Failure {
     int number = 0;
     std::string description;
     std::string source;
-    std::string what;  // a standard-library exception's text; empty for a runtime error
+    std::string what;        // a standard-library exception's text; empty for a runtime error
+    std::string where = {};  // the place the failing value came from (RuntimeError::where)
 };
 
 namespace detail {
@@ -44,7 +45,7 @@ bool run_guarded(F&& f, Failed&& failed) {
         std::forward<F>(f)();
         return true;
     } catch (const RuntimeError& e) {
-        fail([&] { return Failure{e.number, e.description, e.source, {}}; });
+        fail([&] { return Failure{e.number, e.description, e.source, {}, e.where}; });
     } catch (const std::bad_alloc& e) {
         fail([&] { return library_failure(err::OutOfMemory, e); });
     } catch (const std::out_of_range& e) {

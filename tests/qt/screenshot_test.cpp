@@ -267,6 +267,29 @@ TEST(ScreenshotOverlay, ErrorListWrapsLongReportsAndPagesTheRest) {
     EXPECT_GT(count_near(image, g.error_page.toRect(), QColor(0xC0, 0xC0, 0xC0), 8), 500) << "the page key";
 }
 
+// The place a failing value came from is part of the row's text: a long one wraps the
+// row as a long text would.
+TEST(ScreenshotOverlay, ErrorRowShowsWhereTheValueCameFrom) {
+    const std::unique_ptr<PanelRuntime> panel = started_demo("errors-where", 1024);
+    PanelRuntime& rt = *panel;
+    std::string where = "QEL_MainPictureExt\\QEL_MainPictureExt.ini [";
+    for (int i = 0; i < 12; ++i) where += "SectionName";
+    where += "] Key";
+    ErrorReport placed{13, "Type mismatch", "QEL_MainPictureExt", "###F:0###D BildInit", true};
+    placed.where = where;
+    rt.errors().add(placed);
+    rt.errors().add({13, "Type mismatch", "QEL_MainPictureExt", "###F:0###D BildShow", false});
+    save_for_a_look(render_panel(rt), "errors-where-1024");
+
+    PanelRenderer renderer;
+    const std::vector<ErrorRow> rows = error_rows(rt.errors());
+    const OverlayGeometry g = overlay_geometry(renderer, panel_view(rt), rows);
+    ASSERT_EQ(g.heights.size(), 2u);
+    EXPECT_EQ(rows.back().where, where);
+    EXPECT_GT(g.heights.back(), g.row_height * 1.5) << "the place is shown, never cut";
+    EXPECT_EQ(g.heights.front(), g.row_height) << "a row without a place as before";
+}
+
 // Whether something was drawn in the left or the right half of a control's rectangle.
 int drawn(const QImage& image, QRect r, bool right_half, const QColor& background) {
     r.setWidth(r.width() / 2);

@@ -430,12 +430,7 @@ private:
 
     static ShownOverlay shown_overlay_of(const Overlay& o) {
         ShownOverlay s{o.clock.toStdString(), {}, {}, o.errors_shown, {}};
-        if (o.freshness.state != Freshness::State::Live && o.freshness.state != Freshness::State::None)
-            s.mark = QStringLiteral("%1 %2 %3 %4")
-                         .arg(static_cast<int>(o.freshness.state))
-                         .arg(o.freshness.shift)
-                         .arg(o.stale_since, QString::fromStdString(o.freshness.cause))
-                         .toStdString();
+        if (!o.status.text.empty()) s.mark = o.status.state + " " + o.status.text;
         for (const ErrorRow& row : o.errors) {
             s.errors.emplace_back(row.number, row.text, row.procedure);
             s.repeats.emplace_back(row.count, row.time);

@@ -83,6 +83,56 @@ TEST(PanelOverBroker, ShowsTheRetainedSheetsOfTheMachineItShows) {
     EXPECT_EQ(run.code, 0) << run.said();
 }
 
+// The dump's status object of a headless run that showed MAC01.
+std::string status_after(const scenario_test::Project& project) {
+    const fs::path file = project.dir() / "status.json";
+    project.write("s.txt", "start\nsync\ndump " + file.string() + "\n");
+    HeadlessRun run(project);
+    EXPECT_EQ(run.code, 0) << run.said();
+    const std::string dump = fs::exists(file) ? read_file(file) : run.said();
+    const size_t at = dump.rfind("\"status\"");
+    return at == std::string::npos ? "" : dump.substr(at);
+}
+
+TEST(PanelOverBroker, TheStatusTellsAnOfflineMachineAndAnUnreachableBroker) {
+    struct Case {
+        const char* name;
+        const char* state;
+        const char* text;
+    };
+    for (const Case& c : {Case{"publishing", "\"live\"", "\"text\": \"\""},
+                          Case{"publisher killed", "\"offline\"", "Data source offline since "},
+                          Case{"broker stopped", "\"disconnected\"", "No connection to the plant broker since "}}) {
+        SCOPED_TRACE(c.name);
+        Broker broker;
+        TempDir machine;
+        fs::create_directories(machine.path() / "Sheets");
+        write_file(machine.path() / "Sheets" / "MAC01_1d.csv", shift_sheet("1000"));
+        Process publisher(
+            {(fs::read_symlink("/proc/self/exe").parent_path() / "qel-sheet-publish").string(), "--broker",
+             broker.url(), "--prefix", kPrefix, "--machine", "MAC01", "--sheets", (machine.path() / "Sheets").string()},
+            machine.path());
+        Reader reader(broker, kPrefix + "/MAC01/#");
+        ASSERT_TRUE(reader.last(kPrefix + "/MAC01/state", [](const MqttMessage& m) { return m.payload == "online"; }))
+            << publisher.errors();
+        ASSERT_TRUE(reader.last(kPrefix + "/MAC01/sheets/MAC01_1d"));
+        if (std::string(c.name) == "publisher killed") {
+            publisher.signal(SIGKILL);
+            // The will says so within 2 s.
+            ASSERT_TRUE(reader.last(
+                kPrefix + "/MAC01/state", [](const MqttMessage& m) { return m.payload == "offline"; }, 2s));
+        }
+        if (std::string(c.name) == "broker stopped") broker.stop();
+
+        scenario_test::Project project;
+        read_broker(project, broker);
+        project.write("drive_c/WexolQEL/WQel.ini", "[M01]\r\nTopic=MAC01\r\n");
+        const std::string status = status_after(project);
+        EXPECT_NE(status.find(std::string("\"state\": ") + c.state), std::string::npos) << status;
+        EXPECT_NE(status.find(c.text), std::string::npos) << status;
+    }
+}
+
 TEST(PanelOverBroker, RefusesAtStartACredentialsFileOthersMayRead) {
     Broker broker;
     scenario_test::Project project;

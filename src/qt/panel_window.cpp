@@ -362,6 +362,8 @@ private:
         m_time = panel_time_overlay(m_runtime);  // what the next paint shows
         const ShownOverlay now = shown_overlay_of(*m_time);
         const RepaintPlan::Parts parts = m_plan.time_changes(now.clock, now.mark);
+        // A mark that dims the figures or lifts their dimming repaints them too.
+        if (parts.mark && view().figures_dimmed != m_view.figures_dimmed) return after_runtime();
         QRegion moved;
         if (parts.clock)
             moved += clock_text_change(m_geometry.clock, QString::fromStdString(m_plan.shown()->clock),

@@ -21,6 +21,8 @@ PanelView panel_view(PanelRuntime& runtime) {
     if (runtime.errors().open()) view.error_count = static_cast<int>(runtime.errors().reports().size());
     const int width = runtime.picture_width();
     if (const int height = screen_height_for(width)) view.fallback_size = {width, height};
+    const std::string state = runtime.data_status().state;
+    view.figures_dimmed = state == "stale" || state == "offline" || state == "disconnected";
     return view;
 }
 

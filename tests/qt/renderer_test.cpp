@@ -253,6 +253,43 @@ TEST(Renderer, PictureBoxShowsSunkenFrameAndItsDrawing) {
     EXPECT_EQ(QColor(image.pixel(150, 40)), QColor(0, 0, 0));
 }
 
+// While the data stands still, its values and bars are drawn faint; the names are not, and
+// live data again draws them in full.
+TEST(Renderer, FiguresNoLongerCurrentAreDrawnDimmed) {
+    Panel panel;
+    panel.root->set("BackColor", 0x000000);
+    auto& value = panel.root->add<Label>("Wert", 1);
+    value.set_placement(150, 150, 1200, 450);
+    value.set("Caption", "8888");
+    value.set("FontSize", 20.25);
+    value.set("FontBold", true);
+    value.set("ForeColor", 0xFFFFFF);
+    auto& name = panel.root->add<Label>("Name", 1);
+    name.set_placement(150, 750, 1200, 450);
+    name.set("Caption", "Output");
+    name.set("FontSize", 20.25);
+    name.set("FontBold", true);
+    name.set("ForeColor", 0xFFFFFF);
+    auto& bar = panel.root->add<PictureBox>("BalkenPic", 10);
+    bar.set_placement(1650, 150, 1200, 600);
+    bar.set("BackColor", 0x000000);
+    bar.draw_box(0, 0, 900, 300, 0x00FF00);
+    const QRect value_at = panel.renderer.rect_of(panel.view, value).toRect();
+    const QRect name_at = panel.renderer.rect_of(panel.view, name).toRect();
+    const QPoint bar_at = panel.renderer.rect_of(panel.view, bar).toRect().topLeft() + QPoint(5, 5);
+
+    for (const bool dimmed : {true, false}) {
+        SCOPED_TRACE(dimmed);
+        panel.view.figures_dimmed = dimmed;
+        EXPECT_FALSE(panel.renderer.dirty_region(panel.view).isEmpty()) << "the change repaints";
+        const QImage image = panel.render();
+        EXPECT_EQ(count_near(image, value_at, Qt::white) > 20, !dimmed);
+        EXPECT_GT(count_near(image, name_at, Qt::white), 20);
+        EXPECT_EQ(QColor(image.pixel(bar_at)) == QColor(0, 255, 0), !dimmed);
+        EXPECT_GT(QColor(image.pixel(bar_at)).green(), 0) << "the bar stays visible";
+    }
+}
+
 TEST(Renderer, PressFindsTheTopmostVisibleKey) {
     Panel panel;
     auto& under = panel.root->add<Key>("Unter");

@@ -258,18 +258,17 @@ TEST(Renderer, PictureBoxShowsSunkenFrameAndItsDrawing) {
 TEST(Renderer, FiguresNoLongerCurrentAreDrawnDimmed) {
     Panel panel;
     panel.root->set("BackColor", 0x000000);
-    auto& value = panel.root->add<Label>("Wert", 1);
-    value.set_placement(150, 150, 1200, 450);
-    value.set("Caption", "8888");
-    value.set("FontSize", 20.25);
-    value.set("FontBold", true);
-    value.set("ForeColor", 0xFFFFFF);
-    auto& name = panel.root->add<Label>("Name", 1);
-    name.set_placement(150, 750, 1200, 450);
-    name.set("Caption", "Output");
-    name.set("FontSize", 20.25);
-    name.set("FontBold", true);
-    name.set("ForeColor", 0xFFFFFF);
+    auto white_label = [&](const char* name, int top, const char* caption) -> Label& {
+        auto& label = panel.root->add<Label>(name, 1);
+        label.set_placement(150, top, 1200, 450);
+        label.set("Caption", caption);
+        label.set("FontSize", 20.25);
+        label.set("FontBold", true);
+        label.set("ForeColor", 0xFFFFFF);
+        return label;
+    };
+    const Label& value = white_label("Wert", 150, "8888");
+    const Label& name = white_label("Name", 750, "Output");
     auto& bar = panel.root->add<PictureBox>("BalkenPic", 10);
     bar.set_placement(1650, 150, 1200, 600);
     bar.set("BackColor", 0x000000);

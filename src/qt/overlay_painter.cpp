@@ -331,18 +331,12 @@ void paint_header_extras(QPainter& p, const PanelView& view, const Overlay& o, c
         p.setPen(Qt::white);
         draw_clock_text(p, g.clock, static_cast<int>(side | Qt::TextSingleLine), o.clock, &region);
     }
-    QString mark;
-    QColor fill, ink;
-    if (o.freshness.state == Freshness::State::Stale) {
-        mark = text_or(view, "Panel.Stale", "No new data since %1").arg(o.stale_since);
-        fill = QColor(255, 190, 0);
-        ink = Qt::black;
-    } else if (o.freshness.state == Freshness::State::Archived) {
-        mark = text_or(view, "Panel.Archived", "Archived shift %1").arg(o.freshness.shift);
+    const QString mark = QString::fromStdString(o.status.text);
+    // Amber: the figures stand still; red: none can be shown; blue: an archived shift.
+    QColor fill(255, 190, 0), ink(Qt::black);
+    if (o.status.state == "archived") {
         fill = QColor(150, 170, 200);
-        ink = Qt::black;
-    } else if (o.freshness.state == Freshness::State::NoData) {
-        mark = QString::fromStdString(o.freshness.cause);
+    } else if (o.status.state == "no-data") {
         fill = QColor(200, 40, 40);
         ink = Qt::white;
     }

@@ -17,8 +17,8 @@ namespace qel {
 
 struct Overlay {
     QString clock;                 // the date and time of day shown in the header; empty: none
-    Freshness freshness;           // marks the header stale or archived
-    QString stale_since;           // the time of the last change, as the mark shows it (while stale)
+    Freshness freshness;           // of the shown shift's data
+    DataStatus status;             // the header's mark: its state and text ("" while live)
     bool errors_shown = false;     // the error list box is open
     std::vector<ErrorRow> errors;  // its rows, newest first
     int error_page = 0;            // the page of them shown

@@ -44,6 +44,8 @@ void PanelRenderer::paint_picture_box(QPainter& p, const PanelView& view, const 
         if (!img.isNull()) p.drawImage(inner.topLeft(), img);
     }
     if (const auto* box = as<PictureBox>(&c)) {
+        // The drawings are the bars of the figures.
+        if (view.figures_dimmed && !box->drawing().empty()) p.setOpacity(kDimmedOpacity);
         for (const DrawOp& op : box->drawing()) {
             const QColor colour = panel_colour(op.colour);
             const QPointF a(inner.left() + op.x1 / view.twips_x, inner.top() + op.y1 / view.twips_y);
@@ -60,6 +62,7 @@ void PanelRenderer::paint_picture_box(QPainter& p, const PanelView& view, const 
             }
         }
     }
+    p.setOpacity(1);
     for (const auto& child : c.children()) paint_control(p, view, *child, inner.topLeft());
     p.restore();
     if (f > 0) {  // sunken: shaded edge above and left, lit edge below and right

@@ -74,6 +74,7 @@ void PanelRenderer::paint_label(QPainter& p, const PanelView& view, const Contro
     p.setClipRect(wrap ? QRectF(r.left(), r.top(), r.width(), lines * line) : r, Qt::IntersectClip);
     p.setFont(font);
     p.setPen(colour_of(c, "ForeColor", 0));
+    if (view.figures_dimmed && !language_label && is_figure(text)) p.setOpacity(kDimmedOpacity);
     p.drawText(box, shown, option);
     p.restore();
 }

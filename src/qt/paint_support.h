@@ -20,6 +20,18 @@
 
 namespace qel::paint {
 
+// How strongly figures that are no longer current show through (see PanelView::figures_dimmed).
+inline constexpr double kDimmedOpacity = 0.35;
+
+// A label's text is a figure when it begins with a digit, signed or not ("1000", "-3",
+// "02:28:51", "74.8 %"); names and units are not.
+inline bool is_figure(std::string_view text) {
+    const size_t at = text.find_first_not_of(' ');
+    if (at == std::string_view::npos) return false;
+    const size_t digit = (text[at] == '-' || text[at] == '+') ? at + 1 : at;
+    return digit < text.size() && text[digit] >= '0' && text[digit] <= '9';
+}
+
 // The renderer must paint whatever state the tree is in: a property of the wrong
 // type reads as the default instead of failing the paint.
 inline double number_of(const Control& c, std::string_view property, double fallback = 0) {

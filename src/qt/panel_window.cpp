@@ -362,6 +362,8 @@ private:
         m_time = panel_time_overlay(m_runtime);  // what the next paint shows
         const ShownOverlay now = shown_overlay_of(*m_time);
         const RepaintPlan::Parts parts = m_plan.time_changes(now.clock, now.mark);
+        // A mark that dims the figures or lifts their dimming repaints them too.
+        if (parts.mark && view().figures_dimmed != m_view.figures_dimmed) return after_runtime();
         QRegion moved;
         if (parts.clock)
             moved += clock_text_change(m_geometry.clock, QString::fromStdString(m_plan.shown()->clock),
@@ -430,12 +432,7 @@ private:
 
     static ShownOverlay shown_overlay_of(const Overlay& o) {
         ShownOverlay s{o.clock.toStdString(), {}, {}, o.errors_shown, {}};
-        if (o.freshness.state != Freshness::State::Live && o.freshness.state != Freshness::State::None)
-            s.mark = QStringLiteral("%1 %2 %3 %4")
-                         .arg(static_cast<int>(o.freshness.state))
-                         .arg(o.freshness.shift)
-                         .arg(o.stale_since, QString::fromStdString(o.freshness.cause))
-                         .toStdString();
+        if (!o.status.text.empty()) s.mark = o.status.state + " " + o.status.text;
         for (const ErrorRow& row : o.errors) {
             s.errors.emplace_back(row.number, row.text, row.procedure);
             s.repeats.emplace_back(row.count, row.time);

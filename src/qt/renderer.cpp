@@ -145,6 +145,7 @@ PanelRenderer::ShownView PanelRenderer::shown_view_of(const PanelView& view, QSi
     for (const ArchivedShift& a : view.archived) v.archived.push_back(a.result);
     v.selector_first = view.selector_first;
     v.error_count = view.error_count;
+    v.figures_dimmed = view.figures_dimmed;
     return v;
 }
 

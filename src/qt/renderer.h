@@ -45,6 +45,9 @@ struct PanelView {
     int selector_first = 0;               // first archived shift shown (paging)
     int error_count = 0;                  // reports on the open error display (header badge)
     QSize fallback_size{1280, 1024};      // panel size in pixels when there is no host
+    // The figures are the last ones the data gave (a mark stands in the header): the
+    // values and bars are drawn faint.
+    bool figures_dimmed = false;
 };
 
 // 0x00BBGGRR as the panel stores colours.
@@ -157,6 +160,7 @@ private:
         bool right_to_left = false;
         std::vector<std::string> archived;
         int selector_first = 0, error_count = 0;
+        bool figures_dimmed = false;
         bool operator==(const ShownView&) const = default;
     };
     [[nodiscard]] static ShownView shown_view_of(const PanelView& view, QSize size);

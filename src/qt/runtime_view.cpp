@@ -1,7 +1,5 @@
 #include "qt/runtime_view.h"
 
-#include <cmath>
-
 #include "host/main_picture.h"
 #include "runtime/panel_runtime.h"
 #include "shared/scaling.h"
@@ -23,6 +21,8 @@ PanelView panel_view(PanelRuntime& runtime) {
     if (runtime.errors().open()) view.error_count = static_cast<int>(runtime.errors().reports().size());
     const int width = runtime.picture_width();
     if (const int height = screen_height_for(width)) view.fallback_size = {width, height};
+    const std::string state = runtime.data_status().state;
+    view.figures_dimmed = state == "stale" || state == "offline" || state == "disconnected";
     return view;
 }
 
@@ -31,12 +31,7 @@ Overlay panel_time_overlay(PanelRuntime& runtime) {
     const int format = runtime.date_format();
     if (runtime.host()) overlay.clock = clock_text(runtime.now(), format);
     overlay.freshness = runtime.freshness();
-    if (overlay.freshness.state != Freshness::State::Stale) return overlay;
-    // The time of day says enough on the day itself.
-    const QString since = clock_text(overlay.freshness.last_change, format);
-    overlay.stale_since = std::floor(overlay.freshness.last_change) == std::floor(runtime.now())
-                              ? since.section(QStringLiteral("  "), 1)
-                              : since;
+    overlay.status = runtime.data_status();
     return overlay;
 }
 

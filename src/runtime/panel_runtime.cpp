@@ -81,6 +81,13 @@ double age_of(const std::filesystem::path& file) {
     return age.count() > 0 ? static_cast<double>(age.count()) / 86400.0 : 0;
 }
 
+// How long before now a time of the system clock was, in days of whole seconds (0 for one
+// in the future).
+double days_before_now(std::chrono::system_clock::time_point when) {
+    const auto age = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now() - when);
+    return age.count() > 0 ? static_cast<double>(age.count()) / 86400.0 : 0;
+}
+
 // The first line (from 1) of text that is not UTF-8; 0 when all of it is.
 int first_line_not_utf8(std::string_view text) {
     int line = 1;
@@ -344,7 +351,12 @@ void PanelRuntime::watch_data() {
         m_watched_version = version;
         // One look at the file: whether it is there, and the data's own time.
         double age = -1;
-        ignore_failures([&] { age = age_of(sheets().sheet_path(topic)); });
+        if (const BrokerSheets* broker = m_stand_ins.broker) {
+            const auto arrived = broker->arrived(topic);
+            if (arrived != BrokerSheets::Clock::time_point{}) age = days_before_now(arrived);
+        } else {
+            ignore_failures([&] { age = age_of(sheets().sheet_path(topic)); });
+        }
         m_freshness = {archived ? Freshness::State::Archived : Freshness::State::Live, shift_of_topic(topic, archived),
                        0, data_fault(topic, archived, age >= 0)};
         if (!m_freshness.cause.empty()) m_freshness.state = Freshness::State::NoData;
@@ -411,15 +423,31 @@ DataStatus PanelRuntime::data_status() {
         const size_t at = t.find("%1");
         return at == std::string::npos ? t : t.replace(at, 2, value);
     };
+    // The time of day says enough on the day itself.
+    auto since_text = [this](double since) {
+        std::string text = format_hms(since);
+        if (std::floor(since) != std::floor(now()))
+            text = format_date(civil_from_serial(std::floor(since)), date_format()) + "  " + text;
+        return text;
+    };
+    // The broker's marks stand above what the shown sheet says, but for an archived shift.
+    if (const BrokerSheets* broker = m_stand_ins.broker; broker && f.state != Freshness::State::Archived) {
+        const BrokerSheets::State& s = broker->state();
+        const double at = now();
+        if (!s.connected) {
+            const double since = at - days_before_now(s.connection_since);
+            return {"disconnected", since,
+                    text_or("Panel.Disconnected", "No connection to the plant broker since %1", since_text(since))};
+        }
+        if (s.machine_state == "offline") {
+            const double since = at - days_before_now(s.machine_since);
+            return {"offline", since, text_or("Panel.Offline", "Data source offline since %1", since_text(since))};
+        }
+    }
     switch (f.state) {
         case Freshness::State::Live: return {"live", f.last_change, ""};
-        case Freshness::State::Stale: {
-            // The time of day says enough on the day itself.
-            std::string since = format_hms(f.last_change);
-            if (std::floor(f.last_change) != std::floor(now()))
-                since = format_date(civil_from_serial(std::floor(f.last_change)), date_format()) + "  " + since;
-            return {"stale", f.last_change, text_or("Panel.Stale", "No new data since %1", since)};
-        }
+        case Freshness::State::Stale:
+            return {"stale", f.last_change, text_or("Panel.Stale", "No new data since %1", since_text(f.last_change))};
         case Freshness::State::Archived:
             return {"archived", 0, text_or("Panel.Archived", "Archived shift %1", std::to_string(f.shift))};
         case Freshness::State::NoData: return {"no-data", 0, f.cause};

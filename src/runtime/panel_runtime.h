@@ -40,7 +40,7 @@ struct Freshness {
 
 // The data status as the header shows it and the dump carries it.
 struct DataStatus {
-    std::string state;  // "live", "stale", "archived" or "no-data"
+    std::string state;  // "live", "stale", "offline", "disconnected", "archived" or "no-data"
     double since = 0;   // date-time of the live data; 0: none
     std::string text;   // the header's text ("" while the data is live)
 };

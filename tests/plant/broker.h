@@ -155,6 +155,13 @@ public:
         stop();
         start();
     }
+    // Stops the broker (nothing when it is stopped already).
+    void stop() {
+        if (!m_process) return;
+        m_process->signal(SIGTERM);
+        m_process->wait(2s);
+        m_process.reset();
+    }
     [[nodiscard]] int port() const { return m_port; }
     [[nodiscard]] std::string url(bool tls = false) const {
         return (tls ? "mqtts://127.0.0.1:" : "mqtt://127.0.0.1:") + std::to_string(m_port);
@@ -168,11 +175,6 @@ private:
             m_dir.path(), m_working_dir);
         if (!eventually([&] { return accepts(m_port); }))
             throw std::runtime_error("mosquitto did not start: " + m_process->errors());
-    }
-    void stop() {
-        m_process->signal(SIGTERM);
-        m_process->wait(2s);
-        m_process.reset();
     }
 
     TempDir m_dir;

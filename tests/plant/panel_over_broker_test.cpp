@@ -2,7 +2,12 @@
 // broker holds for the machine the panel shows.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "panel/control.h"
 #include "plant/broker.h"
+#include "runtime/panel_runtime.h"
+#include "runtime/script.h"
 #include "scenario/fixture.h"
 
 namespace qel {
@@ -81,6 +86,111 @@ TEST(PanelOverBroker, ShowsTheRetainedSheetsOfTheMachineItShows) {
 
     HeadlessRun run(project);
     EXPECT_EQ(run.code, 0) << run.said();
+}
+
+// The dump's status object of a headless run that showed MAC01.
+std::string status_after(const scenario_test::Project& project) {
+    const fs::path file = project.dir() / "status.json";
+    project.write("s.txt", "start\nsync\ndump " + file.string() + "\n");
+    HeadlessRun run(project);
+    EXPECT_EQ(run.code, 0) << run.said();
+    const std::string dump = fs::exists(file) ? read_file(file) : run.said();
+    const size_t at = dump.rfind("\"status\"");
+    return at == std::string::npos ? "" : dump.substr(at);
+}
+
+TEST(PanelOverBroker, TheStatusTellsAnOfflineMachineAndAnUnreachableBroker) {
+    struct Case {
+        const char* name;
+        const char* state;
+        const char* text;
+    };
+    for (const Case& c : {Case{"publishing", "\"live\"", "\"text\": \"\""},
+                          Case{"publisher killed", "\"offline\"", "Data source offline since "},
+                          Case{"broker stopped", "\"disconnected\"", "No connection to the plant broker since "}}) {
+        SCOPED_TRACE(c.name);
+        Broker broker;
+        TempDir machine;
+        fs::create_directories(machine.path() / "Sheets");
+        write_file(machine.path() / "Sheets" / "MAC01_1d.csv", shift_sheet("1000"));
+        Process publisher(
+            {(fs::read_symlink("/proc/self/exe").parent_path() / "qel-sheet-publish").string(), "--broker",
+             broker.url(), "--prefix", kPrefix, "--machine", "MAC01", "--sheets", (machine.path() / "Sheets").string()},
+            machine.path());
+        Reader reader(broker, kPrefix + "/MAC01/#");
+        ASSERT_TRUE(reader.last(kPrefix + "/MAC01/state", [](const MqttMessage& m) { return m.payload == "online"; }))
+            << publisher.errors();
+        ASSERT_TRUE(reader.last(kPrefix + "/MAC01/sheets/MAC01_1d"));
+        if (std::string(c.name) == "publisher killed") {
+            publisher.signal(SIGKILL);
+            // The will says so within 2 s.
+            ASSERT_TRUE(reader.last(
+                kPrefix + "/MAC01/state", [](const MqttMessage& m) { return m.payload == "offline"; }, 2s));
+        }
+        if (std::string(c.name) == "broker stopped") broker.stop();
+
+        scenario_test::Project project;
+        read_broker(project, broker);
+        project.write("drive_c/WexolQEL/WQel.ini", "[M01]\r\nTopic=MAC01\r\n");
+        const std::string status = status_after(project);
+        EXPECT_NE(status.find(std::string("\"state\": ") + c.state), std::string::npos) << status;
+        EXPECT_NE(status.find(c.text), std::string::npos) << status;
+    }
+}
+
+// A running panel marks the lost broker on its own and, once the broker is back, shows the
+// publisher's fresh data without the mark and without a restart.
+TEST(PanelOverBroker, MarksTheLostBrokerAndShowsFreshDataWhenItIsBack) {
+    Broker broker;
+    TempDir machine;
+    fs::create_directories(machine.path() / "Sheets");
+    write_file(machine.path() / "Sheets" / "MAC01_1d.csv", shift_sheet("1000"));
+    Process publisher(
+        {(fs::read_symlink("/proc/self/exe").parent_path() / "qel-sheet-publish").string(), "--broker", broker.url(),
+         "--prefix", kPrefix, "--machine", "MAC01", "--sheets", (machine.path() / "Sheets").string()},
+        machine.path());
+    scenario_test::Project project;
+    read_broker(project, broker);
+    project.write("Parameter/Program.ini",
+                  "[Machine1]\r\nQELMainPictureStatus=1\r\n[Project]\r\nNumberOfAlarms=256\r\nNumberOfRejects=48\r\n");
+    PanelRuntime panel(load_project(project.dir()));
+    auto produced = [&] {
+        const Control* z = panel.find("MainPicture/QEL_MainPictureExtEffi/Wert(11)");
+        const Value* caption = z ? z->find_value("Caption") : nullptr;
+        return caption ? to_text(*caption) : std::string("(none)");
+    };
+    std::istringstream script("start\nsync\n");
+    ASSERT_EQ(run_script(panel, script).exit_code, 0);
+    auto settled_until = [&](const std::string& state, std::chrono::milliseconds limit) {
+        return eventually(
+            [&] {
+                panel.settle();
+                return panel.data_status().state == state;
+            },
+            limit);
+    };
+    ASSERT_TRUE(settled_until("live", 5s)) << panel.data_status().text << publisher.errors();
+    EXPECT_EQ(produced(), "1000");
+
+    broker.stop();
+    ASSERT_TRUE(settled_until("disconnected", 10s)) << "within the keep-alive";
+    EXPECT_EQ(panel.data_status().text.rfind("No connection to the plant broker since ", 0), 0u)
+        << panel.data_status().text;
+
+    write_file(machine.path() / "Sheets" / "MAC01_1d.csv", shift_sheet("2000"));
+    EXPECT_EQ(produced(), "1000") << "the last figures stay";
+
+    broker.restart();
+    EXPECT_TRUE(eventually(
+        [&] {
+            panel.settle();
+            return panel.data_status().state == "live" && produced() == "2000";
+        },
+        35s))
+        << panel.data_status().text << produced() << publisher.errors();
+    EXPECT_EQ(panel.data_status().text, "");
+    publisher.signal(SIGTERM);
+    publisher.wait(5s);
 }
 
 TEST(PanelOverBroker, RefusesAtStartACredentialsFileOthersMayRead) {

@@ -253,6 +253,42 @@ TEST(Renderer, PictureBoxShowsSunkenFrameAndItsDrawing) {
     EXPECT_EQ(QColor(image.pixel(150, 40)), QColor(0, 0, 0));
 }
 
+// While the data stands still, its values and bars are drawn faint; the names are not, and
+// live data again draws them in full.
+TEST(Renderer, FiguresNoLongerCurrentAreDrawnDimmed) {
+    Panel panel;
+    panel.root->set("BackColor", 0x000000);
+    auto white_label = [&](const char* name, int top, const char* caption) -> Label& {
+        auto& label = panel.root->add<Label>(name, 1);
+        label.set_placement(150, top, 1200, 450);
+        label.set("Caption", caption);
+        label.set("FontSize", 20.25);
+        label.set("FontBold", true);
+        label.set("ForeColor", 0xFFFFFF);
+        return label;
+    };
+    const Label& value = white_label("Wert", 150, "8888");
+    const Label& name = white_label("Name", 750, "Output");
+    auto& bar = panel.root->add<PictureBox>("BalkenPic", 10);
+    bar.set_placement(1650, 150, 1200, 600);
+    bar.set("BackColor", 0x000000);
+    bar.draw_box(0, 0, 900, 300, 0x00FF00);
+    const QRect value_at = panel.renderer.rect_of(panel.view, value).toRect();
+    const QRect name_at = panel.renderer.rect_of(panel.view, name).toRect();
+    const QPoint bar_at = panel.renderer.rect_of(panel.view, bar).toRect().topLeft() + QPoint(5, 5);
+
+    for (const bool dimmed : {true, false}) {
+        SCOPED_TRACE(dimmed);
+        panel.view.figures_dimmed = dimmed;
+        EXPECT_FALSE(panel.renderer.dirty_region(panel.view).isEmpty()) << "the change repaints";
+        const QImage image = panel.render();
+        EXPECT_EQ(count_near(image, value_at, Qt::white) > 20, !dimmed);
+        EXPECT_GT(count_near(image, name_at, Qt::white), 20);
+        EXPECT_EQ(QColor(image.pixel(bar_at)) == QColor(0, 255, 0), !dimmed);
+        EXPECT_GT(QColor(image.pixel(bar_at)).green(), 0) << "the bar stays visible";
+    }
+}
+
 TEST(Renderer, PressFindsTheTopmostVisibleKey) {
     Panel panel;
     auto& under = panel.root->add<Key>("Unter");

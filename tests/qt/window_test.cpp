@@ -520,5 +520,55 @@ TEST(PanelWindow, TheTickingClockShowsWhatAWholePaintShows) {
     EXPECT_TRUE(run_steps(rt, front_end, steps));
 }
 
+// The data goes stale on the window's clock: the figures below the header are drawn faint
+// at once, as a whole paint draws them.
+TEST(PanelWindow, FiguresGoFaintWhenTheDataStandsStill) {
+    WindowFrontEnd front_end(false);
+    PanelRuntime rt(load_project(demo_copy("qel-qt-window-stale")), &front_end);
+    double now = 46000 + 10.0 / 24;
+    rt.set_clock([&now] { return now; });
+    auto below_header = [&rt] {
+        PanelRenderer renderer;
+        const PanelView view = panel_view(rt);
+        const QRect header = overlay_geometry(renderer, view, 0).header.toAlignedRect();
+        const QSize size = renderer.size(view);
+        return QRect(0, header.bottom() + 1, size.width(), size.height() - header.bottom() - 1);
+    };
+    auto shown = [&](QWidget* w) {
+        return w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32).copy(below_header());
+    };
+    QImage live;
+    std::string topic;
+    unsigned long before = 0;
+    Steps steps = {[&](QWidget*) {
+                       const std::string_view item = rt.sheets().first_item();
+                       topic = std::string(item.substr(0, item.find('!')));
+                       before = rt.sheets().data_version(topic);
+                       std::string csv;
+                       for (int row = 0; row < 60; ++row) csv += "7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7\n";
+                       std::ofstream(rt.config().sheets / (topic + ".csv"), std::ios::binary) << csv;
+                   },
+                   [&](QWidget*) {
+                       QElapsedTimer waited;  // for the kernel's note of the change, not for a timer
+                       waited.start();
+                       while (rt.sheets().data_version(topic) == before && waited.elapsed() < 5000)
+                           QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                   }};
+    steps.insert(steps.end(), 12, [](QWidget*) {});
+    steps.push_back([&](QWidget* w) {
+        ASSERT_EQ(rt.data_status().state, "live") << rt.data_status().text;
+        live = shown(w);
+    });
+    steps.push_back([&now](QWidget*) { now += 600.0 / 86400; });
+    steps.insert(steps.end(), 12, [](QWidget*) {});  // more than a tick of the clock
+    steps.push_back([&](QWidget* w) {
+        ASSERT_EQ(rt.data_status().state, "stale");
+        const QImage painted = shown(w);
+        EXPECT_NE(painted, live) << "the figures went faint";
+        EXPECT_EQ(painted, render_panel(rt).copy(below_header())) << "as a whole paint shows them";
+    });
+    EXPECT_TRUE(run_steps(rt, front_end, steps));
+}
+
 }  // namespace
 }  // namespace qel

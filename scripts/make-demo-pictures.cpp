@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
@@ -354,7 +355,10 @@ QFont bold_font(int pixels) {
 void text_icon(QImage& image, const QString& text, const QColor& colour, double scale = 0.8) {
     QPainter p;
     begin(p, image);
-    p.setFont(bold_font(static_cast<int>(image.height() * scale)));
+    // As large as asked, but never wider than the picture: a cut "123" reads as another number.
+    int pixels = static_cast<int>(image.height() * scale);
+    while (pixels > 6 && QFontMetrics(bold_font(pixels)).horizontalAdvance(text) > image.width() - 2) --pixels;
+    p.setFont(bold_font(pixels));
     p.setPen(colour);
     p.drawText(image.rect(), Qt::AlignCenter, text);
     p.end();
@@ -368,8 +372,8 @@ const QColor kWhite(0xFF, 0xFF, 0xFF);
 const QColor kGreen(0x1E, 0x96, 0x3C);
 
 // Symbols of the picture's keys, side = the key's inner height on that screen.
-QImage symbol(const QString& name, int side) {
-    QImage image = transparent(side, side);
+QImage symbol(const QString& name, int side, int width = 0) {
+    QImage image = transparent(width > 0 ? width : side, side);
     QPainter p;
     const double u = side / 24.0;  // drawn on a 24-unit grid
     auto R = [&](double x, double y, double w, double h) { return QRectF(x * u, y * u, w * u, h * u).toRect(); };
@@ -391,7 +395,7 @@ QImage symbol(const QString& name, int side) {
         text_icon(image, QStringLiteral("%"), kInk);
         return image;
     } else if (name == "Number_") {
-        text_icon(image, QStringLiteral("123"), kInk, 0.5);
+        text_icon(image, QStringLiteral("123"), kInk);
         return image;
     } else if (name == "EffiUp_" || name == "EffiDown_") {
         begin(p, image);
@@ -514,9 +518,22 @@ int main(int argc, char** argv) {
         const int archive_side = sc.width == 800 ? 20 : 34;
         const int key_side = sc.width == 800 ? 14 : (sc.width == 1024 ? 22 : 24);
         write_gif(lib + "More_" + res + ".gif", symbol(QStringLiteral("More_"), archive_side));
-        for (const char* name :
-             {"Info_", "Clock_", "Procent_", "Number_", "EffiUp_", "EffiDown_", "EffiPl_", "EffiMi_"})
+        for (const char* name : {"Info_", "Procent_", "EffiUp_", "EffiDown_", "EffiPl_", "EffiMi_"})
             write_gif(lib + name + res + ".gif", symbol(QString::fromLatin1(name), key_side));
+        // The count and time symbols also head a window part's second column, a 22 x 19 pixel
+        // place whose box shows its first 16 rows on 1024 and rows 1 to 15 on 800.
+        for (const char* name : {"Clock_", "Number_"}) {
+            const QRect shown =
+                sc.width == 800 ? QRect(0, 1, 22, 15) : (sc.width == 1024 ? QRect(0, 0, 22, 16) : QRect(0, 0, 22, 19));
+            QImage image = transparent(22, shown.bottom() + 1);
+            QPainter p;
+            begin(p, image);
+            const bool text = QLatin1String(name) == QLatin1String("Number_");
+            const QImage sym = symbol(QString::fromLatin1(name), shown.height(), text ? shown.width() : 0);
+            p.drawImage(shown.left() + (shown.width() - sym.width()) / 2, shown.top(), sym);
+            p.end();
+            write_gif(lib + name + res + ".gif", image);
+        }
         const int footer_side = sc.width == 800 ? 40 : (sc.width == 1024 ? 52 : 64);
         write_gif(standard + "empty_" + res + ".gif", transparent(footer_side, footer_side));
         write_gif(standard + "F_Exit_" + res + ".gif", footer_picture(QStringLiteral("F_Exit"), footer_side));

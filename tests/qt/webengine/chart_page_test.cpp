@@ -104,6 +104,20 @@ TEST(ChartPage, LoadsWithItsTitleAndDrawsTheWrittenShift) {
     EXPECT_EQ(read_until_changed(view, QStringLiteral("document.getElementById('total').textContent"), QString(), 2000)
                   .toStdString(),
               "Good: 25920 packs, nominal: 28800 packs at 18:00");
+    // In the views of the smaller pictures the heading is drawn smaller or wraps, never cut.
+    for (const QString& size : {QStringLiteral("Width=438;Height=85"), QStringLiteral("Width=280;Height=120")}) {
+        SCOPED_TRACE(size.toStdString());
+        const QStringList wh = size.split(';');
+        view.resize(wh[0].mid(6).toInt(), wh[1].mid(7).toInt());
+        ASSERT_TRUE(
+            load(view, QUrl(page + QStringLiteral("?MH=WA-0417;ShiftDate=14.06.2024;ShiftNo=2;Language=LEN;") + size))
+                .ok);
+        (void)read_until_changed(view, QStringLiteral("document.getElementById('total').textContent"), QString(), 2000);
+        EXPECT_EQ(read_until_changed(view, QStringLiteral("String(heading.scrollWidth <= heading.clientWidth)"),
+                                     QString(), 2000)
+                      .toStdString(),
+                  "true");
+    }
 }
 
 // The page's script value of expression, waiting until it differs from before (at most

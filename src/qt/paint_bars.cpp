@@ -206,7 +206,7 @@ int PanelRenderer::selector_rows(const PanelView& view) const {
 void PanelRenderer::paint_selector(QPainter& p, const PanelView& view, const Control& c) {
     const SelectorGeometry g = selector_geometry(view, c);
     p.save();
-    p.fillRect(QRect(QPoint(0, 0), size(view)), QColor(0, 0, 0, 110));  // the panel behind is not operable
+    p.fillRect(QRect(QPoint(0, 0), size(view)), selector_veil());
     p.fillRect(g.box, QColor(236, 236, 236));
     p.setPen(QPen(QColor(20, 20, 20), 2));
     p.drawRect(g.box.adjusted(1, 1, -1, -1));

@@ -159,8 +159,10 @@ protected:
         Overlay overlay = panel_overlay(m_runtime, m_input.errors_shown());
         overlay.error_page = m_error_page;
         // The chart's live view is a window of its own, which nothing can be drawn over.
-        m_web_views.cover(m_help || overlay.errors_shown || m_renderer.selector_rows(m_view) > 0);
-        m_web_views.paint_stills(p, -at);
+        const bool selector = m_renderer.selector_rows(m_view) > 0;
+        m_web_views.cover(m_help || overlay.errors_shown || selector);
+        // The tree painted the selector's veil already; the stills come after it.
+        m_web_views.paint_stills(p, -at, selector ? PanelRenderer::selector_veil() : QColor(Qt::transparent));
         m_plan.painted_tree(shown_overlay_of(overlay));
         if (m_pressed && m_pressed_inside) overlay.pressed = m_pressed_rect;
         m_geometry = overlay_geometry(m_renderer, m_view, overlay.errors);

@@ -90,6 +90,8 @@ public:
     [[nodiscard]] QRectF footer_key_rect(const PanelView& view, const Control& footer, int key) const;
     // Rows of the archive selector that fit on the screen.
     [[nodiscard]] int selector_rows(const PanelView& view) const;
+    // What an open selector lays over the panel behind it, which is not operable then.
+    [[nodiscard]] static QColor selector_veil() { return QColor(0, 0, 0, 110); }
     // Where the thing a hit names is drawn (what shows pressed while it is held).
     [[nodiscard]] QRectF hit_rect(const PanelView& view, const Hit& hit) const;
     // The header's error badge.

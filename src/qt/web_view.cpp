@@ -453,7 +453,7 @@ void WebViews::cover(bool covered) {
     for (ViewBrowser* b : r.browsers) r.place(*b);
 }
 
-void WebViews::paint_stills(QPainter& painter, QPointF offset) const {
+void WebViews::paint_stills(QPainter& painter, QPointF offset, const QColor& veil) const {
     for (ViewBrowser* b : m_registry->browsers) {
         QWidget* c = b->container();
         if (!c || b->still().isNull()) continue;
@@ -461,6 +461,7 @@ void WebViews::paint_stills(QPainter& painter, QPointF offset) const {
         painter.save();
         painter.setClipRegion((QRegion(c->geometry()) - b->over()).translated(offset.toPoint()), Qt::IntersectClip);
         painter.drawPixmap(c->geometry().topLeft() + offset, b->still());
+        if (veil.alpha()) painter.fillRect(c->geometry().translated(offset.toPoint()), veil);
         painter.restore();
     }
 }

@@ -21,6 +21,7 @@
 // for; the pages come again then.
 #pragma once
 
+#include <QColor>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -68,7 +69,8 @@ public:
     // it, which the panel paints beneath what lies over it (paint_stills).
     void cover(bool covered);
     // offset: from the panel's pixels to the painter's.
-    void paint_stills(QPainter& painter, QPointF offset) const;
+    // veil: laid over each still as over the tree beneath it (transparent: none).
+    void paint_stills(QPainter& painter, QPointF offset, const QColor& veil) const;
 
     // The views asked of the chart view program and not dropped, and the program's
     // process id (0 while it does not run).

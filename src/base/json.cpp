@@ -1,5 +1,7 @@
 #include "base/json.h"
 
+#include "base/text.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -45,27 +47,6 @@ const Json* Json::member(std::string_view name) const {
         if (key == name) return &value;
     return nullptr;
 }
-
-namespace {
-
-// Length of the UTF-8 sequence starting at s[i], 0 when it is not a sound one.
-size_t utf8_sequence(std::string_view s, size_t i) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = byte(i);
-    if (c < 0x80) return 1;
-    size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k)
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    // Overlong forms, surrogates and values above U+10FFFF.
-    if (n == 3 && c == 0xE0 && byte(i + 1) < 0xA0) return 0;
-    if (n == 3 && c == 0xED && byte(i + 1) >= 0xA0) return 0;
-    if (n == 4 && c == 0xF0 && byte(i + 1) < 0x90) return 0;
-    if (n == 4 && c == 0xF4 && byte(i + 1) >= 0x90) return 0;
-    return n;
-}
-
-}  // namespace
 
 void append_json_string(std::string& out, std::string_view s) {
     static constexpr char hex[] = "0123456789abcdef";

@@ -108,6 +108,33 @@ std::string utf8_to_cp1252(std::string_view text) {
     return out;
 }
 
+size_t utf8_sequence(std::string_view s, size_t i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = byte(i);
+    if (c < 0x80) return 1;
+    size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    // Overlong forms, surrogates and values above U+10FFFF.
+    if (n == 3 && c == 0xE0 && byte(i + 1) < 0xA0) return 0;
+    if (n == 3 && c == 0xED && byte(i + 1) >= 0xA0) return 0;
+    if (n == 4 && c == 0xF0 && byte(i + 1) < 0x90) return 0;
+    if (n == 4 && c == 0xF4 && byte(i + 1) >= 0x90) return 0;
+    return n;
+}
+
+int first_non_utf8_line(std::string_view text) {
+    int line = 1;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = utf8_sequence(text, i);
+        if (n == 0) return line;
+        if (text[i] == '\n') ++line;
+        i += n;
+    }
+    return 0;
+}
+
 size_t utf8_length(std::string_view s) {
     size_t n = 0;
     for (size_t i = 0; i < s.size(); ++n) next_code_point(s, i);

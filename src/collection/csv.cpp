@@ -530,6 +530,13 @@ std::string write_sheet_cell(const std::filesystem::path& from, const std::files
     return {};
 }
 
+std::string cell_ref(int column, int row) {
+    std::string letters;
+    for (int c = column; c > 0; c = (c - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return letters + std::to_string(row);
+}
+
 bool parse_cell_ref(std::string_view ref, int& column, int& row) {
     size_t i = 0;
     int col = 0;

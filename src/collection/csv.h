@@ -97,5 +97,7 @@ void write_sheet(const std::filesystem::path& file, const Sheet& sheet);
 
 // "Q25" -> column 17, row 25. Letters in either case, rows from 1, within the limits above.
 [[nodiscard]] bool parse_cell_ref(std::string_view ref, int& column, int& row);
+// Column 17, row 25 -> "Q25".
+[[nodiscard]] std::string cell_ref(int column, int row);
 
 }  // namespace qel

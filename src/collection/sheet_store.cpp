@@ -71,6 +71,17 @@ bool topic_allowed(std::string_view topic) {
     return true;
 }
 
+bool folder_has_sheet(const std::filesystem::path& folder, std::string_view prefix) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > prefix.size() + 4 && name.ends_with(".csv") &&
+            iequals(std::string_view(name).substr(0, prefix.size()), prefix))
+            return true;
+    }
+    return false;
+}
+
 ParsedItem parse_item(std::string_view item) {
     size_t bang = item.rfind('!');
     if (bang == std::string_view::npos) bad_item("no '!' in item '" + std::string(item) + "'");

@@ -38,6 +38,9 @@ inline constexpr long kMaxItemCells = 2'000'000;
 
 // A topic may name a file: not empty, no "/" or "\", no "..", no control character.
 [[nodiscard]] bool topic_allowed(std::string_view topic);
+// Whether folder holds a sheet file (<topic>.csv) whose topic starts with prefix, without
+// regard to case.
+[[nodiscard]] bool folder_has_sheet(const std::filesystem::path& folder, std::string_view prefix);
 // Parses an item. A malformed item (no "!", no ranges, an empty range, a bad cell,
 // too many cells) fails with Invalid procedure call (5); a topic that may not name a
 // file fails with Bad file name or number (52).

@@ -39,18 +39,6 @@ constexpr int kWidths[] = {800, 1024, 1280};
 constexpr const char* kProgramFile = "Parameter\\Program.ini";
 constexpr const char* kPresetsFile = "c:\\WexolPresets.ini";
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-std::string cell_name(int column, int row) {
-    std::string letters;
-    for (int c = column; c > 0; c = (c - 1) / 26)
-        letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
-    return letters + std::to_string(row);
-}
-
 std::optional<std::string> value_text(const Variant& v) {
     if (!std::holds_alternative<Value>(v)) return "(a list)";
     try {
@@ -62,21 +50,6 @@ bool whole_number(std::string_view s) {
     s = trim(s);
     if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
     return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
-// The line of the first byte sequence that is not UTF-8; 0 when the text is UTF-8.
-int first_non_utf8_line(const std::string& text) {
-    int line = 1;
-    for (size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\n') ++line;
-        const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > text.size()) return line;
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return line;
-        i += n;
-    }
-    return 0;
 }
 
 // What the pictures read last through a port: a later fault without a name of its own
@@ -162,7 +135,7 @@ public:
                 double d = 0;
                 if (v.kind() != Value::Kind::Text || parse_number(v.raw_text(), d)) continue;
                 add(Severity::Error, context.file,
-                    context.topic + " " + cell_name(context.range.first_column + c, context.range.first_row + r),
+                    context.topic + " " + cell_ref(context.range.first_column + c, context.range.first_row + r),
                     v.raw_text(), "a text where the picture reads a number: its figures show \"none\"",
                     "let the data collection write a number there");
             }
@@ -492,7 +465,7 @@ void check_archive(Recorder& r, const ProjectConfig& config) {
             machines.push_back(to_text(std::get<Value>(value)));
     for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
         const std::string file = e.path().filename().string();
-        if (lower(e.path().extension().string()) != ".csv") continue;
+        if (!iequals(e.path().extension().string(), ".csv")) continue;
         ArchivedShift shift;
         if (std::none_of(machines.begin(), machines.end(),
                          [&](const std::string& m) { return parse_archived_name(file, m, shift); }))
@@ -528,14 +501,10 @@ void check_sheets(Recorder& r, PanelRuntime& panel) {
         if (topic.find("_F(") != std::string::npos) continue;  // an archived shift the operator chose
         const std::string named = topic.substr(0, topic.rfind('_'));
         if (named.empty()) continue;  // no topic at all: the picture's message said it
-        const std::string base = lower(named) + "_";
-        bool any = false;
-        for (const fs::path& folder : {panel.sheets().folder(), panel.sheets().archive_folder()}) {
-            if (folder.empty()) continue;
-            for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
-                if (lower(e.path().filename().string()).rfind(base, 0) == 0) any = true;
-        }
-        if (any) continue;  // the shown shift has not run yet
+        const std::string base = named + "_";
+        const fs::path& archive = panel.sheets().archive_folder();
+        if (folder_has_sheet(panel.sheets().folder(), base) || (!archive.empty() && folder_has_sheet(archive, base)))
+            continue;  // the shown shift has not run yet
         const std::string machine = std::to_string(number_variable(panel, kMachine).value_or(1));
         r.add(Severity::Error, r.named(kSettingsFile), "[M0" + machine + "] Topic", topic.substr(0, topic.rfind('_')),
               "no sheet of this topic in the sheet or archive folder: every figure shows \"none\"",

@@ -88,40 +88,6 @@ double days_before_now(std::chrono::system_clock::time_point when) {
     return age.count() > 0 ? static_cast<double>(age.count()) / 86400.0 : 0;
 }
 
-// The first line (from 1) of text that is not UTF-8; 0 when all of it is.
-int first_line_not_utf8(std::string_view text) {
-    int line = 1;
-    for (size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (length == 0 || i + length > text.size()) return line;
-        for (size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return line;
-        if (c == '\n') ++line;
-        i += length;
-    }
-    return 0;
-}
-
-// Whether the folder holds a sheet file whose name starts with prefix (without regard to case).
-bool any_sheet_of(const std::filesystem::path& folder, const std::string& prefix) {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > prefix.size() + 4 && name.ends_with(".csv") &&
-            iequals(std::string_view(name).substr(0, prefix.size()), prefix))
-            return true;
-    }
-    return false;
-}
-
-std::string cell_name(int column, int row) {
-    std::string letters;
-    for (int c = column; c > 0; c = (c - 1) / 26)
-        letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
-    return letters + std::to_string(row);
-}
-
 }  // namespace
 
 int picture_width_for(int width, int height) {
@@ -202,7 +168,7 @@ void PanelRuntime::check_configuration() {
         }
         std::ostringstream text;
         text << in.rdbuf();
-        if (const int line = first_line_not_utf8(text.str()))
+        if (const int line = first_non_utf8_line(text.str()))
             report_fault(err::TypeMismatch, file + " line " + std::to_string(line), "not UTF-8 text");
     }
     char days[64] = {};
@@ -364,7 +330,8 @@ void PanelRuntime::watch_data() {
         // there yet is none).
         const size_t shift_part = topic.rfind('_');
         if (!archived && m_freshness.cause.starts_with("No sheet") && shift_part != std::string::npos &&
-            !any_sheet_of(sheets().folder(), topic.substr(0, shift_part + 1)) && any_sheet_of(sheets().folder(), "")) {
+            !folder_has_sheet(sheets().folder(), topic.substr(0, shift_part + 1)) &&
+            folder_has_sheet(sheets().folder(), "")) {
             int machine = 0;
             ignore_failures([&] { machine = to_int16(read_or_empty(variables(), "Ch-1.intern<.aktuelle_maschine>")); });
             report_fault(err::FileNotFound, std::string(kSettingsFile) + " [M0" + std::to_string(machine) + "] Topic",
@@ -409,7 +376,7 @@ std::string PanelRuntime::data_fault(const std::string& topic, bool archived, bo
             const Value& v = read->rows[r][c];
             double number = 0;
             if (!v.is_text() || parse_number(v.raw_text(), number)) continue;
-            const std::string name = cell_name(static_cast<int>(c) + 1, static_cast<int>(r) + 1);
+            const std::string name = cell_ref(static_cast<int>(c) + 1, static_cast<int>(r) + 1);
             if (name != kShiftNumberCell) return topic + " " + name + ": not a number";
         }
     return "";

@@ -77,6 +77,8 @@ public:
     void set_clock(std::function<double()> clock) { m_clock = std::move(clock); }
     [[nodiscard]] double now() const { return m_clock ? m_clock() : 0; }
     [[nodiscard]] const Freshness& freshness() const { return m_freshness; }
+    // The topic of the shown shift's sheet ("" while no shift data is linked).
+    [[nodiscard]] const std::string& shown_topic() const { return m_watched_topic; }
     [[nodiscard]] DataStatus data_status();
 
     // Chooses parameter<.aufloesung> for a screen of width x height pixels, unless

@@ -11,6 +11,7 @@
 #include "runtime/check.h"
 #include "services/literal.h"
 #include "services/project.h"
+#include "support/demo_copy.h"
 #include "support/temp_project.h"
 
 namespace qel {
@@ -21,30 +22,10 @@ using testing::read_file;
 using testing::write_file;
 using Severity = Finding::Severity;
 
-fs::path demo_source() {
-    const char* source = std::getenv("QEL_SOURCE_DIR");
-    const fs::path root = source ? fs::path(source) : fs::path(__FILE__).parent_path().parent_path().parent_path();
-    return root / "examples" / "demo-project";
-}
+double sim_start() { return testing::date_time("2026-06-15 10:00:00"); }
 
-double sim_start() {
-    double serial = 0;
-    EXPECT_TRUE(parse_date_time("2026-06-15 10:00:00", serial));
-    return serial;
-}
-
-// The demo project in a folder of its own, its sheets written by the demo machine.
-struct DemoCopy {
-    DemoCopy() {
-        fs::copy(demo_source(), dir(), fs::copy_options::recursive);
-        for (const char* folder : {"D/Sheets", "D/Archiv/QEL"})
-            for (const auto& e : fs::directory_iterator(dir() / folder))
-                if (e.path().extension() == ".csv") fs::remove(e.path());
-        Simulator simulator(load_project(dir()), sim_start());
-        simulator.write_archive();
-        simulator.step(0);
-    }
-    [[nodiscard]] const fs::path& dir() const { return m_dir.path(); }
+// The demo copy, broken in one way by each test.
+struct DemoCopy : testing::DemoCopy {
     void replace(const std::string& file, const std::string& from, const std::string& to) const {
         std::string text = read_file(dir() / file);
         const size_t at = text.find(from);
@@ -59,9 +40,6 @@ struct DemoCopy {
         write_file(dir() / sheet, text);
     }
     void remove(const std::string& file) const { ASSERT_TRUE(fs::remove_all(dir() / file)) << file; }
-
-private:
-    testing::TempDir m_dir;
 };
 
 std::string shown(const std::vector<Finding>& findings) { return findings_text(findings); }

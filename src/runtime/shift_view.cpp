@@ -1,6 +1,7 @@
 #include "runtime/shift_view.h"
 
 #include <cctype>
+#include <cmath>
 
 #include "base/value.h"
 #include "runtime/panel_runtime.h"
@@ -36,6 +37,19 @@ std::optional<ShiftChoice> shift_choice(std::string_view topic) {
     const char n = topic[topic.size() - 2];
     if (topic[topic.size() - 3] != '_' || n < '1' || n > '8') return std::nullopt;
     return ShiftChoice{std::string(topic.substr(0, topic.size() - 3)), n - '0', ""};
+}
+
+std::optional<ShiftSpan> shift_span(const Sheet& sheet) {
+    const Value date = sheet.cell(2, 7), begin = sheet.cell(2, 8), end = sheet.cell(3, 8);
+    const auto time_of_day = [](const Value& v) {
+        return (v.kind() == Value::Kind::Date || v.kind() == Value::Kind::Number) && to_double(v) >= 0 &&
+               to_double(v) < 1;
+    };
+    if (date.kind() != Value::Kind::Date || !time_of_day(begin) || !time_of_day(end)) return std::nullopt;
+    const double day = std::floor(to_double(date));
+    ShiftSpan span{day + to_double(begin), day + to_double(end)};
+    if (span.end <= span.begin) span.end += 1;
+    return span;
 }
 
 ShiftView::ShiftView(ProjectConfig config, std::string_view topic, std::function<double()> clock)

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "collection/csv.h"
 #include "services/project.h"
 
 namespace qel {
@@ -28,6 +29,16 @@ struct ShiftChoice {
 // "MAC01_2d" → {"MAC01", 2, ""}; "MAC01_F(dWrapper A_240613_02)" → {"MAC01", 8, "13062402"};
 // nothing for any other topic.
 [[nodiscard]] std::optional<ShiftChoice> shift_choice(std::string_view topic);
+
+// When a shift ran: its date (B7) with its start and end (B8, C8) as date-times; the end is
+// on the next day when it is not after the start (a night shift).
+struct ShiftSpan {
+    double begin = 0;
+    double end = 0;
+    bool operator==(const ShiftSpan&) const = default;
+};
+// Nothing when the date is no date or a time is no time of day.
+[[nodiscard]] std::optional<ShiftSpan> shift_span(const Sheet& sheet);
 
 class ShiftView {
 public:

@@ -32,6 +32,36 @@ TEST(ShiftChoice, ReadsLiveAndArchivedTopics) {
     for (const Case& c : cases) EXPECT_EQ(shift_choice(c.topic), c.choice) << c.topic;
 }
 
+TEST(ShiftSpan, ReadsTheHeaderOfASheet) {
+    const auto sheet = [](const std::string& date, const std::string& begin, const std::string& end) {
+        Sheet s;
+        s.set(2, 7, cell_value(date));
+        s.set(2, 8, cell_value(begin));
+        s.set(3, 8, cell_value(end));
+        return s;
+    };
+    const double day = testing::date_time("2024-06-14 00:00:00"), hour = 1.0 / 24;
+    struct Case {
+        Sheet sheet;
+        std::optional<ShiftSpan> span;
+    } cases[] = {
+        {sheet("2024-06-14", "06:00:00", "14:00:00"), ShiftSpan{day + 6 * hour, day + 14 * hour}},
+        {sheet("2024-06-14", "22:00:00", "06:00:00"), ShiftSpan{day + 22 * hour, day + 30 * hour}},
+        {sheet("2024-06-14", "00:00:00", "00:00:00"), ShiftSpan{day, day + 1}},
+        {sheet("none", "06:00:00", "14:00:00"), std::nullopt},
+        {sheet("2024-06-14", "", "14:00:00"), std::nullopt},
+        {sheet("2024-06-14", "06:00:00", "2"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto span = shift_span(c.sheet);
+        ASSERT_EQ(span.has_value(), c.span.has_value());
+        if (span) {
+            EXPECT_NEAR(span->begin, c.span->begin, 1e-9);
+            EXPECT_NEAR(span->end, c.span->end, 1e-9);
+        }
+    }
+}
+
 // The captions of the efficiency picture's figure values.
 std::map<std::string, std::string> figures(PanelRuntime& panel) {
     std::map<std::string, std::string> shown;

@@ -84,6 +84,10 @@ fs::path demo_copy(const std::string& name, bool standard = true) {
     const fs::path project = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
     fs::remove_all(project);
     fs::copy(fs::path(source ? source : ".") / "examples" / "demo-project", project, fs::copy_options::recursive);
+    // Sheets a hand run left in the source tree are not the demo's.
+    for (const char* folder : {"D/Sheets", "D/Archiv/QEL"})
+        for (const auto& e : fs::directory_iterator(project / folder))
+            if (e.path().extension() == ".csv") fs::remove(e.path());
     if (!standard) return project;
     WritePrivateProfileStringA("Machine1", "QELMainPictureStatus", "0",
                                (project / "Parameter" / "Program.ini").string().c_str(), DriveMap{});

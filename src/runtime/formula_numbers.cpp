@@ -90,12 +90,12 @@ std::string formula_with_numbers(const FigureTable& figures, FigureMode mode, in
     }
 }
 
-std::vector<FormulaRow> formula_rows(PanelRuntime& panel) {
-    std::vector<FormulaRow> rows;
+FormulaPanel formula_panel(PanelRuntime& panel) {
+    FormulaPanel info;
     const MainPicture* host = panel.host();
-    if (!host || !host->effi_chosen()) return rows;
+    if (!host || !host->effi_chosen()) return info;
     const auto* effi = dynamic_cast<const MainPictureEffi*>(&host->effi());
-    if (!effi) return rows;
+    if (!effi) return info;
     const Module& m = panel.module();
     const FigureMode mode{m.ProzentModus != 0, (m.MainPictureStatus & 2) != 0};
     auto shown = [&](int i) {
@@ -103,16 +103,19 @@ std::vector<FormulaRow> formula_rows(PanelRuntime& panel) {
             return to_text(effi->Wert(i).caption());
         } catch (const RuntimeError&) { return std::string(); }
     };
+    info.surface = &effi->InfoHinterPic();
+    info.heading = &effi->InfoText(10);
+    info.look = &effi->InfoTaste(40);
     for (int i : kFigureRows)
-        rows.push_back({i, &effi->InfoText(i), formula_with_numbers(effi->figures(), mode, i, shown)});
-    return rows;
+        info.rows.push_back({i, &effi->InfoText(i), formula_with_numbers(effi->figures(), mode, i, shown)});
+    return info;
 }
 
 Json formulas_json(PanelRuntime& panel) {
-    const std::vector<FormulaRow> rows = formula_rows(panel);
-    if (rows.empty()) return Json::null();
+    const FormulaPanel info = formula_panel(panel);
+    if (!info.surface) return Json::null();
     Json texts = Json::object();
-    for (const FormulaRow& r : rows) texts.add(std::to_string(r.row), Json::str(r.text));
+    for (const FormulaRow& r : info.rows) texts.add(std::to_string(r.row), Json::str(r.text));
     Json j = Json::object();
     j.add("on", Json::boolean(panel.formula_numbers()));
     j.add("rows", std::move(texts));

@@ -12,8 +12,10 @@
 
 namespace qel {
 
+class Key;
 class Label;
 class PanelRuntime;
+class PictureBox;
 
 // The formula of figure row `row` as mode reads it, each letter right of its "=" replaced
 // by the figure it stands for, then " = " and what the screen shows for the row (shown(i):
@@ -30,8 +32,14 @@ struct FormulaRow {
     std::string text;              // formula_with_numbers
 };
 
-// Every figure row of the efficiency picture, when the runtime shows it; else none.
-[[nodiscard]] std::vector<FormulaRow> formula_rows(PanelRuntime& panel);
+// The efficiency picture's info panel and every figure row's formula with numbers.
+struct FormulaPanel {
+    const PictureBox* surface = nullptr;  // InfoHinterPic; null when the picture is not shown
+    const Label* heading = nullptr;       // InfoText(10)
+    const Key* look = nullptr;            // an info key, whose face a key beside them takes
+    std::vector<FormulaRow> rows;
+};
+[[nodiscard]] FormulaPanel formula_panel(PanelRuntime& panel);
 // The dump's "formulas" object ({"on": the runtime's switch, "rows": {"11": text, ...}});
 // null when the efficiency picture is not shown.
 [[nodiscard]] Json formulas_json(PanelRuntime& panel);

@@ -19,14 +19,14 @@ bool shown(const Control* c) {
 
 FormulaView formula_view(PanelRuntime& runtime) {
     FormulaView view;
-    FormulaPanel info = formula_panel(runtime);
+    FormulaPanel info = formula_panel(runtime, false);
     if (!info.surface || !shown(info.surface)) return view;
     view.panel = info.surface;
     view.heading = info.heading;
     view.look = info.look;
     view.numbers = runtime.formula_numbers();
     if (view.numbers)
-        for (FormulaRow& r : info.rows) view.rows.emplace(r.label, std::move(r.text));
+        for (FormulaRow& r : formula_panel(runtime).rows) view.rows.emplace(r.label, std::move(r.text));
     return view;
 }
 

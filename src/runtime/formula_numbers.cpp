@@ -90,7 +90,7 @@ std::string formula_with_numbers(const FigureTable& figures, FigureMode mode, in
     }
 }
 
-FormulaPanel formula_panel(PanelRuntime& panel) {
+FormulaPanel formula_panel(PanelRuntime& panel, bool texts) {
     FormulaPanel info;
     const MainPicture* host = panel.host();
     if (!host || !host->effi_chosen()) return info;
@@ -107,7 +107,8 @@ FormulaPanel formula_panel(PanelRuntime& panel) {
     info.heading = &effi->InfoText(10);
     info.look = &effi->InfoTaste(40);
     for (int i : kFigureRows)
-        info.rows.push_back({i, &effi->InfoText(i), formula_with_numbers(effi->figures(), mode, i, shown)});
+        info.rows.push_back(
+            {i, &effi->InfoText(i), texts ? formula_with_numbers(effi->figures(), mode, i, shown) : ""});
     return info;
 }
 

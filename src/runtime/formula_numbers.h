@@ -39,7 +39,8 @@ struct FormulaPanel {
     const Key* look = nullptr;            // an info key, whose face a key beside them takes
     std::vector<FormulaRow> rows;
 };
-[[nodiscard]] FormulaPanel formula_panel(PanelRuntime& panel);
+// texts: each row's text is made (else only its label is named).
+[[nodiscard]] FormulaPanel formula_panel(PanelRuntime& panel, bool texts = true);
 // The dump's "formulas" object ({"on": the runtime's switch, "rows": {"11": text, ...}});
 // null when the efficiency picture is not shown.
 [[nodiscard]] Json formulas_json(PanelRuntime& panel);

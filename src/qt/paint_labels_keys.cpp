@@ -23,7 +23,8 @@ void PanelRenderer::paint_label(QPainter& p, const PanelView& view, const Contro
     // labels stand transparent on the picture's background, as the counters do.
     if (language_label) p.fillRect(r, colour_of(c, "BackColor", 0xFFFFFF));
     std::string text = text_of(c, "Caption");
-    if (const auto it = view.formulas.rows.find(&c); it != view.formulas.rows.end()) text = it->second;
+    const auto formula = view.formulas.rows.find(&c);
+    if (formula != view.formulas.rows.end()) text = formula->second;
     if (language_label) {
         try {
             text = to_text(language_label->shown_text(view.texts));
@@ -32,6 +33,8 @@ void PanelRenderer::paint_label(QPainter& p, const PanelView& view, const Contro
     if (text.empty()) return;
     bool rtl = view.right_to_left;
     const Qt::Alignment h = label_alignment(c, rtl);
+    // A formula with numbers reads left to right in either direction: its last " %" stays last.
+    if (formula != view.formulas.rows.end()) rtl = false;
     QFont font = font_of(view, c);
     QString shown = qstr(text);
     const QRectF box = r.adjusted(2, 0, -2, 0);

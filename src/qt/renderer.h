@@ -144,8 +144,9 @@ private:
     void paint_selector(QPainter& p, const PanelView& view, const Control& c);
     void paint_symbol(QPainter& p, const QImage& image, const QRectF& area, bool greyed);
     // A key's border and face in the colours of c, sunk in when pressed; returns where its
-    // symbol or caption goes. The caption fitted into the key r.
+    // symbol or caption goes.
     QRectF paint_key_face(QPainter& p, const Control& c, const QRectF& r, bool pressed);
+    // A key's caption in content, smaller when it would not fit, clipped to the key r.
     void paint_key_caption(QPainter& p, QFont font, const QRectF& r, const QRectF& content, const QString& text,
                            const QColor& colour);
     void paint_formula_key(QPainter& p, const PanelView& view);
@@ -209,9 +210,10 @@ private:
     std::map<std::tuple<qint64, int, int>, QImage> m_scaled;
     // Rectangle of every control as dirty_region() last placed it.
     PanelGeometry m_geometry;
+    // The formula rows as formula_changes() last saw them.
+    std::map<const Control*, std::string> m_formula_rows;
     std::optional<ShownView> m_shown_view;
-    std::map<const Control*, std::string> m_formula_rows;  // as formula_changes() last saw them
-    const QRegion* m_region = nullptr;                     // what paint() may skip outside of, while it paints
+    const QRegion* m_region = nullptr;  // what paint() may skip outside of, while it paints
 };
 
 // The date of an archived shift as the selector shows it for a date format:

@@ -9,9 +9,10 @@ namespace qel {
 
 namespace {
 
+// Visible, and so are all its containers.
 bool shown(const Control* c) {
     for (; c; c = c->parent())
-        if (c->has("Visible") && !to_flag(c->get("Visible"))) return false;
+        if (!c->visible()) return false;
     return true;
 }
 

@@ -41,14 +41,17 @@ std::string text_key(int index) { return "QEL_MainPicture.Effi." + std::to_strin
 
 }  // namespace
 
+const char* formula_text(int row, FigureMode mode) {
+    for (const Formula& f : kFormulas)
+        if (f.row == row) return !mode.percent ? f.numbers : (mode.of_y && f.percent_of_y ? f.percent_of_y : f.percent);
+    return "";
+}
+
 PictureBox& InfoPanel::surface() const { return deref(m_surface); }
 Label& InfoPanel::text(int row) const { return deref(m_texts[row]); }
 
 void InfoPanel::show_formulas(Procedure& p, FigureMode mode) const {
-    for (const Formula& f : kFormulas) {
-        const char* shown = !mode.percent ? f.numbers : (mode.of_y && f.percent_of_y ? f.percent_of_y : f.percent);
-        p.step([&] { text(f.row).change("Caption", shown); });
-    }
+    for (const Formula& f : kFormulas) p.step([&] { text(f.row).change("Caption", formula_text(f.row, mode)); });
 }
 
 void InfoPanel::show(Procedure& p, bool open) const {

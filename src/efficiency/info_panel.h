@@ -11,6 +11,9 @@ class Label;
 class PictureBox;
 class Procedure;
 
+// The formula the info panel gives figure row `row` in mode, in letters ("" for no figure row).
+[[nodiscard]] const char* formula_text(int row, FigureMode mode);
+
 class InfoPanel {
 public:
     // The surface (InfoHinterPic) and its texts (InfoText: 10 the heading, then the figure rows).

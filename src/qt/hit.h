@@ -18,7 +18,8 @@ struct Hit {
         SelectorDown,
         SelectorOutside,  // a press beside an active selector
         Language,
-        Errors
+        Errors,
+        FormulaKey  // the info panel's formulas with numbers or in letters
     };
     Kind kind = Kind::None;
     const Control* control = nullptr;  // the key or the footer

@@ -460,6 +460,7 @@ QRectF PanelRenderer::hit_rect(const PanelView& view, const Hit& hit) const {
         case Hit::Kind::SelectorDown: return selector_geometry(view, *hit.control).down;
         case Hit::Kind::Language: return header_language_rect(r, view.right_to_left);
         case Hit::Kind::Errors: return header_errors_rect(r, view.right_to_left);
+        case Hit::Kind::FormulaKey: return formula_key_rect(view);
         default: return {};
     }
 }

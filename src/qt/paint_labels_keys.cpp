@@ -12,38 +12,29 @@ namespace qel {
 
 using namespace paint;
 
+namespace {
+// A key's face inside its one-pixel border (none on a tiny key).
+QRectF key_inner(const QRectF& r) { return r.width() > 8 && r.height() > 8 ? r.adjusted(1, 1, -1, -1) : r; }
+}  // namespace
+
 void PanelRenderer::paint_label(QPainter& p, const PanelView& view, const Control& c, const QRectF& r) {
     const auto* language_label = as<LanguageLabel>(&c);
     // Language labels are opaque (the pictures give them the background colour); plain
     // labels stand transparent on the picture's background, as the counters do.
     if (language_label) p.fillRect(r, colour_of(c, "BackColor", 0xFFFFFF));
     std::string text = text_of(c, "Caption");
+    const auto formula = view.formulas.rows.find(&c);
+    if (formula != view.formulas.rows.end()) text = formula->second;
     if (language_label) {
         try {
             text = to_text(language_label->shown_text(view.texts));
         } catch (const RuntimeError&) {}
     }
     if (text.empty()) return;
-    const int alignment = static_cast<int>(number_of(c, "Alignment"));
-    Qt::Alignment h = Qt::AlignLeft;
     bool rtl = view.right_to_left;
-    switch (alignment) {
-        case 1: h = Qt::AlignRight; break;
-        case 2: h = Qt::AlignHCenter; break;
-        case 3:
-            h = Qt::AlignRight;
-            rtl = true;
-            break;  // right-to-left forms of 0..2
-        case 4:
-            h = Qt::AlignLeft;
-            rtl = true;
-            break;
-        case 5:
-            h = Qt::AlignHCenter;
-            rtl = true;
-            break;
-        default: break;
-    }
+    const Qt::Alignment h = label_alignment(c, rtl);
+    // A formula with numbers reads left to right in either direction: its last " %" stays last.
+    if (formula != view.formulas.rows.end()) rtl = false;
     QFont font = font_of(view, c);
     QString shown = qstr(text);
     const QRectF box = r.adjusted(2, 0, -2, 0);
@@ -102,13 +93,26 @@ void PanelRenderer::paint_key(QPainter& p, const PanelView& view, const Control&
     if (r.width() < 2 || r.height() < 2) return;
     const bool pressed = flag_of(c, "Pressed");
     const bool operable = flag_of(c, "Operable", true);
+    const QRectF content = paint_key_face(p, c, r, pressed);
+    const std::string symbol = text_of(c, "Symbol");
+    if (!symbol.empty()) {
+        paint_symbol(p, picture(symbol), content, !operable);
+        return;
+    }
+    const std::string caption = text_of(c, "Caption");
+    if (caption.empty()) return;
+    paint_key_caption(p, font_of(view, c), r, content, qstr(caption),
+                      operable ? QColor(Qt::black) : colour_of(c, "ShadowColour", 0x808080));
+}
+
+QRectF PanelRenderer::paint_key_face(QPainter& p, const Control& c, const QRectF& r, bool pressed) {
     const QColor light = colour_of(c, "LightColour", 0xFFFFFF);
     const QColor shadow = colour_of(c, "ShadowColour", 0x808080);
     QColor face = colour_of(c, "FaceColour", 0xC0C0C0);
     if (pressed) face = face.darker(118);
 
     p.fillRect(r, colour_of(c, "BackgroundColour", 0xC0C0C0));
-    const QRectF k = r.width() > 8 && r.height() > 8 ? r.adjusted(1, 1, -1, -1) : r;
+    const QRectF k = key_inner(r);
     p.fillRect(k, face);
     const double b = std::min(k.width(), k.height()) >= 28 ? 2 : 1;
     const QColor top_left = pressed ? shadow : light;
@@ -124,26 +128,22 @@ void PanelRenderer::paint_key(QPainter& p, const PanelView& view, const Control&
 
     QRectF content = k.adjusted(b + 1, b + 1, -b - 1, -b - 1);
     if (pressed) content.translate(1, 1);
-    const std::string symbol = text_of(c, "Symbol");
-    if (!symbol.empty()) {
-        paint_symbol(p, picture(symbol), content, !operable);
-        return;
-    }
-    const std::string caption = text_of(c, "Caption");
-    if (caption.empty()) return;
-    QFont font = font_of(view, c);
+    return content;
+}
+
+void PanelRenderer::paint_key_caption(QPainter& p, QFont font, const QRectF& r, const QRectF& content,
+                                      const QString& text, const QColor& colour) {
     // Fit the caption to the key: a design font on a scaled key must not spill over.
     QFontMetricsF metrics(font);
     if (metrics.height() > content.height() && content.height() > 4)
         font.setPixelSize(std::max(6, static_cast<int>(content.height() * 0.8)));
     // Nor across it: a caption wider than the key is drawn smaller, or as "###".
-    const QString text = qstr(caption);
     const FittedText fitted =
         text_width(font, text) <= content.width() ? FittedText{font, text} : fit_text(font, text, content.width());
     p.save();
-    p.setClipRect(k, Qt::IntersectClip);
+    p.setClipRect(key_inner(r), Qt::IntersectClip);
     p.setFont(fitted.font);
-    p.setPen(operable ? QColor(Qt::black) : shadow);
+    p.setPen(colour);
     p.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, fitted.text);
     p.restore();
 }

@@ -76,6 +76,20 @@ inline QColor colour_of(const Control& c, std::string_view property, int32_t fal
 }
 
 // Text of a key in the current language, or the fallback when the texts have none.
+// Where a label's text lies by its Alignment (0..2 left, right, centre; 3..5 the same
+// ends written right to left) on a screen built in that direction; rtl becomes the
+// text's own direction.
+inline Qt::Alignment label_alignment(const Control& c, bool& rtl) {
+    switch (static_cast<int>(number_of(c, "Alignment"))) {
+        case 1: return Qt::AlignRight;
+        case 2: return Qt::AlignHCenter;
+        case 3: rtl = true; return Qt::AlignRight;
+        case 4: rtl = true; return Qt::AlignLeft;
+        case 5: rtl = true; return Qt::AlignHCenter;
+        default: return Qt::AlignLeft;
+    }
+}
+
 inline QString text_or(const PanelView& view, const std::string& key, const char* fallback) {
     return qstr(qel::text_or(view.texts, key, fallback));
 }

@@ -21,6 +21,7 @@ PanelInput::Outcome PanelInput::release(const Hit& hit, const std::vector<Archiv
         case Hit::Kind::SelectorDown: page(+1, rows, static_cast<int>(archived.size())); return {{}, true};
         case Hit::Kind::Language: return {next_language()};
         case Hit::Kind::Errors: m_errors_shown = true; return {{}, true};
+        case Hit::Kind::FormulaKey: return {[this] { m_runtime.show_formula_numbers(!m_runtime.formula_numbers()); }};
         default: return {};
     }
 }

@@ -146,6 +146,8 @@ PanelRenderer::ShownView PanelRenderer::shown_view_of(const PanelView& view, QSi
     v.selector_first = view.selector_first;
     v.error_count = view.error_count;
     v.figures_dimmed = view.figures_dimmed;
+    v.formula_panel = view.formulas.panel;
+    v.formula_numbers = view.formulas.numbers;
     return v;
 }
 
@@ -155,6 +157,7 @@ QRegion PanelRenderer::dirty_region(const PanelView& view) {
     ShownView now = shown_view_of(view, panel);
     bool whole = !m_shown_view || !(*m_shown_view == now);
     m_shown_view = std::move(now);
+    const QRegion formulas = formula_changes(view);
     if (!view.root) return whole ? all : QRegion();
     // Another view takes note of every control afresh (and forgets controls of an old
     // tree); else the rectangles before and after of what was written or moved.
@@ -165,7 +168,7 @@ QRegion PanelRenderer::dirty_region(const PanelView& view) {
                              region += after;
                              if (before) region += *before;
                          });
-    return whole ? all : region & all;
+    return whole ? all : (region + formulas) & all;
 }
 
 namespace {
@@ -208,6 +211,7 @@ void PanelRenderer::paint(QPainter& p, const PanelView& view, const QRegion& reg
     p.fillRect(QRect(QPoint(0, 0), panel), Qt::black);
     if (!view.root) return;
     paint_control(p, view, *view.root, QPointF(0, 0));
+    paint_formula_key(p, view);
 
     // The header and an active selector stand above the pictures that share their host.
     std::vector<const Control*> headers, selectors;
@@ -308,6 +312,7 @@ Hit PanelRenderer::hit_test(const PanelView& view, QPointF pixel) {
             return {Hit::Kind::Errors, header, 0};
         if (r.contains(pixel)) return hit;
     }
+    if (formula_key_rect(view).contains(pixel)) return {Hit::Kind::FormulaKey, view.formulas.panel, 0};
     for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
         if (!it->second.contains(pixel)) continue;
         const Control& c = *it->first;

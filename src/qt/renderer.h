@@ -30,6 +30,16 @@
 
 namespace qel {
 
+// The key in the open info panel's corner and the formula rows it has painted with this
+// shift's numbers instead of their captions (paint_formulas.cpp).
+struct FormulaView {
+    const Control* panel = nullptr;    // the open info panel; null: no key
+    const Control* heading = nullptr;  // its heading row, in whose far end the key lies
+    const Control* look = nullptr;     // the key whose face it takes
+    bool numbers = false;              // the rows show numbers; the key offers the letters
+    std::map<const Control*, std::string> rows;
+};
+
 // Everything the renderer needs besides the tree itself.
 struct PanelView {
     const Control* root = nullptr;  // the host control; nothing is drawn without one
@@ -48,6 +58,7 @@ struct PanelView {
     // The figures are the last ones the data gave (a mark stands in the header): the
     // values and bars are drawn faint.
     bool figures_dimmed = false;
+    FormulaView formulas;
 };
 
 // 0x00BBGGRR as the panel stores colours.
@@ -94,6 +105,8 @@ public:
     [[nodiscard]] static QColor selector_veil() { return QColor(0, 0, 0, 110); }
     // Where the thing a hit names is drawn (what shows pressed while it is held).
     [[nodiscard]] QRectF hit_rect(const PanelView& view, const Hit& hit) const;
+    // The key of the info panel's formulas; empty while no info panel is open.
+    [[nodiscard]] QRectF formula_key_rect(const PanelView& view) const;
     // The header's error badge.
     [[nodiscard]] QRectF header_errors_rect(const QRectF& header, bool rtl) const;
     // The column of the header's clock and data mark, between the title and the badge.
@@ -130,6 +143,16 @@ private:
     void paint_header(QPainter& p, const PanelView& view, const Control& c, const QRectF& r);
     void paint_selector(QPainter& p, const PanelView& view, const Control& c);
     void paint_symbol(QPainter& p, const QImage& image, const QRectF& area, bool greyed);
+    // A key's border and face in the colours of c, sunk in when pressed; returns where its
+    // symbol or caption goes.
+    QRectF paint_key_face(QPainter& p, const Control& c, const QRectF& r, bool pressed);
+    // A key's caption in content, smaller when it would not fit, clipped to the key r.
+    void paint_key_caption(QPainter& p, QFont font, const QRectF& r, const QRectF& content, const QString& text,
+                           const QColor& colour);
+    void paint_formula_key(QPainter& p, const PanelView& view);
+    // The formula rows whose painted text changed since the last call (a key turned on or
+    // off repaints the whole panel through the shown view).
+    [[nodiscard]] QRegion formula_changes(const PanelView& view);
 
     struct SelectorGeometry {
         QRectF box, title, list, up, down, cancel;
@@ -163,6 +186,8 @@ private:
         std::vector<std::string> archived;
         int selector_first = 0, error_count = 0;
         bool figures_dimmed = false;
+        const Control* formula_panel = nullptr;
+        bool formula_numbers = false;
         bool operator==(const ShownView&) const = default;
     };
     [[nodiscard]] static ShownView shown_view_of(const PanelView& view, QSize size);
@@ -185,6 +210,8 @@ private:
     std::map<std::tuple<qint64, int, int>, QImage> m_scaled;
     // Rectangle of every control as dirty_region() last placed it.
     PanelGeometry m_geometry;
+    // The formula rows as formula_changes() last saw them.
+    std::map<const Control*, std::string> m_formula_rows;
     std::optional<ShownView> m_shown_view;
     const QRegion* m_region = nullptr;  // what paint() may skip outside of, while it paints
 };

@@ -1,10 +1,35 @@
 #include "qt/runtime_view.h"
 
 #include "host/main_picture.h"
+#include "runtime/formula_numbers.h"
 #include "runtime/panel_runtime.h"
 #include "shared/scaling.h"
 
 namespace qel {
+
+namespace {
+
+// Visible, and so are all its containers.
+bool shown(const Control* c) {
+    for (; c; c = c->parent())
+        if (!c->visible()) return false;
+    return true;
+}
+
+}  // namespace
+
+FormulaView formula_view(PanelRuntime& runtime) {
+    FormulaView view;
+    FormulaPanel info = formula_panel(runtime, false);
+    if (!info.surface || !shown(info.surface)) return view;
+    view.panel = info.surface;
+    view.heading = info.heading;
+    view.look = info.look;
+    view.numbers = runtime.formula_numbers();
+    if (view.numbers)
+        for (FormulaRow& r : formula_panel(runtime).rows) view.rows.emplace(r.label, std::move(r.text));
+    return view;
+}
 
 PanelView panel_view(PanelRuntime& runtime) {
     PanelView view;
@@ -23,6 +48,7 @@ PanelView panel_view(PanelRuntime& runtime) {
     if (const int height = screen_height_for(width)) view.fallback_size = {width, height};
     const std::string state = runtime.data_status().state;
     view.figures_dimmed = state == "stale" || state == "offline" || state == "disconnected";
+    view.formulas = formula_view(runtime);
     return view;
 }
 

@@ -13,6 +13,10 @@ class PanelRuntime;
 // active, and the reports of an open error display.
 [[nodiscard]] PanelView panel_view(PanelRuntime& runtime);
 
+// The info panel's key and its rows with numbers, while the efficiency picture shows
+// its info panel.
+[[nodiscard]] FormulaView formula_view(PanelRuntime& runtime);
+
 // What the window draws over the tree now; errors_shown: the error list box is open.
 [[nodiscard]] Overlay panel_overlay(PanelRuntime& runtime, bool errors_shown);
 // Only the parts that move with the time: the header's clock and freshness mark (no

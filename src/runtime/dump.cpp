@@ -6,6 +6,7 @@
 
 #include "host/main_picture.h"
 #include "panel/control.h"
+#include "runtime/formula_numbers.h"
 #include "runtime/panel_runtime.h"
 #include "services/event_log.h"
 #include "services/host_files.h"
@@ -180,6 +181,8 @@ Json panel_json(PanelRuntime& panel) {
     shown.add("since", status.since != 0 ? Json::str(to_text(Value::date(status.since))) : Json::null());
     shown.add("text", Json::str(status.text));
     dump.add("status", std::move(shown));
+    if (Json formulas = formulas_json(panel); formulas.type != Json::Type::Null)
+        dump.add("formulas", std::move(formulas));
     return dump;
 }
 

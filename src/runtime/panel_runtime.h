@@ -147,6 +147,11 @@ public:
     // The shift the picture shows when it starts (Ch-1.intern<.angewaehlteschicht>).
     void open_on_shift(int shift);
 
+    // The info panel's formulas shown with this shift's numbers put in (formula_numbers.h)
+    // rather than in letters: the front end's switch, off at start, kept across hosts.
+    [[nodiscard]] bool formula_numbers() const { return m_formula_numbers; }
+    void show_formula_numbers(bool on) { m_formula_numbers = on; }
+
     // The footer and the selector of the shown picture (nullptr when there is none).
     [[nodiscard]] Footer* footer_control() const;
     [[nodiscard]] ShiftSelect* selector() const;
@@ -158,6 +163,7 @@ private:
     // message; the panel then runs at 1280, or at what fit_screen() chooses.
     void refuse_unknown_width();
     bool m_width_refused = false;
+    bool m_formula_numbers = false;
     // After every settle: notes changes of the linked shift's sheet; logs `stale` (topic,
     // since) once it is older than the project allows, and `fresh` (topic) when it changes again.
     void watch_data();

@@ -206,6 +206,12 @@ ScriptLine parse_script_line(const std::string& raw, int number) {
         expect_count(t, 2, 2, number, "language N");
         s.kind = ScriptLine::Kind::Language;
         s.integer = integer_argument(t.list[1], number, "a language");
+    } else if (command == "info") {
+        expect_count(t, 2, 2, number, "info numbers | info letters");
+        if (t.list[1].text != "numbers" && t.list[1].text != "letters")
+            throw ScriptError(number, "usage: info numbers | info letters");
+        s.kind = ScriptLine::Kind::Info;
+        s.integer = t.list[1].text == "numbers";
     } else if (command == "page") {
         expect_count(t, 3, 4, number, "page URL TITLE [DONE-URL]");
         s.kind = ScriptLine::Kind::Page;
@@ -450,6 +456,7 @@ struct Runner {
                 if (!panel.select(line.name)) throw ScriptError(line.number, "no shift selector is shown");
                 break;
             case K::Language: panel.language(line.integer); break;
+            case K::Info: panel.show_formula_numbers(line.integer != 0); break;
             case K::Page:
                 result.pages.push_back(line.page);
                 panel.browsers().answer({line.page.prefix, line.page.title, line.page.done_url});

@@ -9,6 +9,7 @@
 //   expect PATH.PROPERTY = VALUE  expect PATH.PROPERTY != VALUE
 //   expect log KIND [FIELD = VALUE]                              expect nolog KIND
 //   expect var NAME = VALUE       simulate SECONDS               (our own additions)
+//   info numbers | info letters   (the info panel's formulas with numbers or in letters)
 //
 // "#" at the start of an argument starts a comment; arguments are separated by blanks;
 // "..." texts may hold blanks (\" and \\ inside). Values use the syntax of parse_literal.
@@ -46,6 +47,7 @@ struct ScriptLine {
         Footer,
         Select,
         Language,
+        Info,
         Page,
         Settle,
         Terminate,
@@ -64,7 +66,7 @@ struct ScriptLine {
     Variant value;         // var, cell, expect
     bool has_value = false;
     bool negate = false;  // "!="
-    int integer = 0;      // footer N, language N
+    int integer = 0;      // footer N, language N; info: 1 numbers, 0 letters
     double seconds = 0;   // simulate
     PageAnswer page;
 };

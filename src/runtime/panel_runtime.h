@@ -144,6 +144,13 @@ public:
     [[nodiscard]] int date_format();
     // The shift the picture shows when it starts (Ch-1.intern<.angewaehlteschicht>).
     void open_on_shift(int shift);
+    // The machine the machine key leads to, when screen is the one it asks for
+    // (1000 + 100 x machine + 9) on a panel of more than one machine
+    // (parameter<.maschinenanzahl>): the next, after the last the first; 0 for any other
+    // screen. Example: machine 3 of 3, screen 1309 -> 1.
+    [[nodiscard]] int machine_after(int screen);
+    // Shows machine (Ch-1.intern<.aktuelle_maschine>) on a new main picture.
+    void show_machine(int machine);
 
     // The footer and the selector of the shown picture (nullptr when there is none).
     [[nodiscard]] Footer* footer_control() const;

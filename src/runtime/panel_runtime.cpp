@@ -233,10 +233,14 @@ void PanelRuntime::sync() {
 }
 
 void PanelRuntime::follow_machine() {
+    int machine = 0;
+    ignore_failures([&] { machine = to_int16(read_or_empty(variables(), "Ch-1.intern<.aktuelle_maschine>")); });
+    // Every settle comes here: the settings are read once for each machine shown.
+    if (machine == m_followed_machine) return;
+    m_followed_machine = machine;
     // The machine's data topic, found as the library finds it.
     std::string topic;
     ignore_failures([&] {
-        const int machine = to_int16(read_or_empty(variables(), "Ch-1.intern<.aktuelle_maschine>"));
         char buffer[256] = {};
         m_stand_ins.profile.GetPrivateProfileStringA(("M0" + std::to_string(machine)).c_str(), "Topic", "", buffer,
                                                      sizeof buffer, kSettingsFile);

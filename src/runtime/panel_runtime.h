@@ -183,6 +183,7 @@ private:
     std::vector<std::string> m_reported;  // the faults reported so far
     unsigned long m_watched_version = 0;
     std::string m_refused_machine;  // a data topic the broker source refused, logged once
+    int m_followed_machine = 0;     // the machine whose topic the broker source was given
     StandIns m_stand_ins;
     // The selector's list, made when it opened; kept while it stays open on that folder.
     struct ArchiveList {

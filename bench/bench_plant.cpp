@@ -11,7 +11,7 @@
 // CPU is the run time of every thread of a process (schedstat) over the measured seconds.
 // The machine's load (/proc/loadavg) is printed before and after.
 //
-//   bench_plant [--machines N] [--seconds S]       defaults: 200 machines, 30 s
+//   bench_plant [--machines N] [--seconds S]       defaults: 200 machines, 60 s
 #include <poll.h>
 #include <unistd.h>
 
@@ -117,7 +117,7 @@ void row(const std::string& what, double value, const char* unit, const std::str
 }  // namespace
 
 int main(int argc, char** argv) {
-    int machines = 200, seconds = 30;
+    int machines = 200, seconds = 60;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         if (arg == "--machines") machines = std::max(3, std::atoi(argv[i + 1]));
@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
     row("publish -> property write, p50 (" + std::to_string(latencies.size()) + " sheets)", percentile(latencies, 0.5),
         "ms");
     row("publish -> property write, p99", p99, "ms", "<= 100 ms", p99 <= kLatencyGoalMs);
-    row("  of them shown only after the next publication", late, "");
+    std::printf("%-48s %10d\n", "  of them shown only after the next publication", late);
     row("qel-sheet-publish CPU per machine (" + std::to_string(publishers.size()) + " processes)", per_machine, "%",
         "<= 0.5 % of a core", per_machine <= kPublisherGoalPercent);
     row("qel-sheet-publish CPU, the busiest one", publisher_max / window_ns * 100, "%");

@@ -5,7 +5,7 @@ JOBS         ?= $(shell nproc)
 DEMO         ?= examples/demo-project
 CMAKE_FLAGS  ?=
 
-.PHONY: all deps build test test-sanitize run bench package clean
+.PHONY: all deps build test test-sanitize run run-plant bench package clean
 
 all: build
 
@@ -30,6 +30,10 @@ test-sanitize: deps
 
 run: build
 	@scripts/run-demo.sh $(BUILD) $(DEMO)
+
+# The plant demo: a broker, three simulated machines with their publishers, one panel.
+run-plant: build
+	@scripts/run-plant.sh $(BUILD) $(DEMO)
 
 # The Debian package (build/package/qel-panel_*.deb), installed with
 # apt-get install ./build/package/qel-panel_*.deb

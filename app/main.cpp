@@ -195,9 +195,8 @@ int run(int argc, char** argv) {
     std::unique_ptr<qel::Simulator> simulator;
     if (simulate) {
         try {
-            simulator = std::make_unique<qel::Simulator>(config, o.sim_start.value_or(qel::local_now_serial()));
-            simulator->write_archive();
-            simulator->step(0);
+            simulator = std::make_unique<qel::Simulator>(
+                qel::Simulator::started(config, o.sim_start.value_or(qel::local_now_serial())));
         } catch (const std::exception& e) {
             std::cerr << "qel-panel: simulator: " << e.what() << '\n';
             return 2;

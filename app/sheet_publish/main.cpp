@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ending_signals.h"
 #include "app/sheet_publish/sheet_scan.h"
 #include "collection/folder_watch.h"
 #include "collection/mqtt_client.h"
@@ -240,11 +241,7 @@ int main(int argc, char** argv) {
 
     // The signals that end it arrive on a descriptor; blocked before the client's thread starts,
     // so that thread never takes them.
-    sigset_t ending;
-    sigemptyset(&ending);
-    sigaddset(&ending, SIGTERM);
-    sigaddset(&ending, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+    const sigset_t ending = block_ending_signals();
     const int signals = ::signalfd(-1, &ending, SFD_CLOEXEC);
     ::signal(SIGPIPE, SIG_IGN);
 

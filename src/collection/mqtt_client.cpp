@@ -23,7 +23,9 @@ namespace {
 
 constexpr std::chrono::seconds kFirstRetry{1};
 constexpr std::chrono::seconds kLongestRetry{30};
-constexpr int kLoopMs = 100;  // how soon the thread sees a request to stop
+// The longest the thread's loop sleeps: publications from other threads and a stop wake it
+// at once; a stop while the broker has not answered a connect yet waits this long.
+constexpr int kLoopMs = 1000;
 
 std::once_flag g_library;
 
@@ -185,6 +187,8 @@ struct MqttClient::Impl {
             stopping = true;
             changed.notify_all();
         }
+        // Its DISCONNECT wakes the loop (the broker drops the will).
+        if (connected) mosquitto_disconnect_v5(mosq, 0, nullptr);
         if (thread.joinable()) thread.join();
     }
 

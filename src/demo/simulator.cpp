@@ -62,9 +62,11 @@ constexpr double kMadeShare = 0.96;  // the machine makes a pack in 96 % of its 
 constexpr int kRejectCauses = static_cast<int>(std::size(kRejects));
 constexpr int kSealOpen = 2, kLabelMissing = 3;  // the reject causes the machine also counts itself
 
-// The stretches of one run of a shift; the seed makes every run different but fixed.
-std::vector<Segment> timeline(double day, int shift) {
-    std::mt19937 rng(static_cast<uint32_t>(static_cast<int64_t>(day) * 8 + shift));
+// The stretches of one run of a shift; the seed makes every run different but fixed, and
+// each machine of a plant run its own (machine 1 keeps the runs it always had).
+std::vector<Segment> timeline(double day, int shift, int machine) {
+    std::mt19937 rng(static_cast<uint32_t>(static_cast<int64_t>(day) * 8 + shift) ^
+                     (static_cast<uint32_t>(machine - 1) * 0x9E3779B9u));
     auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<uint32_t>(hi - lo + 1)); };
     std::vector<Segment> segments;
     segments.push_back({State::Planned, pick(120, 420), 0, 1});  // the changeover at the shift change
@@ -113,11 +115,11 @@ struct Figures {
     [[nodiscard]] int F_total() const { return F[0] + F[1] + F[2] + F[3]; }
 };
 
-Figures figures(double day, int shift, int elapsed) {
+Figures figures(double day, int shift, int machine, int elapsed) {
     Figures f;
     f.elapsed = elapsed;
     int begin = 0;
-    for (const Segment& s : timeline(day, shift)) {
+    for (const Segment& s : timeline(day, shift, machine)) {
         if (begin >= elapsed) break;
         int part = std::min(s.length, elapsed - begin);
         switch (s.state) {
@@ -180,11 +182,12 @@ const Variant* variable(const ProjectConfig& config, const std::string& name) {
 
 }  // namespace
 
-Simulator::Simulator(const ProjectConfig& config, double start)
+Simulator::Simulator(const ProjectConfig& config, double start, int machine)
     : m_sheets(config.sheets), m_archive(config.archive), m_now(start) {
-    int machine = 0;
-    if (const Variant* v = variable(config, "Ch-1.intern<.aktuelle_maschine>"); v && std::holds_alternative<Value>(*v))
+    if (const Variant* v = variable(config, "Ch-1.intern<.aktuelle_maschine>");
+        machine == 0 && v && std::holds_alternative<Value>(*v))
         machine = to_int16(std::get<Value>(*v));
+    m_machine = machine;
     if (const Variant* v = variable(config, "parameter<.maschinenbez_" + std::to_string(machine) + ">");
         v && std::holds_alternative<Value>(*v))
         m_machine_name = to_text(std::get<Value>(*v));
@@ -215,6 +218,13 @@ Simulator::Simulator(const ProjectConfig& config, double start)
     m_reject_rows = profile_rows("NumberOfRejects", 48, program, drives);
 }
 
+Simulator Simulator::started(const ProjectConfig& config, double start, int machine) {
+    Simulator simulator(config, start, machine);
+    simulator.write_archive();
+    simulator.step(0);
+    return simulator;
+}
+
 double Simulator::latest_run_day(int shift, double at) {
     double day = std::floor(at);
     if (day + kShiftHour[shift - 1] / 24.0 > at + 1e-9) day -= 1;
@@ -238,7 +248,7 @@ Sheet Simulator::shift_sheet(double day, int shift, double at) const {
     const double start = day + kShiftHour[shift - 1] / 24.0;
     double since = std::floor((at - start) * 86400.0 + 1e-6);
     const int elapsed = static_cast<int>(std::clamp(since, 0.0, static_cast<double>(kShiftSeconds)));
-    const Figures f = figures(day, shift, elapsed);
+    const Figures f = figures(day, shift, m_machine, elapsed);
 
     // Counts: about 3 % of the packs made are rejects, 0.4 % are reworked and count as made (W).
     const double L = kRate;

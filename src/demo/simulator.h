@@ -38,8 +38,12 @@ public:
     // Reads the demo machine from the project: its number and name from [Variables]
     // ("Ch-1.intern<.aktuelle_maschine>", "parameter<.maschinenbez_N>"), its Topic from
     // C:\WexolQEL\WQel.ini [M0N] and the alarm and reject rows from Parameter\Program.ini.
+    // machine: another machine N of the project than the current one (0: the current one);
+    // each machine runs shifts of its own. It writes into config.sheets and config.archive.
     // Throws std::runtime_error naming what is missing. start: local time as a date value.
-    Simulator(const ProjectConfig& config, double start);
+    Simulator(const ProjectConfig& config, double start, int machine = 0);
+    // The same, once it wrote the archive and the first sheets, as a machine starts.
+    [[nodiscard]] static Simulator started(const ProjectConfig& config, double start, int machine = 0);
 
     // Advances the clock by seconds and rewrites the shift sheets whose cells changed
     // (every sheet on the first call). Each sheet is replaced atomically.
@@ -80,6 +84,7 @@ private:
     std::filesystem::path m_archive;
     std::string m_topic;
     std::string m_machine_name;
+    int m_machine = 1;
     int m_alarm_rows = 256;
     int m_reject_rows = 48;
     double m_now;

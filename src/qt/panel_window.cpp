@@ -384,6 +384,9 @@ private:
         if (m_requested_screen) {
             const int16_t screen = *m_requested_screen;
             m_requested_screen.reset();
+            // The machine key of a plant's panel: the next machine, on a new main picture.
+            if (const int machine = m_runtime.machine_after(screen))
+                return run([&] { m_runtime.show_machine(machine); });
             // The runtime changes screens: the main picture's screen closes.
             m_screen = screen;
             m_pressed.reset();

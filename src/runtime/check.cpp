@@ -687,9 +687,7 @@ std::vector<Finding> check_project(const fs::path& dir, const CheckOptions& opti
 
     if (options.played) {
         try {
-            Simulator simulator(config, options.sim_start);
-            simulator.write_archive();
-            simulator.step(0);
+            (void)Simulator::started(config, options.sim_start);
         } catch (const std::exception& e) {
             r.add(Severity::Error, "Runtime.ini", "", std::nullopt,
                   std::string("the demo machine cannot run: ") + e.what(), "correct what it names");

@@ -233,10 +233,14 @@ void PanelRuntime::sync() {
 }
 
 void PanelRuntime::follow_machine() {
+    int machine = 0;
+    ignore_failures([&] { machine = to_int16(read_or_empty(variables(), "Ch-1.intern<.aktuelle_maschine>")); });
+    // Every settle comes here: the settings are read once for each machine shown.
+    if (machine == m_followed_machine) return;
+    m_followed_machine = machine;
     // The machine's data topic, found as the library finds it.
     std::string topic;
     ignore_failures([&] {
-        const int machine = to_int16(read_or_empty(variables(), "Ch-1.intern<.aktuelle_maschine>"));
         char buffer[256] = {};
         m_stand_ins.profile.GetPrivateProfileStringA(("M0" + std::to_string(machine)).c_str(), "Topic", "", buffer,
                                                      sizeof buffer, kSettingsFile);
@@ -492,6 +496,21 @@ int PanelRuntime::date_format() {
 }
 
 void PanelRuntime::open_on_shift(int shift) { variables().define("Ch-1.intern<.angewaehlteschicht>", Value(shift)); }
+
+int PanelRuntime::machine_after(int screen) {
+    int machine = 0, count = 0;
+    ignore_failures([&] {
+        machine = to_int16(read_or_empty(variables(), "Ch-1.intern<.aktuelle_maschine>"));
+        count = to_int16(read_or_empty(variables(), "parameter<.maschinenanzahl>"));
+    });
+    if (count < 2 || machine < 1 || screen != 1000 + 100 * machine + 9) return 0;
+    return machine % count + 1;
+}
+
+void PanelRuntime::show_machine(int machine) {
+    variables().define("Ch-1.intern<.aktuelle_maschine>", Value(machine));
+    start();
+}
 
 Footer* PanelRuntime::footer_control() const {
     if (!m_host) return nullptr;

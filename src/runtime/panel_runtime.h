@@ -146,6 +146,13 @@ public:
     [[nodiscard]] int date_format();
     // The shift the picture shows when it starts (Ch-1.intern<.angewaehlteschicht>).
     void open_on_shift(int shift);
+    // The machine the machine key leads to, when screen is the one it asks for
+    // (1000 + 100 x machine + 9) on a panel of more than one machine
+    // (parameter<.maschinenanzahl>): the next, after the last the first; 0 for any other
+    // screen. Example: machine 3 of 3, screen 1309 -> 1.
+    [[nodiscard]] int machine_after(int screen);
+    // Shows machine (Ch-1.intern<.aktuelle_maschine>) on a new main picture.
+    void show_machine(int machine);
 
     // The info panel's formulas shown with this shift's numbers put in (formula_numbers.h)
     // rather than in letters: the front end's switch, off at start, kept across hosts.
@@ -184,6 +191,7 @@ private:
     std::vector<std::string> m_reported;  // the faults reported so far
     unsigned long m_watched_version = 0;
     std::string m_refused_machine;  // a data topic the broker source refused, logged once
+    int m_followed_machine = 0;     // the machine whose topic the broker source was given
     StandIns m_stand_ins;
     // The selector's list, made when it opened; kept while it stays open on that folder.
     struct ArchiveList {

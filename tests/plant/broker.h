@@ -1,5 +1,6 @@
-// A real broker for the plant link's tests: Debian's mosquitto on a free loopback port,
-// started and stopped by the test; a program run beside it; a reader of what it holds.
+// A real broker for the plant link's tests (and its benchmark): Debian's mosquitto on a free
+// loopback port, started and stopped by the test; a program run beside it; a reader of what
+// it holds.
 #pragma once
 
 #include <arpa/inet.h>
@@ -76,6 +77,7 @@ public:
     Process& operator=(const Process&) = delete;
 
     void signal(int sig) const { ::kill(m_pid, sig); }
+    [[nodiscard]] pid_t pid() const { return m_pid; }
     // The exit code once it ended within the limit (128 + n for signal n).
     std::optional<int> wait(std::chrono::milliseconds limit = 3s) {
         eventually(
@@ -163,6 +165,7 @@ public:
         m_process.reset();
     }
     [[nodiscard]] int port() const { return m_port; }
+    [[nodiscard]] pid_t pid() const { return m_process ? m_process->pid() : -1; }
     [[nodiscard]] std::string url(bool tls = false) const {
         return (tls ? "mqtts://127.0.0.1:" : "mqtt://127.0.0.1:") + std::to_string(m_port);
     }

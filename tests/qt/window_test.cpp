@@ -238,6 +238,35 @@ TEST(PanelWindow, EscapeAndTouchesBesideCloseTheSelectorAndTheErrorList) {
     EXPECT_TRUE(run_steps(rt, front_end, steps));
 }
 
+// A plant's panel of three machines: the machine key shows the next machine on a new main
+// picture, after the last the first, instead of a screen of its own.
+TEST(PanelWindow, TheMachineKeyShowsTheNextMachine) {
+    const fs::path project = demo_copy("qel-qt-window-machines", false);
+    auto ini = [&](const char* file, const std::string& section, const std::string& key, const std::string& value) {
+        WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), (project / file).string().c_str(),
+                                   DriveMap{});
+    };
+    ini("Runtime.ini", "Variables", "parameter<.maschinenanzahl>", "3");
+    for (const std::string n : {"1", "2", "3"}) {
+        ini("Runtime.ini", "Variables", "parameter<.maschinenbez_" + n + ">", "\"Wrapper " + n + "\"");
+        ini("C/WexolQEL/WQel.ini", "M0" + n, "Topic", "MAC0" + n);
+        ini("QEL_MainPictureExt/QEL_MainPictureExt.ini", "Machine" + n, "F9", "true");
+        ini("Parameter/Program.ini", "Machine" + n, "QELMainPictureStatus", "1");
+    }
+    WindowFrontEnd front_end(false);
+    PanelRuntime rt(load_project(project), &front_end);
+
+    Steps steps;
+    for (const std::string next : {"2", "3", "1"})
+        steps.push_back([&, next](QWidget* w) {
+            ASSERT_TRUE(rt.footer_key_in_use(9));
+            key(w, Qt::Key_F9);
+            EXPECT_EQ(rt.machine_designation(), "Wrapper " + next);
+            EXPECT_NE(rt.host(), nullptr) << "the main picture of the next machine, no screen of the HMI's own";
+        });
+    EXPECT_TRUE(run_steps(rt, front_end, steps));
+}
+
 // A sheet written on disk reaches its links at once: the store's folder watch wakes the
 // window, long before the slow poll would.
 TEST(PanelWindow, ASheetWrittenOnDiskReachesItsLinksWithoutThePoll) {

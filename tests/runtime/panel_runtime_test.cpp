@@ -123,6 +123,36 @@ TEST_F(PanelRuntimeTest, FooterKeysNotInUseDoNothing) {
     ASSERT_EQ(panel.log().of_kind("open-picture").size(), 1u);
 }
 
+// The machine key's screen (1000 + 100 x machine + 9) of a panel of several machines leads
+// to the next machine; every other screen is the HMI's own.
+TEST_F(PanelRuntimeTest, TheMachineKeysScreenLeadsToTheNextMachine) {
+    struct Case {
+        const char* name;
+        int machine, count, screen, next;
+    } cases[] = {
+        {"the first of three", 1, 3, 1109, 2},     {"the last leads to the first", 3, 3, 1309, 1},
+        {"another key's screen", 1, 3, 1103, 0},   {"another machine's key", 2, 3, 1109, 0},
+        {"a panel of one machine", 1, 1, 1109, 0},
+    };
+    PanelRuntime panel(load_project(dir.path()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.variables().define("Ch-1.intern<.aktuelle_maschine>", Value(c.machine));
+        panel.variables().define("parameter<.maschinenanzahl>", Value(c.count));
+        EXPECT_EQ(panel.machine_after(c.screen), c.next);
+    }
+
+    write_file(dir.path() / "drive_c" / "WexolQEL" / "WQel.ini", "[M01]\r\nTopic=MAC01\r\n[M02]\r\nTopic=MAC02\r\n");
+    panel.variables().define("parameter<.maschinenbez_2>", Value::text("Wrapper B"));
+    panel.start();
+    panel.show_machine(2);
+    EXPECT_EQ(panel.machine_designation(), "Wrapper B");
+    ASSERT_NE(panel.host(), nullptr);
+    const auto connects = panel.log().of_kind("connect");
+    ASSERT_FALSE(connects.empty());
+    EXPECT_EQ(to_text(*connects.back()->field("item")).rfind("MAC02_", 0), 0u) << "the new picture reads machine 2";
+}
+
 TEST_F(PanelRuntimeTest, SelectNeedsTheSelectorAsking) {
     PanelRuntime panel(load_project(dir.path()));
     panel.start();

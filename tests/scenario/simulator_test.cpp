@@ -18,6 +18,7 @@ namespace {
 
 using scenario_test::demo_project;
 using scenario_test::Project;
+using testing::read_file;
 namespace fs = std::filesystem;
 
 constexpr int Bc = 2, Dc = 4, Fc = 6, Gc = 7, Hc = 8, Ic = 9, Jc = 10, Mc = 13, Qc = 17;
@@ -218,6 +219,22 @@ TEST(Simulator, TheRunningShiftGrowsAndTheSameTimeGivesTheSameSheets) {
     EXPECT_EQ(format_sheet(before), format_sheet(sim.shift_sheet(serial_from_civil(2024, 6, 14), 1, t)));
     // Another day runs differently.
     EXPECT_NE(format_sheet(before), format_sheet(sim.shift_sheet(serial_from_civil(2024, 6, 13), 1, t - 1)));
+}
+
+// A plant's machines, played side by side, each by its number: their own topic and name,
+// shifts of their own; the current machine plays as it always did.
+TEST(Simulator, EachMachineOfAPlantRunsShiftsOfItsOwn) {
+    Project project;
+    project.write("drive_c/WexolQEL/WQel.ini", "[M01]\r\nTopic=MAC01\r\n[M02]\r\nTopic=MAC02\r\n");
+    project.write("Runtime.ini",
+                  read_file(project.dir() / "Runtime.ini") + "parameter<.maschinenbez_2>=\"Wrapper B\"\n");
+    const ProjectConfig config = load_project(project.dir());
+    const Simulator current(config, 0), first(config, 0, 1), second(config, 0, 2);
+    EXPECT_EQ(second.topic(), "MAC02");
+    EXPECT_EQ(second.machine_name(), "Wrapper B");
+    const double day = serial_from_civil(2024, 6, 14), t = at(2024, 6, 14, 9, 30, 0);
+    EXPECT_EQ(format_sheet(first.shift_sheet(day, 1, t)), format_sheet(current.shift_sheet(day, 1, t)));
+    EXPECT_NE(format_sheet(second.shift_sheet(day, 1, t)), format_sheet(first.shift_sheet(day, 1, t)));
 }
 
 // Over a shift, each alarm's time and count and each reject count only grow, while the

@@ -7,6 +7,7 @@
 #include "host/main_picture.h"
 #include "runtime/panel_runtime.h"
 #include "runtime/shift_view.h"
+#include "services/event_log.h"
 #include "services/host_files.h"
 #include "shared/procedure.h"
 #include "window/window.h"
@@ -33,6 +34,13 @@ char letter_of(int row) {
 }
 
 bool is_time(int row) { return row >= 21 && row <= 29; }
+
+std::string iso_date(double date) {
+    const CivilDate day = civil_from_serial(std::floor(date));
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year, day.month, day.day);
+    return text;
+}
 
 std::string caption_of(const Control& label) {
     std::string text;
@@ -110,9 +118,7 @@ std::optional<ShiftReport> make_report(ShiftView& view, std::string* why) {
     report.date = format_date(day, panel.date_format());
     report.start = format_hms(span->begin - std::floor(span->begin));
     report.finish = format_hms(span->end - std::floor(span->end));
-    char key[16];
-    std::snprintf(key, sizeof key, "%04d-%02d-%02d", day.year, day.month, day.day);
-    report.date_key = key;
+    report.date_key = iso_date(span->begin);
 
     // The info panel's heading is written with the picture's texts, whether it is open or not.
     report.figures_title = panel.texts().Text("QEL_MainPicture.Effi.100");
@@ -181,8 +187,12 @@ std::string report_csv(const ShiftReport& r) {
     return out;
 }
 
+std::string report_name(const std::string& machine_topic, double begin, int shift) {
+    return machine_topic + "_" + iso_date(begin) + "_" + std::to_string(shift);
+}
+
 std::string report_name(const ShiftReport& report) {
-    return report.machine_topic + "_" + report.date_key + "_" + std::to_string(report.shift);
+    return report_name(report.machine_topic, report.begin, report.shift);
 }
 
 bool write_report_files(ShiftView& view, const ReportPdfWriter& pdf, const std::filesystem::path& pdf_file,
@@ -208,6 +218,64 @@ bool write_report_files(ShiftView& view, const ReportPdfWriter& pdf, const std::
         return false;
     }
     return true;
+}
+
+void ShiftEndReports::look() {
+    const ProjectConfig& config = m_panel.config();
+    const MainPicture* host = m_panel.host();
+    if (!config.reports_enabled || !m_pdf || !host || !host->effi_chosen()) return;
+    const std::optional<ShiftChoice> shown = shift_choice(m_panel.shown_topic());
+    if (!shown) return;
+    const double now = m_panel.now();
+    const unsigned long version = m_panel.sheets().data_version(m_panel.shown_topic());
+    constexpr double kMinute = 1.0 / 1440;
+    if (m_looked && version == m_version && std::abs(now - *m_looked) < kMinute) return;
+    m_version = version;
+    m_looked = now;
+    for (int n = 1; n <= 8; ++n) {
+        const std::string topic = shown->machine_topic + "_" + std::to_string(n) + "d";
+        Sheet sheet;
+        ignore_failures([&] { sheet = m_panel.sheets().sheet(topic); });
+        const std::optional<ShiftSpan> span = shift_span(sheet);
+        if (!span) continue;
+        if (const auto seen = m_runs.find(n); seen != m_runs.end() && seen->second != *span)
+            ended(shown->machine_topic, n, seen->second, false);
+        m_runs[n] = *span;
+        if (span->end <= now) ended(shown->machine_topic, n, *span, true);
+    }
+}
+
+void ShiftEndReports::ended(const std::string& machine_topic, int n, const ShiftSpan& span, bool live) {
+    const std::string name = report_name(machine_topic, span.begin, n);
+    if (!m_done.insert(name).second) return;
+    const std::filesystem::path& folder = m_panel.config().reports;
+    const std::filesystem::path pdf = folder / (name + ".pdf"), csv = folder / (name + ".csv");
+    std::error_code ec;
+    if (std::filesystem::exists(pdf, ec) && std::filesystem::exists(csv, ec)) return;
+
+    // The archive's copy holds the shift's final figures: "<Topic>_F(d<Machine>_YYMMDD_SS)".
+    const CivilDate day = civil_from_serial(std::floor(span.begin));
+    char date_shift[32];
+    std::snprintf(date_shift, sizeof date_shift, "_%02d%02d%02d_%02d)", day.year % 100, day.month, day.day, n);
+    const std::string archived = machine_topic + "_F(d" + m_panel.machine_designation() + date_shift;
+    Sheet sheet;
+    ignore_failures([&] { sheet = m_panel.sheets().sheet(archived); });
+    std::string topic = machine_topic + "_" + std::to_string(n) + "d";
+    if (!sheet.rows.empty()) topic = archived;
+    else if (!live) return failed(name, topic + " holds a later run, and the archive has no " + archived);
+
+    std::filesystem::create_directories(folder, ec);
+    ShiftView view(m_panel.config(), topic, [this] { return m_panel.now(); });
+    std::string why;
+    if (!write_report_files(view, m_pdf, pdf, csv, &why)) return failed(name, why);
+    m_panel.log().add("report", {{"pdf", Value::text(pdf.string())}, {"csv", Value::text(csv.string())}});
+}
+
+void ShiftEndReports::failed(const std::string& name, const std::string& why) {
+    const std::string text = "shift report " + name + ": " + why;
+    m_panel.errors().add(
+        {static_cast<double>(err::PathFileAccess), text, "qel-panel", "qel-panel###shift report", false});
+    m_panel.log().add("report-failed", {{"name", Value::text(name)}, {"reason", Value::text(why)}});
 }
 
 }  // namespace qel

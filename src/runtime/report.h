@@ -4,14 +4,17 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "runtime/shift_view.h"
+
 namespace qel {
 
-class ShiftView;
-struct ProjectConfig;
+class PanelRuntime;
 
 // One figure row of the picture. value and percent are the texts the picture shows in
 // numbers and in percent mode (the regional decimal separator in them); J and K carry
@@ -58,7 +61,9 @@ struct ShiftReport {
 // each after a heading row of its own.
 [[nodiscard]] std::string report_csv(const ShiftReport& report);
 
-// The name both files of a shift share, without extension: "MAC01_2026-06-15_2".
+// The name both files of a shift share, without extension: the machine's topic, the
+// date the shift began and its number ("MAC01_2026-06-15_2").
+[[nodiscard]] std::string report_name(const std::string& machine_topic, double begin, int shift);
 [[nodiscard]] std::string report_name(const ShiftReport& report);
 
 // Writes the PDF of a report (the front end paints it): false, with the reason in *why,
@@ -72,5 +77,31 @@ using ReportPdfWriter =
 // by a part).
 bool write_report_files(ShiftView& view, const ReportPdfWriter& pdf, const std::filesystem::path& pdf_file,
                         const std::filesystem::path& csv_file, std::string* why);
+
+// The report of every shift of the panel's machine that ends, written once into the
+// project's reports folder: when its end passes on the panel's clock, or when its live
+// sheet moves on to a later run. The archived sheet of the shift is read when it is there
+// (its final figures), else the live one. A report whose two files exist is not written
+// again, also after a restart; a failure is logged (`report-failed`) and listed among the
+// errors, once a shift; a written one is logged (`report`, pdf and csv).
+class ShiftEndReports {
+public:
+    ShiftEndReports(PanelRuntime& panel, ReportPdfWriter pdf) : m_panel(panel), m_pdf(std::move(pdf)) {}
+    // Called as the panel settles: looks at the machine's live sheets when the shown one
+    // changed or a minute passed on the panel's clock since the last look.
+    void look();
+
+private:
+    // The run of live shift n over span ended; live: the live sheet still holds it.
+    void ended(const std::string& machine_topic, int n, const ShiftSpan& span, bool live);
+    void failed(const std::string& name, const std::string& why);
+
+    PanelRuntime& m_panel;
+    ReportPdfWriter m_pdf;
+    unsigned long m_version = 0;
+    std::optional<double> m_looked;
+    std::map<int, ShiftSpan> m_runs;  // the run each live sheet held at the last look
+    std::set<std::string> m_done;     // reports written, found or failed in this session
+};
 
 }  // namespace qel

@@ -11,41 +11,15 @@
 #include "runtime/panel_runtime.h"
 #include "runtime/report.h"
 #include "runtime/shift_view.h"
+#include "services/event_log.h"
+#include "support/csv_reader.h"
 #include "support/demo_copy.h"
 
 namespace qel {
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
-
-// RFC 4180 as a spreadsheet program reads it: CRLF records, quoted fields may hold
-// commas, quotes (doubled) and line breaks.
-Rows read_csv(std::string_view text, bool& bom) {
-    bom = text.starts_with("\xEF\xBB\xBF");
-    if (bom) text.remove_prefix(3);
-    Rows rows(1, std::vector<std::string>(1));
-    bool quoted = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        std::string& field = rows.back().back();
-        if (quoted) {
-            if (c != '"') field += c;
-            else if (i + 1 < text.size() && text[i + 1] == '"') field += text[++i];
-            else quoted = false;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            rows.back().emplace_back();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            ++i;
-            rows.emplace_back(1);
-        } else {
-            field += c;  // a bare CR or LF would land here: the comparison finds it
-        }
-    }
-    if (rows.back() == std::vector<std::string>(1)) rows.pop_back();
-    return rows;
-}
+using testing::read_csv;
+using testing::Rows;
 
 // The figure captions the dump shows, by figure row.
 std::map<int, std::string> shown_figures(PanelRuntime& panel) {
@@ -160,6 +134,65 @@ TEST(Report, NoneOfAShiftThePanelCannotShow) {
     std::string why;
     EXPECT_FALSE(make_report(view, &why));
     EXPECT_EQ(why, "No sheet MAC01_F(dWrapper A_200101_01)");
+}
+
+// What the front end's painter would give; the runtime only places the bytes.
+bool plain_pdf(ShiftView&, const ShiftReport& report, std::string& bytes, std::string*) {
+    bytes = "%PDF-1.4 " + report.topic;
+    return true;
+}
+
+std::vector<std::string> logged(PanelRuntime& panel, const std::string& kind, const std::string& field) {
+    std::vector<std::string> values;
+    for (const LogEntry& e : panel.log().entries())
+        if (e.kind == kind) values.push_back(e.field(field) ? to_text(*e.field(field)) : "");
+    return values;
+}
+
+TEST(ShiftEndReports, WritesEachEndedShiftOnceAndTakesTheArchivedSheet) {
+    // 10:00 on 15 June: the live sheets of shifts 2 and 3 hold runs of the 14th that ended.
+    const testing::DemoCopy demo;
+    // The archive's copy of shift 2 holds its final figures.
+    std::string sheet = read_all(demo.dir() / "D/Sheets/MAC01_2d.csv");
+    testing::write_file(demo.dir() / "D/Archiv/QEL/MAC01_F(dWrapper A_260614_02).csv", sheet);
+    const std::filesystem::path reports = demo.dir() / "Reports";
+    {
+        PanelRuntime panel(load_project(demo.dir()));
+        panel.set_clock([&] { return demo.start; });
+        panel.set_report_writer(plain_pdf);
+        panel.start();
+        EXPECT_EQ(logged(panel, "report", "pdf"),
+                  (std::vector<std::string>{(reports / "MAC01_2026-06-14_2.pdf").string(),
+                                            (reports / "MAC01_2026-06-14_3.pdf").string()}));
+        EXPECT_EQ(read_all(reports / "MAC01_2026-06-14_2.pdf"), "%PDF-1.4 MAC01_F(dWrapper A_260614_02)");
+        EXPECT_EQ(read_all(reports / "MAC01_2026-06-14_3.pdf"), "%PDF-1.4 MAC01_3d");
+        EXPECT_TRUE(read_all(reports / "MAC01_2026-06-14_3.csv").starts_with("\xEF\xBB\xBF"));
+        EXPECT_TRUE(panel.errors().reports().empty());
+    }
+    // Started again, the panel finds them written.
+    PanelRuntime again(load_project(demo.dir()));
+    again.set_clock([&] { return demo.start; });
+    again.set_report_writer(plain_pdf);
+    again.start();
+    EXPECT_TRUE(logged(again, "report", "pdf").empty());
+}
+
+TEST(ShiftEndReports, AFolderThatCannotBeIsListedAndThePanelGoesOn) {
+    const testing::DemoCopy demo;
+    testing::write_file(demo.dir() / "Runtime.ini",
+                        read_all(demo.dir() / "Runtime.ini") + "\n[Reports]\nFolder=Runtime.ini/shifts\n");
+    PanelRuntime panel(load_project(demo.dir()));
+    panel.set_clock([&] { return demo.start; });
+    panel.set_report_writer(plain_pdf);
+    panel.start();
+    EXPECT_EQ(logged(panel, "report-failed", "name"),
+              (std::vector<std::string>{"MAC01_2026-06-14_2", "MAC01_2026-06-14_3"}));
+    ASSERT_EQ(panel.errors().reports().size(), 2u);
+    EXPECT_TRUE(panel.errors().reports()[0].description.starts_with("shift report MAC01_2026-06-14_2: cannot write"))
+        << panel.errors().reports()[0].description;
+    EXPECT_TRUE(panel.click("MainPicture/QEL_MainPictureExtEffi/SchichtTaste(2)"));
+    EXPECT_EQ(panel.shown_topic(), "MAC01_2d");
+    EXPECT_EQ(logged(panel, "report-failed", "name").size(), 2u) << "once a shift";
 }
 
 }  // namespace

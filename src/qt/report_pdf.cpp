@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextOption>
 
 #include "host/main_picture.h"
 #include "panel/language_texts.h"
@@ -35,10 +36,24 @@ public:
     // A cell from x (from the line's start) of width w; figures are aligned to its end.
     void cell(double x, double y, double w, const std::string& text, bool end_aligned = false, double h = kLine) const {
         const double left = m_rtl ? m_left + m_width - x - w : m_left + x;
-        Qt::Alignment align = Qt::AlignVCenter;
-        align |= (end_aligned != m_rtl) ? Qt::AlignRight : Qt::AlignLeft;
+        // The end of a line is its left on a right-to-left page.
+        const Qt::Alignment align =
+            Qt::AlignVCenter | Qt::AlignAbsolute | ((end_aligned != m_rtl) ? Qt::AlignRight : Qt::AlignLeft);
         const QString shown = QFontMetricsF(m_p.font()).elidedText(qstr(text), Qt::ElideRight, w);
-        m_p.drawText(QRectF(left, y, w, h), align | Qt::TextSingleLine, shown);
+        QTextOption option(align);
+        option.setWrapMode(QTextOption::NoWrap);
+        // Figures and times read left to right on any page.
+        option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        m_p.drawText(QRectF(left, y, w, h), shown, option);
+    }
+    // Cells one after the other from the line's start, each as wide as its text.
+    void cells(double y, const std::vector<std::string>& texts, double gap) const {
+        double x = 0;
+        for (const std::string& text : texts) {
+            const double w = QFontMetricsF(m_p.font()).horizontalAdvance(qstr(text)) + 1;
+            cell(x, y, w, text);
+            x += w + gap;
+        }
     }
     void rule(double x, double y, double w) const {
         const double left = m_rtl ? m_left + m_width - x - w : m_left + x;
@@ -69,14 +84,20 @@ double paint_picture(QPainter& p, PanelRuntime& panel, QPointF at, double width)
     view.archived.clear();
     const QSize size = renderer.size(view);
     double shown = size.height();
-    if (const Footer* footer = panel.host() ? find_first<Footer>(panel.host()->chosen()) : nullptr)
-        shown = std::min(shown, renderer.rect_of(view, *footer).top());
+    Footer* footer = panel.host() ? find_first<Footer>(panel.host()->chosen()) : nullptr;
+    if (footer) shown = std::min(shown, renderer.rect_of(view, *footer).top());
     const double scale = width / size.width();
     p.save();
+    p.setLayoutDirection(Qt::LeftToRight);  // as a window paints it
     p.translate(at);
     p.scale(scale, scale);
     p.setClipRect(QRectF(0, 0, size.width(), shown));
+    // The footer is left out, not only clipped: its keys' texts would stay in the page's
+    // text. The view's panel is the report's own, and gets it back.
+    const Value footer_visible = footer ? footer->get("Visible") : Value();
+    if (footer) footer->set("Visible", false);
     renderer.paint(p, view);
+    if (footer) footer->set("Visible", footer_visible);
     p.restore();
     p.setPen(QPen(Qt::darkGray, 0.5));
     p.drawRect(QRectF(at, QSizeF(width, shown * scale)));
@@ -129,17 +150,18 @@ bool report_pdf(ShiftView& view, const ShiftReport& r, std::string& bytes, std::
         line.cell(0, y, width, words("Panel.ReportTitle", "Shift report") + " – " + r.machine, false, 22);
         y += 24;
         p.setFont(font(10.5));
-        line.cell(0, y, width,
-                  filled(words("Panel.ReportMachine", "Machine %1 (%2)"),
-                         {std::to_string(r.machine_number), r.machine_topic}) +
-                      "   " + filled(words("Panel.ReportShift", "Shift %1"), {std::to_string(r.shift)}) + "   " +
-                      r.date + "   " + r.start + " – " + r.finish);
+        line.cells(y,
+                   {filled(words("Panel.ReportMachine", "Machine %1 (%2)"),
+                           {std::to_string(r.machine_number), r.machine_topic}),
+                    filled(words("Panel.ReportShift", "Shift %1"), {std::to_string(r.shift)}), r.date,
+                    r.start + " – " + r.finish},
+                   12);
         y += kLine + 8;
 
         y += paint_picture(p, panel, QPointF(left, y), width) + 12;
 
         // The figures, by group, beside the alarms and the rejects.
-        const double table = width * 0.56, gap = 16, side = width - table - gap;
+        const double table = width * 0.6, gap = 16, side = width - table - gap;
         const double start = y;
         p.setPen(Qt::black);
         p.setFont(font(10.5, true));
@@ -147,9 +169,9 @@ bool report_pdf(ShiftView& view, const ShiftReport& r, std::string& bytes, std::
         y += kLine + 2;
         p.setFont(font(8, true));
         p.setPen(Qt::darkGray);
-        line.cell(table - 160, y, 66, words("Panel.ReportValue", "Value"), true);
-        line.cell(table - 88, y, 44, words("Panel.ReportUnit", "Unit"));
-        line.cell(table - 44, y, 44, "%", true);
+        line.cell(table - 156, y, 62, words("Panel.ReportValue", "Value"), true);
+        line.cell(table - 88, y, 50, words("Panel.ReportUnit", "Unit"));
+        line.cell(table - 36, y, 36, "%", true);
         y += kLine;
         size_t group = 0;
         for (const ReportFigure& f : r.figures) {
@@ -167,12 +189,12 @@ bool report_pdf(ShiftView& view, const ShiftReport& r, std::string& bytes, std::
             p.setFont(font(9, true));
             line.cell(0, y, 14, f.letter);
             p.setFont(font(9));
-            line.cell(16, y, table - 180, f.text);
+            line.cell(16, y, table - 176, f.text);
             const bool percent_figure = f.unit == "%";
-            line.cell(table - 160, y, 66, percent_figure ? f.value + " %" : f.value, true);
+            line.cell(table - 156, y, 62, percent_figure ? f.value + " %" : f.value, true);
             if (!percent_figure) {
-                line.cell(table - 88, y, 44, f.unit);
-                line.cell(table - 44, y, 44, f.percent, true);
+                line.cell(table - 88, y, 50, f.unit);
+                line.cell(table - 36, y, 36, f.percent, true);
             }
             y += kLine;
         }
@@ -192,10 +214,10 @@ bool report_pdf(ShiftView& view, const ShiftReport& r, std::string& bytes, std::
                 top += kLine;
             }
             for (const ReportEntry& e : rows) {
-                line.cell(table + gap, top, 18, e.number, true);
-                line.cell(table + gap + 22, top, side - 22 - 76, e.text);
-                if (!e.time.empty()) line.cell(table + gap + side - 76, top, 44, e.time, true);
-                line.cell(table + gap + side - 30, top, 30, e.count, true);
+                line.cell(table + gap, top, 16, e.number, true);
+                line.cell(table + gap + 20, top, side - 92, e.text);
+                if (!e.time.empty()) line.cell(table + gap + side - 70, top, 42, e.time, true);
+                line.cell(table + gap + side - 26, top, 26, e.count, true);
                 top += kLine;
             }
             return top;

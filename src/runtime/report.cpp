@@ -201,7 +201,11 @@ bool write_report_files(ShiftView& view, const ReportPdfWriter& pdf, const std::
     if (!report) return false;
     // Both made before either is written: a PDF that cannot be made leaves no CSV behind.
     std::string pdf_bytes;
-    if (!pdf || !pdf(view, *report, pdf_bytes, why)) return false;
+    if (!pdf) {
+        if (why) *why = "no PDF painter";
+        return false;
+    }
+    if (!pdf(view, *report, pdf_bytes, why)) return false;
     const std::string csv = report_csv(*report);
     const DriveMap drives = project_drives(view.runtime().config());
     std::error_code ec;
@@ -224,25 +228,37 @@ void ShiftEndReports::look() {
     const ProjectConfig& config = m_panel.config();
     const MainPicture* host = m_panel.host();
     if (!config.reports_enabled || !m_pdf || !host || !host->effi_chosen()) return;
-    const std::optional<ShiftChoice> shown = shift_choice(m_panel.shown_topic());
+    const std::string& topic = m_panel.shown_topic();
+    const std::optional<ShiftChoice> shown = shift_choice(topic);
     if (!shown) return;
     const double now = m_panel.now();
-    const unsigned long version = m_panel.sheets().data_version(m_panel.shown_topic());
     constexpr double kMinute = 1.0 / 1440;
-    if (m_looked && version == m_version && std::abs(now - *m_looked) < kMinute) return;
-    m_version = version;
-    m_looked = now;
-    for (int n = 1; n <= 8; ++n) {
-        const std::string topic = shown->machine_topic + "_" + std::to_string(n) + "d";
-        Sheet sheet;
-        ignore_failures([&] { sheet = m_panel.sheets().sheet(topic); });
-        const std::optional<ShiftSpan> span = shift_span(sheet);
-        if (!span) continue;
-        if (const auto seen = m_runs.find(n); seen != m_runs.end() && seen->second != *span)
-            ended(shown->machine_topic, n, seen->second, false);
-        m_runs[n] = *span;
-        if (span->end <= now) ended(shown->machine_topic, n, *span, true);
+    if (!m_looked || std::abs(now - *m_looked) >= kMinute) {
+        m_looked = now;
+        m_version = m_panel.sheets().data_version(topic);
+        for (int n = 1; n <= 8; ++n) {
+            Sheet sheet;
+            ignore_failures(
+                [&] { sheet = m_panel.sheets().sheet(shown->machine_topic + "_" + std::to_string(n) + "d"); });
+            seen(shown->machine_topic, n, shift_span(sheet), now);
+        }
+        return;
     }
+    // Between the minutes only a shown live sheet that changed, as its links read it (no
+    // file access): the live demo writes it every second.
+    const unsigned long version = m_panel.sheets().data_version(topic);
+    if (version == m_version || !shown->archive_date.empty()) return;
+    m_version = version;
+    if (const std::shared_ptr<const Sheet> cells = m_panel.sheets().read_cells(topic))
+        seen(shown->machine_topic, shown->shift, shift_span(*cells), now);
+}
+
+void ShiftEndReports::seen(const std::string& machine_topic, int n, const std::optional<ShiftSpan>& span, double now) {
+    if (!span) return;
+    if (const auto before = m_runs.find(n); before != m_runs.end() && before->second != *span)
+        ended(machine_topic, n, before->second, false);
+    m_runs[n] = *span;
+    if (span->end <= now) ended(machine_topic, n, *span, true);
 }
 
 void ShiftEndReports::ended(const std::string& machine_topic, int n, const ShiftSpan& span, bool live) {

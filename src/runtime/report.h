@@ -87,11 +87,13 @@ bool write_report_files(ShiftView& view, const ReportPdfWriter& pdf, const std::
 class ShiftEndReports {
 public:
     ShiftEndReports(PanelRuntime& panel, ReportPdfWriter pdf) : m_panel(panel), m_pdf(std::move(pdf)) {}
-    // Called as the panel settles: looks at the machine's live sheets when the shown one
-    // changed or a minute passed on the panel's clock since the last look.
+    // Called as the panel settles: looks at the machine's live sheets once a minute on the
+    // panel's clock, and at the shown one whenever it changed.
     void look();
 
 private:
+    // Live shift n's sheet holds the run over span (nothing: no run it can tell).
+    void seen(const std::string& machine_topic, int n, const std::optional<ShiftSpan>& span, double now);
     // The run of live shift n over span ended; live: the live sheet still holds it.
     void ended(const std::string& machine_topic, int n, const ShiftSpan& span, bool live);
     void failed(const std::string& name, const std::string& why);

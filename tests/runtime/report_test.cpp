@@ -1,12 +1,15 @@
 // A shift's report holds the figures the picture shows, and its CSV reads back to them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "collection/csv.h"
+#include "demo/simulator.h"
 #include "panel/control.h"
 #include "runtime/panel_runtime.h"
 #include "runtime/report.h"
@@ -175,6 +178,29 @@ TEST(ShiftEndReports, WritesEachEndedShiftOnceAndTakesTheArchivedSheet) {
     again.set_report_writer(plain_pdf);
     again.start();
     EXPECT_TRUE(logged(again, "report", "pdf").empty());
+}
+
+TEST(ShiftEndReports, ARunTheDataCollectionMovedToTheArchiveBeforeItsEnd) {
+    // 10:00 on 15 June: shift 1 runs until 14:00, and the panel shows it.
+    const testing::DemoCopy demo;
+    PanelRuntime panel(load_project(demo.dir()));
+    panel.set_clock([&] { return demo.start; });
+    panel.set_report_writer(plain_pdf);
+    panel.start();
+    ASSERT_EQ(panel.shown_topic(), "MAC01_1d");
+    ASSERT_EQ(logged(panel, "report", "pdf").size(), 2u) << "the 14th's shifts 2 and 3";
+    // The data collection closes the run early: its sheet goes to the archive, and the live
+    // sheet holds the next day's run.
+    Simulator machine(load_project(demo.dir()), demo.start);
+    const double today = std::floor(demo.start);
+    write_sheet(demo.dir() / "D/Archiv/QEL/MAC01_F(dWrapper A_260615_01).csv",
+                machine.shift_sheet(today, 1, demo.start));
+    write_sheet(demo.dir() / "D/Sheets/MAC01_1d.csv", machine.shift_sheet(today + 1, 1, today + 1.26));
+    panel.refresh();
+    const std::filesystem::path pdf = demo.dir() / "Reports" / "MAC01_2026-06-15_1.pdf";
+    EXPECT_EQ(logged(panel, "report", "pdf").back(), pdf.string());
+    EXPECT_EQ(read_all(pdf), "%PDF-1.4 MAC01_F(dWrapper A_260615_01)");
+    EXPECT_EQ(logged(panel, "report", "pdf").size(), 3u) << "the next day's run has not ended";
 }
 
 TEST(ShiftEndReports, AFolderThatCannotBeIsListedAndThePanelGoesOn) {

@@ -173,8 +173,9 @@ std::optional<ShiftReport> make_report(ShiftView& view, std::string* why) {
 
 std::string report_csv(const ShiftReport& r) {
     std::string out = "\xEF\xBB\xBF";
-    add_row(out, {"machine", "shift", "date", "start", "end"});
-    add_row(out, {r.machine, std::to_string(r.shift), r.date_key, r.start, r.finish});
+    add_row(out, {"machine", "number", "topic", "shift", "date", "start", "end"});
+    add_row(out, {r.machine, std::to_string(r.machine_number), r.machine_topic, std::to_string(r.shift), r.date_key,
+                  r.start, r.finish});
     add_row(out, {"letter", "text", "value", "unit", "percent"});
     for (const ReportFigure& f : r.figures) {
         const bool time = is_time(f.row);

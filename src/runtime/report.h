@@ -56,9 +56,10 @@ struct ShiftReport {
 [[nodiscard]] std::optional<ShiftReport> make_report(ShiftView& view, std::string* why);
 
 // The CSV: UTF-8 with a BOM, RFC 4180 (CRLF, fields with a comma, quote, CR or LF quoted,
-// quotes doubled), '.' as decimal point whatever the panel's separator. A heading row, one
-// row per figure (letter, text, value, unit, percent), then the alarms and the rejects,
-// each after a heading row of its own.
+// quotes doubled), '.' as decimal point whatever the panel's separator. The shift (machine,
+// its number and topic, shift, date, start, end), then one row per figure (letter, text,
+// value, unit, percent), then the alarms (number, text, time, count) and the rejects
+// (number, text, count), each section after a heading row of its own.
 [[nodiscard]] std::string report_csv(const ShiftReport& report);
 
 // The name both files of a shift share, without extension: the machine's topic, the

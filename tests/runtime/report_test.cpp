@@ -81,7 +81,8 @@ TEST(Report, CsvReadsBackToTheFiguresTheScreenShows) {
         const Rows rows = read_csv(report_csv(*report), bom);
         EXPECT_TRUE(bom);
         ASSERT_GE(rows.size(), 3u + 17u);
-        EXPECT_EQ(rows[1], (std::vector<std::string>{"Wrapper A", "1", "2026-06-15", "06:00:00", "14:00:00"}));
+        EXPECT_EQ(rows[1],
+                  (std::vector<std::string>{"Wrapper A", "1", "MAC01", "1", "2026-06-15", "06:00:00", "14:00:00"}));
         EXPECT_EQ(rows[2], (std::vector<std::string>{"letter", "text", "value", "unit", "percent"}));
         const std::string letters = "ZYXWVABCDEFGHIJKL";
         size_t i = 0;

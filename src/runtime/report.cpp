@@ -265,6 +265,7 @@ void ShiftEndReports::seen(const std::string& machine_topic, int n, const std::o
 void ShiftEndReports::ended(const std::string& machine_topic, int n, const ShiftSpan& span, bool live) {
     const std::string name = report_name(machine_topic, span.begin, n);
     if (!m_done.insert(name).second) return;
+    // A file of the folder: the sheet store read the topic's sheet, so it holds no separator and no "..".
     const std::filesystem::path& folder = m_panel.config().reports;
     const std::filesystem::path pdf = folder / (name + ".pdf"), csv = folder / (name + ".csv");
     std::error_code ec;

@@ -66,9 +66,9 @@ private:
     bool m_rtl;
 };
 
-QFont font(double pixels, bool bold = false) {
+QFont font(int pixels, bool bold = false) {
     QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(static_cast<int>(pixels));
+    f.setPixelSize(pixels);
     f.setBold(bold);
     return f;
 }
@@ -149,7 +149,7 @@ bool report_pdf(ShiftView& view, const ShiftReport& r, std::string& bytes, std::
         p.setFont(font(17, true));
         line.cell(0, y, width, words("Panel.ReportTitle", "Shift report") + " – " + r.machine, false, 22);
         y += 24;
-        p.setFont(font(10.5));
+        p.setFont(font(10));
         line.cells(y,
                    {filled(words("Panel.ReportMachine", "Machine %1 (%2)"),
                            {std::to_string(r.machine_number), r.machine_topic}),
@@ -164,7 +164,7 @@ bool report_pdf(ShiftView& view, const ShiftReport& r, std::string& bytes, std::
         const double table = width * 0.6, gap = 16, side = width - table - gap;
         const double start = y;
         p.setPen(Qt::black);
-        p.setFont(font(10.5, true));
+        p.setFont(font(10, true));
         line.cell(0, y, table, r.figures_title);
         y += kLine + 2;
         p.setFont(font(8, true));
@@ -202,7 +202,7 @@ bool report_pdf(ShiftView& view, const ShiftReport& r, std::string& bytes, std::
         // Alarms (text, time, count) and rejects (text, count) as their windows list them.
         const auto list = [&](double top, const std::string& title, const std::vector<ReportEntry>& rows) {
             p.setPen(Qt::black);
-            p.setFont(font(10.5, true));
+            p.setFont(font(10, true));
             line.cell(table + gap, top, side, title);
             top += kLine + 2;
             p.setPen(QPen(Qt::lightGray, 0.5));

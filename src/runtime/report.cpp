@@ -10,6 +10,7 @@
 #include "services/event_log.h"
 #include "services/host_files.h"
 #include "shared/procedure.h"
+#include "shiftdata/items.h"
 #include "window/window.h"
 
 namespace qel {
@@ -271,11 +272,12 @@ void ShiftEndReports::ended(const std::string& machine_topic, int n, const Shift
     std::error_code ec;
     if (std::filesystem::exists(pdf, ec) && std::filesystem::exists(csv, ec)) return;
 
-    // The archive's copy holds the shift's final figures: "<Topic>_F(d<Machine>_YYMMDD_SS)".
+    // The archive's copy holds the shift's final figures; its topic as the selector's choice
+    // of it (DDMMYY, then the shift) names it.
     const CivilDate day = civil_from_serial(std::floor(span.begin));
-    char date_shift[32];
-    std::snprintf(date_shift, sizeof date_shift, "_%02d%02d%02d_%02d)", day.year % 100, day.month, day.day, n);
-    const std::string archived = machine_topic + "_F(d" + m_panel.machine_designation() + date_shift;
+    char choice[32];
+    std::snprintf(choice, sizeof choice, "%02d%02d%02d%02d", day.day, day.month, day.year % 100, n);
+    const std::string archived = shift_topic(machine_topic, m_panel.machine_designation(), choice, 8, 1);
     Sheet sheet;
     ignore_failures([&] { sheet = m_panel.sheets().sheet(archived); });
     std::string topic = machine_topic + "_" + std::to_string(n) + "d";

@@ -4,9 +4,11 @@
 //   qel-panel [--project DIR] [--headless] [--script FILE] [--dump FILE] [--snapshot FILE.png]
 //             [--simulate | --no-simulate] [--sim-start "YYYY-MM-DD hh:mm:ss"] [--fullscreen]
 //   qel-panel --check [--project DIR] [--format text|json]
+//   qel-panel --report TOPIC --pdf FILE --csv FILE [--project DIR]
 //
 // Exit codes: 0 every line ran and every expect held; 1 an expect failed; 2 a script
-// or command-line error. --check: 0 clean; 1 warnings only; 2 errors.
+// or command-line error. --check: 0 clean; 1 warnings only; 2 errors. --report: 0 both
+// files written; 2 otherwise (neither is left half-written).
 
 #include <QGuiApplication>
 #include <QtGlobal>
@@ -24,12 +26,15 @@
 #include "demo/simulator.h"
 #include "qt/gui_messages.h"
 #include "qt/panel_window.h"
+#include "qt/report_pdf.h"
 #include "qt/snapshot.h"
 #include "qt/window_front_end.h"
 #include "runtime/check.h"
 #include "runtime/dump.h"
 #include "runtime/panel_runtime.h"
+#include "runtime/report.h"
 #include "runtime/script.h"
+#include "runtime/shift_view.h"
 #include "services/literal.h"
 #include "services/project.h"
 
@@ -41,7 +46,8 @@ constexpr const char* kUsage =
     "usage: qel-panel --version\n"
     "       qel-panel [--project DIR] [--headless] [--script FILE] [--dump FILE] [--snapshot FILE.png]\n"
     "                 [--simulate | --no-simulate] [--sim-start \"YYYY-MM-DD hh:mm:ss\"] [--fullscreen]\n"
-    "       qel-panel --check [--project DIR] [--format text|json]\n";
+    "       qel-panel --check [--project DIR] [--format text|json]\n"
+    "       qel-panel --report TOPIC --pdf FILE --csv FILE [--project DIR]\n";
 
 struct Options {
     fs::path project;
@@ -52,6 +58,8 @@ struct Options {
     std::optional<double> sim_start;
     bool check = false;
     bool json = false;
+    std::string report;  // a sheet's topic
+    fs::path pdf, csv;
 };
 
 struct UsageError {
@@ -79,6 +87,9 @@ Options parse_options(int argc, char** argv) {
         else if (a == "--dump") o.dump = value();
         else if (a == "--snapshot") o.snapshot = value();
         else if (a == "--check") o.check = true;
+        else if (a == "--report") o.report = value();
+        else if (a == "--pdf") o.pdf = value();
+        else if (a == "--csv") o.csv = value();
         else if (a == "--format") {
             const std::string format = value();
             if (format != "text" && format != "json") throw UsageError{"--format takes text or json, not " + format};
@@ -97,7 +108,16 @@ Options parse_options(int argc, char** argv) {
             throw UsageError{"unknown argument " + a};
         }
     }
+    if (!o.report.empty() && (o.pdf.empty() || o.csv.empty())) throw UsageError{"--report needs --pdf and --csv"};
+    if (o.report.empty() && (!o.pdf.empty() || !o.csv.empty())) throw UsageError{"--pdf and --csv go with --report"};
     return o;
+}
+
+// Pictures need Qt, but never a display.
+std::unique_ptr<QGuiApplication> offscreen_application(int& argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (QGuiApplication::instance()) return nullptr;
+    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 // The bundled demo project: installed beside the program (bin -> share), else next to the
@@ -120,7 +140,7 @@ bool same_folder(const fs::path& a, const fs::path& b) {
     return fs::equivalent(a, b, ec);
 }
 
-int write_outputs(qel::PanelRuntime& panel, const Options& o, int argc, char** argv) {
+int write_outputs(qel::PanelRuntime& panel, const Options& o, int& argc, char** argv) {
     if (!o.dump.empty()) {
         try {
             qel::write_dump(panel, o.dump);
@@ -130,10 +150,7 @@ int write_outputs(qel::PanelRuntime& panel, const Options& o, int argc, char** a
         }
     }
     if (!o.snapshot.empty()) {
-        // Pictures need Qt, but never a display.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        std::unique_ptr<QGuiApplication> app;
-        if (!QGuiApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
+        const std::unique_ptr<QGuiApplication> app = offscreen_application(argc, argv);
         std::string error;
         if (!qel::write_snapshot(panel, o.snapshot.string(), &error)) {
             std::cerr << "qel-panel: cannot write the snapshot " << o.snapshot.string() << ": " << error << '\n';
@@ -172,6 +189,18 @@ int run(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::cerr << "qel-panel: " << e.what() << '\n';
         return 2;
+    }
+
+    if (!o.report.empty()) {
+        // The project's sheets as they are: no simulator writes them meanwhile.
+        const std::unique_ptr<QGuiApplication> app = offscreen_application(argc, argv);
+        qel::ShiftView view(config, o.report);
+        std::string why;
+        if (!qel::write_report_files(view, qel::report_pdf, o.pdf, o.csv, &why)) {
+            std::cerr << "qel-panel: no report of " << o.report << ": " << why << '\n';
+            return 2;
+        }
+        return 0;
     }
 
     // A script, a dump or a snapshot is a run that ends by itself: no window.
@@ -215,6 +244,14 @@ int run(int argc, char** argv) {
         // as on the machine, so its figures move.
         if (o.script.empty()) panel.open_on_shift(simulator->running_shift());
     }
+
+    // A report at every shift end; headless, Qt comes when the first is painted.
+    std::unique_ptr<QGuiApplication> painter_app;
+    panel.set_report_writer(
+        [&](qel::ShiftView& view, const qel::ShiftReport& report, std::string& bytes, std::string* why) {
+            if (!QGuiApplication::instance()) painter_app = offscreen_application(argc, argv);
+            return qel::report_pdf(view, report, bytes, why);
+        });
 
     if (window) return qel::run_panel_window(panel, *front_end, argc, argv, simulator.get(), o.fullscreen);
 

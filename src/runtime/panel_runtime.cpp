@@ -220,6 +220,7 @@ void PanelRuntime::settle() {
         log().add("settle-limit", {{"pending", Value::number(static_cast<double>(events().pending()))}});
     if (!selector_shown()) m_archive_list.reset();  // opened again, it lists afresh
     watch_data();
+    if (m_reports) m_reports->look();
     if (m_stand_ins.broker) follow_machine();
 }
 

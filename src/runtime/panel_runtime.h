@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "collection/stand_ins.h"
+#include "runtime/report.h"
 #include "services/archive.h"
 #include "services/project.h"
 #include "shared/front_end.h"
@@ -85,6 +86,12 @@ public:
     // Runtime.ini fixes it; a host that runs is built anew for a changed width. Returns
     // a warning when the fixed picture is larger than the screen, else "".
     std::string fit_screen(int width, int height);
+
+    // From now on a report of every shift that ends is written (ShiftEndReports), its
+    // PDF painted by pdf; the front end gives it.
+    void set_report_writer(ReportPdfWriter pdf) {
+        m_reports = std::make_unique<ShiftEndReports>(*this, std::move(pdf));
+    }
 
     // nullptr before start and after terminate.
     [[nodiscard]] MainPicture* host() const { return m_host.get(); }
@@ -200,6 +207,7 @@ private:
     };
     std::optional<ArchiveList> m_archive_list;
     Module m_module;
+    std::unique_ptr<ShiftEndReports> m_reports;
     std::unique_ptr<MainPicture> m_host;  // last: destroyed before the services it uses
 };
 

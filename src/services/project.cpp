@@ -21,6 +21,7 @@ ProjectConfig parse_project(const std::filesystem::path& dir, std::string_view t
     ProjectConfig config;
     config.dir = std::filesystem::absolute(dir).lexically_normal();
     config.sheets = config.dir / "Sheets";
+    config.reports = config.dir / "Reports";
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
 
     std::string section;
@@ -101,6 +102,13 @@ ProjectConfig parse_project(const std::filesystem::path& dir, std::string_view t
             } catch (const std::invalid_argument& e) { fail("variable " + key + ": " + e.what()); }
         } else if (iequals(section, "Trace")) {
             if (iequals(key, "File") && !value.empty()) config.trace_file = in_project(config.dir, value);
+        } else if (iequals(section, "Reports")) {
+            if (iequals(key, "Folder") && !value.empty()) config.reports = in_project(config.dir, value);
+            else if (iequals(key, "Enabled")) {
+                if (!iequals(value, "true") && !iequals(value, "false"))
+                    fail("Enabled is true or false, not '" + std::string(value) + "'");
+                config.reports_enabled = iequals(value, "true");
+            }
         }
     }
     return config;

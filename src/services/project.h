@@ -12,6 +12,8 @@
 //   [Regional]       DecimalSeparator=<character>  default "."
 //   [Variables]      <name>=<value>        value syntax of parse_literal
 //   [Trace]          File=<file>
+//   [Reports]        Folder=<folder>       default "Reports": a report of every shift that ends
+//                    Enabled=true|false    default true
 //
 // Runtime.ini is UTF-8; section and key names match without regard to case (variable
 // names keep theirs); ';' and '#' start comment lines.
@@ -44,6 +46,8 @@ struct ProjectConfig {
     std::string decimal_separator = ".";
     std::vector<std::pair<std::string, Variant>> variables;  // file order
     std::filesystem::path trace_file;                        // empty: no trace file
+    std::filesystem::path reports;                           // absolute
+    bool reports_enabled = true;
 };
 
 // Reads DIR/Runtime.ini. Throws std::runtime_error naming the file, the line and the

@@ -58,6 +58,12 @@ TEST(Project, ReadsRuntimeIni) {
     EXPECT_EQ(c.trace_file, c.dir / "trace.log");
     EXPECT_EQ(c.decimal_separator, ".") << "when absent";
     EXPECT_EQ(parse_project("/p", "[regional]\ndecimalseparator = ,\n").decimal_separator, ",");
+    EXPECT_EQ(c.reports, c.dir / "Reports") << "when absent";
+    EXPECT_TRUE(c.reports_enabled);
+    const ProjectConfig off = parse_project("/p", "[reports]\nfolder = /abs/reports\nenabled = False\n");
+    EXPECT_EQ(off.reports, std::filesystem::path("/abs/reports"));
+    EXPECT_FALSE(off.reports_enabled);
+    EXPECT_EQ(parse_project("/p", "[Reports]\nFolder=out\n").reports, std::filesystem::path("/p/out"));
 }
 
 TEST(Project, FailsClearly) {
@@ -79,6 +85,7 @@ TEST(Project, FailsClearly) {
         {"language key too small", "[Languages]\n-1e300=Deutsch\n", "language key"},
         {"separator of two characters", "[Regional]\nDecimalSeparator=,,\n", "DecimalSeparator"},
         {"separator a digit", "[Regional]\nDecimalSeparator=0\n", "DecimalSeparator"},
+        {"reports neither on nor off", "[Reports]\nEnabled=maybe\n", "true or false"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);

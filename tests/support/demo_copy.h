@@ -16,7 +16,9 @@ namespace qel::testing {
 
 inline fs::path demo_source() {
     const char* source = std::getenv("QEL_SOURCE_DIR");
-    const fs::path root = source ? fs::path(source) : fs::path(__FILE__).parent_path().parent_path().parent_path();
+    // Normal form first: included through "tests/scenario/..", the header's path climbs back.
+    const fs::path root =
+        source ? fs::path(source) : fs::path(__FILE__).lexically_normal().parent_path().parent_path().parent_path();
     return root / "examples" / "demo-project";
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "collection/stand_ins.h"
+#include "runtime/insight.h"
 #include "services/archive.h"
 #include "services/project.h"
 #include "shared/front_end.h"
@@ -147,6 +148,10 @@ public:
     // The shift the picture shows when it starts (Ch-1.intern<.angewaehlteschicht>).
     void open_on_shift(int shift);
 
+    // The previous shift beside the shown one, as the front end draws it over the
+    // efficiency picture (null while that is not shown); follows the data at each call.
+    const InsightState* insight() { return m_insight.follow(*this); }
+
     // The footer and the selector of the shown picture (nullptr when there is none).
     [[nodiscard]] Footer* footer_control() const;
     [[nodiscard]] ShiftSelect* selector() const;
@@ -186,6 +191,7 @@ private:
     };
     std::optional<ArchiveList> m_archive_list;
     Module m_module;
+    Insight m_insight;
     std::unique_ptr<MainPicture> m_host;  // last: destroyed before the services it uses
 };
 

@@ -12,6 +12,8 @@
 //   [Regional]       DecimalSeparator=<character>  default "."
 //   [Variables]      <name>=<value>        value syntax of parse_literal
 //   [Trace]          File=<file>
+//   [Insight]        Compare=previous|none default previous: the efficiency picture shows the
+//                                          previous shift beside the one shown
 //
 // Runtime.ini is UTF-8; section and key names match without regard to case (variable
 // names keep theirs); ';' and '#' start comment lines.
@@ -44,6 +46,7 @@ struct ProjectConfig {
     std::string decimal_separator = ".";
     std::vector<std::pair<std::string, Variant>> variables;  // file order
     std::filesystem::path trace_file;                        // empty: no trace file
+    bool compare_previous = true;                            // [Insight] Compare=previous
 };
 
 // Reads DIR/Runtime.ini. Throws std::runtime_error naming the file, the line and the

@@ -23,6 +23,7 @@ struct Overlay {
     std::vector<ErrorRow> errors;  // its rows, newest first
     int error_page = 0;            // the page of them shown
     QRectF pressed;                // the key held down; empty: none
+    InsightState insight;          // the previous shift beside this one (insight_painter.h)
 };
 
 // Where the overlay's parts lie on the panel.

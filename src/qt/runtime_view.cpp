@@ -1,6 +1,7 @@
 #include "qt/runtime_view.h"
 
 #include "host/main_picture.h"
+#include "qt/insight_painter.h"
 #include "runtime/panel_runtime.h"
 #include "shared/scaling.h"
 
@@ -39,6 +40,7 @@ Overlay panel_overlay(PanelRuntime& runtime, bool errors_shown) {
     Overlay overlay = panel_time_overlay(runtime);
     overlay.errors = error_rows(runtime.errors());
     overlay.errors_shown = errors_shown && !overlay.errors.empty();
+    if (const InsightState* insight = runtime.insight()) overlay.insight = *insight;
     return overlay;
 }
 
@@ -48,7 +50,9 @@ QImage render_panel(PanelRuntime& runtime) {
     QImage image(renderer.size(view), QImage::Format_RGB32);
     QPainter painter(&image);
     renderer.paint(painter, view);
-    paint_overlay(painter, renderer, view, panel_overlay(runtime, runtime.errors().open()));
+    const Overlay overlay = panel_overlay(runtime, runtime.errors().open());
+    paint_insight(painter, insight_geometry(renderer, view, overlay.insight));
+    paint_overlay(painter, renderer, view, overlay);
     painter.end();
     return image;
 }

@@ -45,11 +45,12 @@ std::optional<Insight::Figures> figures_of(const MainPictureEffi* picture) {
     return f;
 }
 
-InsightDelta delta_of(int row, double shown, double previous) {
+InsightDelta delta_of(int row, double shown, double previous, const ColourScheme& colours) {
     const double tenths = shown - previous;
     const int direction = tenths > 0 ? 1 : tenths < 0 ? -1 : 0;
     const char* sign = direction > 0 ? "\u25B2 " : direction < 0 ? "\u25BC " : "= ";
-    return {row, sign + format_fixed(std::abs(tenths) / 10.0, 1), direction};
+    const int32_t colour = direction > 0 ? colours.GruenFarbe : direction < 0 ? colours.RotFarbe : colours.TextFarbe;
+    return {row, sign + format_fixed(std::abs(tenths) / 10.0, 1), direction, colour};
 }
 
 }  // namespace
@@ -149,7 +150,9 @@ const InsightState* Insight::follow(PanelRuntime& panel) {
     m_state = {m_previous, {}, {}};
     const std::optional<Figures> current = figures_of(picture);
     if (!current || !m_previous_figures) return &m_state;
-    m_state.deltas = {delta_of(41, current->j, m_previous_figures->j), delta_of(42, current->k, m_previous_figures->k)};
+    const ColourScheme& colours = panel.module().colours;
+    m_state.deltas = {delta_of(41, current->j, m_previous_figures->j, colours),
+                      delta_of(42, current->k, m_previous_figures->k, colours)};
     for (size_t b = 0; b < 2; ++b) {
         const auto& [e1, e2, width] = m_previous_figures->bars[b];
         if (width <= 0) continue;

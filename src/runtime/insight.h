@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,9 +20,10 @@ class PanelRuntime;
 
 // The change of a key figure against the previous shift, as the picture shows both.
 struct InsightDelta {
-    int row = 0;        // the figure's row: 41 (J) or 42 (K)
-    std::string text;   // "▲ 2.1", "▼ 0.4"; "= 0.0" when the shown figures are the same
-    int direction = 0;  // +1 up, -1 down, 0 the same
+    int row = 0;         // the figure's row: 41 (J) or 42 (K)
+    std::string text;    // "▲ 2.1", "▼ 0.4"; "= 0.0" when the shown figures are the same
+    int direction = 0;   // +1 up, -1 down, 0 the same
+    int32_t colour = 0;  // the picture's green up, its red down, its text colour else (0x00BBGGRR)
     bool operator==(const InsightDelta&) const = default;
 };
 

@@ -72,8 +72,8 @@ Insight::~Insight() = default;
 // is last night's 3, shift 2's today's 1, shift 3's today's 2, an archived shift's the
 // run before it, live or archived.
 std::string Insight::previous_of(PanelRuntime& panel, const std::string& shown, const ShiftSpan& span) {
-    const std::optional<ShiftChoice> choice = shift_choice(shown);
-    if (!choice) return "";
+    const MainPictureEffi* picture = efficiency_picture(panel);
+    if (!picture) return "";
     std::vector<ShiftRun> runs;
     double latest = 0;  // the end of the latest run found that ended in time
     auto add = [&](const std::string& topic) {
@@ -83,17 +83,13 @@ std::string Insight::previous_of(PanelRuntime& panel, const std::string& shown, 
         runs.push_back({topic, *run});
         if (run->end <= span.begin) latest = std::max(latest, run->end);
     };
-    for (int shift = 1; shift <= 8; ++shift)
-        add(shift_topic(choice->machine_topic, "", "", static_cast<int16_t>(shift), 0));
-    std::string machine_name;
-    if (const ShiftSelect* selector = panel.selector())
-        ignore_failures([&] { machine_name = to_text(selector->get("MachineName")); });
+    for (int shift = 1; shift <= 8; ++shift) add(shift_topic(picture->Topic, "", "", static_cast<int16_t>(shift), 0));
     // The archive lists newest first; a run ends before the second day after its date,
     // so an older one cannot end later than a run found already.
     for (const ArchivedShift& archived : panel.archived_shifts()) {
         if (archived.date >= span.begin) continue;
         if (archived.date + 2 <= latest) break;
-        add(shift_topic(choice->machine_topic, machine_name, archived.result, 8, 1));
+        add(shift_topic(picture->Topic, picture->MaschinenName, archived.result, 8, picture->ArchivMaxTage));
     }
     return previous_run(runs, span.begin);
 }

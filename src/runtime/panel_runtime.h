@@ -129,8 +129,9 @@ public:
     // SpracheGeandert. When the writing direction changes with it,
     // Ch-1.param_client<.arabisch> follows and the screen is built anew (a new host).
     void language(int number);
-    // What the selector offers now: its archive folder and machine name, and the days
-    // of "C:\WexolQEL\WQel.ini" [GENERAL] ArchivMaxAgeInDays (missing or negative: 150).
+    // What the selector offers now: its archive folder and machine name (before it first
+    // opened, those the picture will give it), and the days of "C:\WexolQEL\WQel.ini"
+    // [GENERAL] ArchivMaxAgeInDays (missing or negative: 150).
     std::vector<ArchivedShift> archived_shifts();
 
     // What the front end shows of the HMI variables, read afresh at each call. The picture

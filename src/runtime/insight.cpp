@@ -18,6 +18,7 @@ namespace {
 // changed: the data collection may archive a run a while after it ended.
 constexpr double kLookAgainDays = 60.0 / 86400.0;
 constexpr int kBars[] = {10, 20};
+constexpr const char* kMachine = "Ch-1.intern<.aktuelle_maschine>";
 
 const MainPictureEffi* efficiency_picture(const PanelRuntime& panel) {
     const MainPicture* host = panel.host();
@@ -32,15 +33,24 @@ double shown_tenths(double figure) {
     return parse_number(format_fixed(figure, 0), tenths) ? tenths : std::round(figure);
 }
 
+// A stacked bar's boundaries e1, e2 and its width as its drawing shows them. Its boxes run
+// from 0, e1 and e2, the last one to the width; a box across the whole width took the
+// place of those drawn before it, which then began at 0. "none" clears the drawing.
+std::optional<std::array<double, 3>> bar_of(const PictureBox& bar) {
+    const std::vector<DrawOp>& boxes = bar.drawing();
+    if (boxes.empty() || boxes.size() > 3) return std::nullopt;
+    const double e2 = boxes.back().x1;
+    const double e1 = boxes.size() >= 2 ? boxes[boxes.size() - 2].x1 : e2;
+    return std::array<double, 3>{e1, e2, bar.width()};
+}
+
 std::optional<Insight::Figures> figures_of(const MainPictureEffi* picture) {
     if (!picture) return std::nullopt;
     Insight::Figures f{shown_tenths(picture->figures()[41].Zahl), shown_tenths(picture->figures()[42].Zahl), {}};
     for (size_t b = 0; b < 2; ++b) {
-        // The bars hold their three boxes while the picture shows figures; "none" clears them.
-        const PictureBox& bar = picture->BalkenPic(kBars[b]);
-        const std::vector<DrawOp>& boxes = bar.drawing();
-        if (boxes.size() != 3) return std::nullopt;
-        f.bars[b] = {boxes[0].x2, boxes[1].x2, bar.width()};
+        const std::optional<std::array<double, 3>> bar = bar_of(picture->BalkenPic(kBars[b]));
+        if (!bar) return std::nullopt;
+        f.bars[b] = *bar;
     }
     return f;
 }
@@ -100,13 +110,26 @@ void Insight::open_previous(PanelRuntime& panel, const std::string& topic) {
     m_previous_figures.reset();
     m_view_version = 0;
     if (topic.empty()) return;
-    // The quiet panel compares with nothing and leaves the project's trace file alone.
+    // The quiet panel compares with nothing and leaves the project's trace file alone; it
+    // shows the machine shown now, which may not be the one the panel started on.
     ProjectConfig config = panel.config();
     config.compare_previous = false;
     config.trace_file.clear();
+    ignore_failures([&] {
+        const Variant machine = panel.variables().ReadVariable(kMachine);
+        std::erase_if(config.variables, [](const auto& v) { return v.first == kMachine; });
+        config.variables.emplace_back(kMachine, machine);
+    });
     m_view = std::make_unique<ShiftView>(std::move(config), topic, [&panel] { return panel.now(); });
-    m_view_version = m_view->runtime().sheets().data_version(topic);
-    if (m_view->error().empty()) m_previous_figures = figures_of(efficiency_picture(m_view->runtime()));
+    read_previous();
+}
+
+void Insight::read_previous() {
+    PanelRuntime& view = m_view->runtime();
+    m_view_version = view.sheets().data_version(m_previous);
+    // A panel that came to show another sheet gives nothing (see ShiftView::error).
+    m_previous_figures.reset();
+    if (view.shown_topic() == m_previous) m_previous_figures = figures_of(efficiency_picture(view));
 }
 
 const InsightState* Insight::follow(PanelRuntime& panel) {
@@ -127,11 +150,8 @@ const InsightState* Insight::follow(PanelRuntime& panel) {
     if (m_view) {
         // The previous shift's sheet changed: its figures, and maybe the run it holds.
         m_view->runtime().refresh();
-        const unsigned long version = m_view->runtime().sheets().data_version(m_previous);
-        if (version != m_view_version) {
-            m_view_version = version;
-            m_previous_figures.reset();
-            if (m_view->error().empty()) m_previous_figures = figures_of(efficiency_picture(m_view->runtime()));
+        if (m_view->runtime().sheets().data_version(m_previous) != m_view_version) {
+            read_previous();
             look = true;
         }
     }

@@ -74,6 +74,8 @@ private:
     // The previous shift of the shown one by the rule (see insight.cpp).
     [[nodiscard]] std::string previous_of(PanelRuntime& panel, const std::string& shown, const ShiftSpan& span);
     void open_previous(PanelRuntime& panel, const std::string& topic);
+    // The previous shift's figures and its sheet's version from its panel.
+    void read_previous();
 
     std::string m_shown;  // the topic and run the previous shift was looked for
     std::optional<ShiftSpan> m_span;

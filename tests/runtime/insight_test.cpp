@@ -93,6 +93,15 @@ TEST(Insight, ComparesWithThePreviousShiftAsComputedByHand) {
               "{\"BalkenPic(10)\": [3611, 3852], \"BalkenPic(20)\": [3611, 4213]}}");
     EXPECT_EQ(panel.insight()->deltas[0].colour, panel.module().colours.TextFarbe);
 
+    // A previous shift at its start: no count yet (both count boundaries at 0), and all of
+    // its time stopped (C = ST: the time bar's first boundary at 0, its second at the width).
+    for (const auto& [cell, value] : {std::pair{"Q2", 0.0}, {"Q4", 0.0}, {"Q5", 0.0}, {"Q17", 0.0}, {"Q15", 1.0 / 3}})
+        panel.sheets().set_cell("MAC01_3d", cell, Value::number(value));
+    panel.refresh();
+    EXPECT_EQ(insight_text(panel),
+              "{\"previous\": \"MAC01_3d\", \"deltas\": {\"J\": \"= 0.0\", \"K\": \"= 0.0\"}, \"marks\": "
+              "{\"BalkenPic(10)\": [0, 0], \"BalkenPic(20)\": [0, 4815]}}");
+
     // The previous shift without figures: nothing to compare, the shift is still named.
     panel.sheets().set_cell("MAC01_3d", "Q2", Value::text("n/a"));
     panel.refresh();

@@ -63,7 +63,8 @@ InsightGeometry insight_geometry(const PanelRenderer& renderer, const PanelView&
     InsightGeometry g;
     g.right_to_left = view.right_to_left;
     g.dimmed = view.figures_dimmed;
-    if (!view.root) return g;
+    // An open archive list lies over the picture, which is not operable beneath it.
+    if (!view.root || renderer.selector_rows(view) > 0) return g;
     for (const InsightMarks& m : state.marks) {
         const Control* bar = shown_control(*view.root, "BalkenPic", m.bar);
         if (!bar) continue;

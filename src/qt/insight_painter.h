@@ -33,9 +33,10 @@ struct InsightGeometry {
     [[nodiscard]] QRegion region() const;
 };
 
-// Places state over the view's efficiency picture. A delta goes on the side of its value
-// that faces the figure's description, into the room the description's text leaves; where
-// even a smaller font does not fit there, it is left out rather than cover a text.
+// Places state over the view's efficiency picture (nothing while the archive list is open
+// over it). A delta goes on the side of its value that faces the figure's description,
+// into the room the description's text leaves; where even a smaller font does not fit
+// there, it is left out rather than cover a text.
 [[nodiscard]] InsightGeometry insight_geometry(const PanelRenderer& renderer, const PanelView& view,
                                                const InsightState& state);
 // Draws the comparison after the renderer painted the tree.

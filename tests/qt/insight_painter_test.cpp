@@ -90,6 +90,20 @@ INSTANTIATE_TEST_SUITE_P(Looks, InsightPainted,
                          ::testing::Values(Look{800, false}, Look{1024, false}, Look{1280, false}, Look{800, true},
                                            Look{1024, true}, Look{1280, true}));
 
+TEST(InsightDrawn, NotOverTheOpenArchiveList) {
+    const testing::DemoCopy demo;
+    PanelRuntime rt(load_project(demo.dir()));
+    rt.start();
+    PanelRenderer renderer;
+    ASSERT_NE(rt.insight(), nullptr);
+    EXPECT_EQ(insight_geometry(renderer, panel_view(rt), *rt.insight()).marks.size(), 4u);
+    ASSERT_TRUE(rt.click("MainPicture/QEL_MainPictureExtEffi/SchichtTaste(8)"));
+    ASSERT_TRUE(rt.selector_shown());
+    const InsightGeometry g = insight_geometry(renderer, panel_view(rt), *rt.insight());
+    EXPECT_TRUE(g.marks.empty());
+    EXPECT_TRUE(g.deltas.empty());
+}
+
 TEST(InsightRepaint, AChangedComparisonIsPaintedAgain) {
     ShownOverlay painted;
     painted.insight = {"MAC01_3d", {{41, "\u25B2 1.0", 1, 0xFF00}}, {{10, {3611, 3852}}}};

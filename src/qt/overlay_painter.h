@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qt/renderer.h"
+#include "runtime/insight.h"
 #include "runtime/panel_runtime.h"
 #include "services/error_display.h"
 

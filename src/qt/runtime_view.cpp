@@ -1,7 +1,6 @@
 #include "qt/runtime_view.h"
 
 #include "host/main_picture.h"
-#include "qt/insight_painter.h"
 #include "runtime/panel_runtime.h"
 #include "shared/scaling.h"
 

@@ -54,22 +54,6 @@ Json drawing_json(const PictureBox& box) {
     return list;
 }
 
-// The front end's comparison with the previous shift, beside the library's controls.
-Json insight_json(const InsightState& insight) {
-    Json deltas = Json::object(), marks = Json::object();
-    for (const InsightDelta& d : insight.deltas) deltas.add(d.row == 41 ? "J" : "K", Json::str(d.text));
-    for (const InsightMarks& m : insight.marks) {
-        Json x = Json::array();
-        for (const double at : m.x) x.items.push_back(Json::num(at));
-        marks.add("BalkenPic(" + std::to_string(m.bar) + ")", std::move(x));
-    }
-    Json j = Json::object();
-    j.add("previous", insight.previous.empty() ? Json::null() : Json::str(insight.previous));
-    j.add("deltas", std::move(deltas));
-    j.add("marks", std::move(marks));
-    return j;
-}
-
 }  // namespace
 
 namespace {
@@ -190,13 +174,13 @@ Json panel_json(PanelRuntime& panel) {
     dump.add("controls", controls_json(panel.host(), &panel.texts()));
     dump.add("variables", variables_json(panel.variables().all()));
     dump.add("log", log_json(panel.log()));
+    if (const InsightState* insight = panel.insight()) dump.add("insight", insight_json(*insight));
     const DataStatus status = panel.data_status();
     Json shown = Json::object();
     shown.add("state", Json::str(status.state));
     shown.add("since", status.since != 0 ? Json::str(to_text(Value::date(status.since))) : Json::null());
     shown.add("text", Json::str(status.text));
     dump.add("status", std::move(shown));
-    if (const InsightState* insight = panel.insight()) dump.add("insight", insight_json(*insight));
     return dump;
 }
 

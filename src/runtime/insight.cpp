@@ -6,6 +6,7 @@
 #include "efficiency/main_picture_effi.h"
 #include "host/main_picture.h"
 #include "panel/control.h"
+#include "runtime/dump.h"
 #include "runtime/panel_runtime.h"
 #include "shared/procedure.h"
 #include "shiftdata/items.h"
@@ -70,6 +71,21 @@ std::string previous_run(const std::vector<ShiftRun>& runs, double begin) {
     for (const ShiftRun& run : runs)
         if (run.span.end <= begin && (!best || run.span.end > best->span.end)) best = &run;
     return best ? best->topic : std::string();
+}
+
+Json insight_json(const InsightState& insight) {
+    Json deltas = Json::object(), marks = Json::object();
+    for (const InsightDelta& d : insight.deltas) deltas.add(d.row == 41 ? "J" : "K", Json::str(d.text));
+    for (const InsightMarks& m : insight.marks) {
+        Json x = Json::array();
+        for (const double at : m.x) x.items.push_back(Json::num(at));
+        marks.add("BalkenPic(" + std::to_string(m.bar) + ")", std::move(x));
+    }
+    Json j = Json::object();
+    j.add("previous", insight.previous.empty() ? Json::null() : Json::str(insight.previous));
+    j.add("deltas", std::move(deltas));
+    j.add("marks", std::move(marks));
+    return j;
 }
 
 Insight::Insight() = default;

@@ -10,6 +10,7 @@
 #include "demo/simulator.h"
 #include "host/main_picture.h"
 #include "panel/control.h"
+#include "runtime/insight.h"
 #include "services/host_paths.h"
 #include "services/literal.h"
 #include "shared/procedure.h"
@@ -490,6 +491,11 @@ int PanelRuntime::date_format() {
     int f = 1;
     if (!format.is_empty()) ignore_failures([&] { f = to_int16(format); });
     return f;
+}
+
+const InsightState* PanelRuntime::insight() {
+    if (!m_insight) m_insight = std::make_unique<Insight>();
+    return m_insight->follow(*this);
 }
 
 void PanelRuntime::open_on_shift(int shift) { variables().define("Ch-1.intern<.angewaehlteschicht>", Value(shift)); }

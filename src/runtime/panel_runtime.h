@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "collection/stand_ins.h"
-#include "runtime/insight.h"
 #include "services/archive.h"
 #include "services/project.h"
 #include "shared/front_end.h"
@@ -24,6 +23,8 @@ class MainPicture;
 class Control;
 class Footer;
 class ShiftSelect;
+class Insight;
+struct InsightState;
 
 // The picture width for a screen of width x height pixels: the largest of 1280 x 1024,
 // 1024 x 768 and 800 x 600 that fits (800 when none does).
@@ -151,7 +152,7 @@ public:
 
     // The previous shift beside the shown one, as the front end draws it over the
     // efficiency picture (null while that is not shown); follows the data at each call.
-    const InsightState* insight() { return m_insight.follow(*this); }
+    const InsightState* insight();
 
     // The footer and the selector of the shown picture (nullptr when there is none).
     [[nodiscard]] Footer* footer_control() const;
@@ -191,8 +192,8 @@ private:
         std::vector<ArchivedShift> shifts;
     };
     std::optional<ArchiveList> m_archive_list;
+    std::unique_ptr<Insight> m_insight;  // made when first asked for
     Module m_module;
-    Insight m_insight;
     std::unique_ptr<MainPicture> m_host;  // last: destroyed before the services it uses
 };
 

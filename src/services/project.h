@@ -10,10 +10,10 @@
 //                                          of the plant broker (files relative to the project)
 //   [Languages]      Current=<number>, <number>=<name>
 //   [Regional]       DecimalSeparator=<character>  default "."
-//   [Variables]      <name>=<value>        value syntax of parse_literal
-//   [Trace]          File=<file>
 //   [Insight]        Compare=previous|none default previous: the efficiency picture shows the
 //                                          previous shift beside the one shown
+//   [Variables]      <name>=<value>        value syntax of parse_literal
+//   [Trace]          File=<file>
 //
 // Runtime.ini is UTF-8; section and key names match without regard to case (variable
 // names keep theirs); ';' and '#' start comment lines.
@@ -44,9 +44,9 @@ struct ProjectConfig {
     int language = 1;
     std::vector<std::pair<int, std::string>> languages;
     std::string decimal_separator = ".";
+    bool compare_previous = true;                            // [Insight] Compare=previous
     std::vector<std::pair<std::string, Variant>> variables;  // file order
     std::filesystem::path trace_file;                        // empty: no trace file
-    bool compare_previous = true;                            // [Insight] Compare=previous
 };
 
 // Reads DIR/Runtime.ini. Throws std::runtime_error naming the file, the line and the

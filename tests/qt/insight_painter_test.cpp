@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "host/main_picture.h"
 #include "pixels.h"
 #include "qt/insight_painter.h"
 #include "qt/repaint_plan.h"
@@ -118,6 +119,24 @@ TEST(InsightRepaint, AChangedComparisonIsPaintedAgain) {
         EXPECT_TRUE(parts.insight);
         EXPECT_FALSE(parts.all) << "only the comparison's places";
     }
+}
+
+TEST(InsightRepaint, TheWindowIsNotQuietWhileTheComparisonIsNotAsPainted) {
+    const testing::DemoCopy demo;
+    PanelRuntime rt(load_project(demo.dir()));
+    rt.start();
+    PanelRenderer renderer;
+    (void)renderer.dirty_region(panel_view(rt));  // the tree as painted
+    const size_t seen = rt.errors().open() ? rt.errors().received() : 0;
+    ASSERT_NE(rt.insight(), nullptr);
+    ShownOverlay painted;
+    painted.insight = *rt.insight();
+    RepaintPlan plan;
+    plan.painted_tree(painted);
+    EXPECT_TRUE(plan.quiet(rt, rt.host(), seen, false));
+    painted.insight = {};
+    plan.painted_tree(painted);
+    EXPECT_FALSE(plan.quiet(rt, rt.host(), seen, false)) << "the previous shift came since the paint";
 }
 
 }  // namespace

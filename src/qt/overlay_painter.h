@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qt/renderer.h"
+#include "runtime/insight.h"
 #include "runtime/panel_runtime.h"
 #include "services/error_display.h"
 
@@ -23,6 +24,7 @@ struct Overlay {
     std::vector<ErrorRow> errors;  // its rows, newest first
     int error_page = 0;            // the page of them shown
     QRectF pressed;                // the key held down; empty: none
+    InsightState insight;          // the previous shift beside this one (insight_painter.h)
 };
 
 // Where the overlay's parts lie on the panel.

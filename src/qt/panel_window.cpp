@@ -26,6 +26,7 @@
 #include "host/main_picture.h"
 #include "qt/gui_messages.h"
 #include "qt/help_overlay.h"
+#include "qt/insight_painter.h"
 #include "qt/overlay_painter.h"
 #include "qt/panel_input.h"
 #include "qt/panel_pump.h"
@@ -163,6 +164,8 @@ protected:
         m_web_views.cover(m_help || overlay.errors_shown || selector);
         // The tree painted the selector's veil already; the stills come after it.
         m_web_views.paint_stills(p, -at, selector ? PanelRenderer::selector_veil() : QColor(Qt::transparent));
+        m_insight = insight_geometry(m_renderer, m_view, overlay.insight);
+        paint_insight(p, m_insight);
         m_plan.painted_tree(shown_overlay_of(overlay));
         if (m_pressed && m_pressed_inside) overlay.pressed = m_pressed_rect;
         m_geometry = overlay_geometry(m_renderer, m_view, overlay.errors);
@@ -436,7 +439,7 @@ private:
     }
 
     static ShownOverlay shown_overlay_of(const Overlay& o) {
-        ShownOverlay s{o.clock.toStdString(), {}, {}, o.errors_shown, {}};
+        ShownOverlay s{o.clock.toStdString(), {}, {}, o.errors_shown, {}, o.insight};
         if (!o.status.text.empty()) s.mark = o.status.state + " " + o.status.text;
         for (const ErrorRow& row : o.errors) {
             s.errors.emplace_back(row.number, row.text, row.procedure);
@@ -463,6 +466,8 @@ private:
             overlay_geometry(m_renderer, v, static_cast<int>(now.errors.size()));  // the header's parts only
         if (parts.clock) update(g.clock.toAlignedRect().translated(at));
         if (parts.mark) update(g.mark.toAlignedRect().translated(at));
+        if (parts.insight)
+            update((m_insight.region() + insight_geometry(m_renderer, v, now.insight).region()).translated(at));
     }
 
     void repaint_all() {
@@ -556,6 +561,7 @@ private:
     bool m_first_frame = false;                 // the picture has been painted once
     const Control* m_read_ahead_for = nullptr;  // the tree whose pictures were last read ahead
     OverlayGeometry m_geometry;                 // as the tree was last painted
+    InsightGeometry m_insight;                  // as the tree was last painted
     std::optional<Overlay> m_time;              // the clock's second as the last tick read it
     std::optional<Hit> m_pressed;               // held down; acts when let go over m_pressed_rect
     Own m_pressed_own = Own::None;

@@ -111,6 +111,8 @@ public:
     [[nodiscard]] QRectF header_errors_rect(const QRectF& header, bool rtl) const;
     // The column of the header's clock and data mark, between the title and the badge.
     [[nodiscard]] QRectF header_clock_rect(const QRectF& header, bool rtl) const;
+    // The font a control's text is drawn in.
+    [[nodiscard]] QFont font_of(const PanelView& view, const Control& c) const;
 
     // The picture at a host path as read_picture() reads it (in the format painting takes
     // without conversion); a null image when it cannot be read (cached either way).
@@ -161,7 +163,6 @@ private:
     };
     [[nodiscard]] SelectorGeometry selector_geometry(const PanelView& view, const Control& selector) const;
     [[nodiscard]] QRectF header_language_rect(const QRectF& header, bool rtl) const;
-    [[nodiscard]] QFont font_of(const PanelView& view, const Control& c) const;
     // Puts the substitutes of the panel's missing font names in place (once a process)
     // when this renderer's worker has found which they are; before the first font is made.
     void substitute_fonts() const;

@@ -23,7 +23,9 @@ RepaintPlan::Parts RepaintPlan::changes(const ShownOverlay& now) const {
     if (!m_shown) return {};
     if (now.errors != m_shown->errors || now.errors_shown != m_shown->errors_shown || now.repeats != m_shown->repeats)
         return {true};
-    return time_changes(now.clock, now.mark);
+    Parts parts = time_changes(now.clock, now.mark);
+    parts.insight = now.insight != m_shown->insight;
+    return parts;
 }
 
 RepaintPlan::Parts RepaintPlan::time_changes(const std::string& clock, const std::string& mark) const {
@@ -35,6 +37,8 @@ bool RepaintPlan::quiet(PanelRuntime& runtime, const Control* view_root, size_t 
                         bool screen_requested) const {
     if (!is_current() || screen_requested || !runtime.events().empty()) return false;
     if (view_root != runtime.host() || !unwritten(view_root)) return false;
+    const InsightState* insight = runtime.insight();
+    if ((insight ? *insight : InsightState{}) != m_shown->insight) return false;
     const ErrorList& errors = runtime.errors();
     return (errors.open() ? errors.received() : 0) == reports_seen;
 }

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/insight.h"
+
 namespace qel {
 
 class Control;
@@ -21,6 +23,7 @@ struct ShownOverlay {
     std::vector<std::tuple<double, std::string, std::string>> errors;  // number, text, procedure
     bool errors_shown = false;
     std::vector<std::pair<int, double>> repeats;  // of each error row: how often, when last
+    InsightState insight{};
     bool operator==(const ShownOverlay&) const = default;
 };
 
@@ -30,6 +33,7 @@ public:
         bool all = false;  // the error list or its rows changed: the whole screen
         bool clock = false;
         bool mark = false;
+        bool insight = false;  // the bars' marks and the deltas beside J and K
     };
 
     // The tree was painted whole, the overlay as shown.
@@ -50,7 +54,8 @@ public:
 
     // Nothing but the time can have moved since the last paint: the view's tree is the
     // host's, no event waits, no control was written, the error display holds
-    // reports_seen reports, and the library asked for no other screen.
+    // reports_seen reports, the comparison with the previous shift is as painted, and
+    // the library asked for no other screen.
     [[nodiscard]] bool quiet(PanelRuntime& runtime, const Control* view_root, size_t reports_seen,
                              bool screen_requested) const;
 

@@ -65,6 +65,7 @@ Overlay panel_overlay(PanelRuntime& runtime, bool errors_shown) {
     Overlay overlay = panel_time_overlay(runtime);
     overlay.errors = error_rows(runtime.errors());
     overlay.errors_shown = errors_shown && !overlay.errors.empty();
+    if (const InsightState* insight = runtime.insight()) overlay.insight = *insight;
     return overlay;
 }
 
@@ -74,7 +75,9 @@ QImage render_panel(PanelRuntime& runtime) {
     QImage image(renderer.size(view), QImage::Format_RGB32);
     QPainter painter(&image);
     renderer.paint(painter, view);
-    paint_overlay(painter, renderer, view, panel_overlay(runtime, runtime.errors().open()));
+    const Overlay overlay = panel_overlay(runtime, runtime.errors().open());
+    paint_insight(painter, insight_geometry(renderer, view, overlay.insight));
+    paint_overlay(painter, renderer, view, overlay);
     painter.end();
     return image;
 }

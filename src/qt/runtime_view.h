@@ -1,6 +1,7 @@
 // What the renderer needs to know of a running panel.
 #pragma once
 
+#include "qt/insight_painter.h"
 #include "qt/overlay_painter.h"
 #include "qt/renderer.h"
 

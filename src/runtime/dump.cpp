@@ -175,6 +175,7 @@ Json panel_json(PanelRuntime& panel) {
     dump.add("controls", controls_json(panel.host(), &panel.texts()));
     dump.add("variables", variables_json(panel.variables().all()));
     dump.add("log", log_json(panel.log()));
+    if (const InsightState* insight = panel.insight()) dump.add("insight", insight_json(*insight));
     const DataStatus status = panel.data_status();
     Json shown = Json::object();
     shown.add("state", Json::str(status.state));

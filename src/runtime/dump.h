@@ -26,6 +26,7 @@ class Control;
 class EventLog;
 class LanguageTexts;
 class PanelRuntime;
+struct InsightState;
 
 // One control: Kind, Left, Top, Width, Height, Visible, Writes, then the properties of its
 // kind. Language labels give Caption as the text of their TextKey in the current language
@@ -37,6 +38,10 @@ class PanelRuntime;
 [[nodiscard]] Json controls_json(const Control* root, LanguageTexts* texts);
 [[nodiscard]] Json variables_json(const std::map<std::string, Variant>& variables);
 [[nodiscard]] Json log_json(const EventLog& log);
+// The comparison with the previous shift that the front end draws beside the controls:
+// {"previous": topic or null, "deltas": {"J": text, "K": text}, "marks": {"BalkenPic(10)":
+// [x, ...], "BalkenPic(20)": [x, ...]}} (insight.cpp).
+[[nodiscard]] Json insight_json(const InsightState& insight);
 
 // The whole dump of a panel ("controls" empty while no host exists).
 [[nodiscard]] Json panel_json(PanelRuntime& panel);

@@ -10,6 +10,7 @@
 #include "demo/simulator.h"
 #include "host/main_picture.h"
 #include "panel/control.h"
+#include "runtime/insight.h"
 #include "services/host_paths.h"
 #include "services/literal.h"
 #include "shared/procedure.h"
@@ -17,6 +18,7 @@
 #include "shared/settings.h"
 #include "shiftdata/items.h"
 #include "shiftdata/picture.h"
+#include "shiftdata/shift_picture.h"
 
 namespace qel {
 
@@ -496,6 +498,11 @@ int PanelRuntime::date_format() {
     return f;
 }
 
+const InsightState* PanelRuntime::insight() {
+    if (!m_insight) m_insight = std::make_unique<Insight>();
+    return m_insight->follow(*this);
+}
+
 void PanelRuntime::open_on_shift(int shift) { variables().define("Ch-1.intern<.angewaehlteschicht>", Value(shift)); }
 
 int PanelRuntime::machine_after(int screen) {
@@ -582,19 +589,30 @@ std::vector<ArchivedShift> PanelRuntime::archived_shifts() {
     ShiftSelect* s = selector();
     if (!s) return {};
     std::string folder, machine, suffix;
+    bool initialised = false;
     ignore_failures([&] {
         folder = to_text(s->get("ArchiveFolder"));
         machine = to_text(s->get("MachineName"));
         suffix = to_text(s->get("TypeSuffix"));
+        initialised = to_flag(s->get("Initialised"));
     });
+    // Before it first opens, what the picture gives it then (nothing while its archive is off).
+    if (const auto* picture = dynamic_cast<const ShiftPicture*>(&m_host->chosen()); picture && !initialised) {
+        if (picture->ArchivMaxTage == 0) return {};
+        folder = picture->ArchivVerzeichnis;
+        machine = picture->MaschinenName;
+        suffix = picture->TypAnhang;
+    }
     // The open list is drawn again every second for the clock: it is read once.
     if (m_archive_list && m_archive_list->folder == folder && m_archive_list->machine == machine)
         return m_archive_list->shifts;
     const int days = archive_max_age_days([&](const char* section, const char* key, const char* file) {
         return static_cast<int>(m_stand_ins.profile.GetPrivateProfileIntA(section, key, -1, file));
     });
-    m_archive_list = ArchiveList{folder, machine, m_stand_ins.archive.List(folder, machine, suffix, days)};
-    return m_archive_list->shifts;
+    std::vector<ArchivedShift> shifts = m_stand_ins.archive.List(folder, machine, suffix, days);
+    // Kept only while the selector shows it: a list made before it opened may be old then.
+    if (selector_shown()) m_archive_list = ArchiveList{folder, machine, shifts};
+    return shifts;
 }
 
 }  // namespace qel

@@ -24,6 +24,8 @@ class MainPicture;
 class Control;
 class Footer;
 class ShiftSelect;
+class Insight;
+struct InsightState;
 
 // The picture width for a screen of width x height pixels: the largest of 1280 x 1024,
 // 1024 x 768 and 800 x 600 that fits (800 when none does).
@@ -135,8 +137,9 @@ public:
     // SpracheGeandert. When the writing direction changes with it,
     // Ch-1.param_client<.arabisch> follows and the screen is built anew (a new host).
     void language(int number);
-    // What the selector offers now: its archive folder and machine name, and the days
-    // of "C:\WexolQEL\WQel.ini" [GENERAL] ArchivMaxAgeInDays (missing or negative: 150).
+    // What the selector offers now: its archive folder and machine name (before it first
+    // opened, those the picture will give it), and the days of "C:\WexolQEL\WQel.ini"
+    // [GENERAL] ArchivMaxAgeInDays (missing or negative: 150).
     std::vector<ArchivedShift> archived_shifts();
 
     // What the front end shows of the HMI variables, read afresh at each call. The picture
@@ -165,6 +168,10 @@ public:
     // rather than in letters: the front end's switch, off at start, kept across hosts.
     [[nodiscard]] bool formula_numbers() const { return m_formula_numbers; }
     void show_formula_numbers(bool on) { m_formula_numbers = on; }
+
+    // The previous shift beside the shown one, as the front end draws it over the
+    // efficiency picture (null while that is not shown); follows the data at each call.
+    const InsightState* insight();
 
     // The footer and the selector of the shown picture (nullptr when there is none).
     [[nodiscard]] Footer* footer_control() const;
@@ -206,6 +213,7 @@ private:
         std::vector<ArchivedShift> shifts;
     };
     std::optional<ArchiveList> m_archive_list;
+    std::unique_ptr<Insight> m_insight;  // made when first asked for
     Module m_module;
     std::unique_ptr<ShiftEndReports> m_reports;
     std::unique_ptr<MainPicture> m_host;  // last: destroyed before the services it uses

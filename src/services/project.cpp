@@ -96,6 +96,12 @@ ProjectConfig parse_project(const std::filesystem::path& dir, std::string_view t
                     fail("DecimalSeparator must be one character that is no digit or sign");
                 config.decimal_separator = std::string(value);
             }
+        } else if (iequals(section, "Insight")) {
+            if (iequals(key, "Compare")) {
+                if (!iequals(value, "previous") && !iequals(value, "none"))
+                    fail("Compare is previous or none, not '" + std::string(value) + "'");
+                config.compare_previous = iequals(value, "previous");
+            }
         } else if (iequals(section, "Variables")) {
             try {
                 config.variables.emplace_back(key, parse_literal(value));

@@ -10,6 +10,8 @@
 //                                          of the plant broker (files relative to the project)
 //   [Languages]      Current=<number>, <number>=<name>
 //   [Regional]       DecimalSeparator=<character>  default "."
+//   [Insight]        Compare=previous|none default previous: the efficiency picture shows the
+//                                          previous shift beside the one shown
 //   [Variables]      <name>=<value>        value syntax of parse_literal
 //   [Trace]          File=<file>
 //   [Reports]        Folder=<folder>       default "Reports": a report of every shift that ends
@@ -44,6 +46,7 @@ struct ProjectConfig {
     int language = 1;
     std::vector<std::pair<int, std::string>> languages;
     std::string decimal_separator = ".";
+    bool compare_previous = true;                            // [Insight] Compare=previous
     std::vector<std::pair<std::string, Variant>> variables;  // file order
     std::filesystem::path trace_file;                        // empty: no trace file
     std::filesystem::path reports;                           // absolute

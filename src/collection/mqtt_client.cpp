@@ -146,10 +146,10 @@ struct MqttClient::Impl {
                 std::lock_guard lock(mutex);
                 refusal.clear();
             }
-            // FIXME: a host that does not answer holds the thread here, and so a stop, until the
-            // system gives up on the connect.
-            int rc = mosquitto_connect_bind_v5(mosq, broker.host.c_str(), broker.port, settings.keep_alive_seconds,
-                                               nullptr, nullptr);
+            // Without blocking: a host that does not answer would hold the thread, and so a
+            // stop, until the system gives up on the connect; the loop waits for it instead.
+            int rc = mosquitto_connect_bind_async(mosq, broker.host.c_str(), broker.port, settings.keep_alive_seconds,
+                                                  nullptr);
             int error_number = errno;
             const bool reached = rc == MOSQ_ERR_SUCCESS;
             while (rc == MOSQ_ERR_SUCCESS && !stopping) {

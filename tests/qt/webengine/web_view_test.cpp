@@ -208,8 +208,8 @@ TEST(WebView, AChartViewProgramThatEndsOrCannotStartFailsThePageAndStartsAgain) 
 }
 
 // The program runs only while a chart is shown: a chart hidden asks for its page in
-// vain, shown it starts the program and gets its page; when the last chart goes the
-// program ends.
+// vain (also when the views held until the first frame are made), shown it starts the
+// program and gets its page; when the last chart goes the program ends.
 TEST(WebView, TheProgramRunsWhileAChartIsShown) {
     ChartProject world("webview-shown");
     const std::string chart = "file:QEL_ProductionChart/chart.html?MH=WA-0417;ShiftDate=14.06.2024;ShiftNo=2";
@@ -224,6 +224,11 @@ TEST(WebView, TheProgramRunsWhileAChartIsShown) {
         (void)wait_for(
             world.stand_ins.events, [] { return false; }, 300);
         EXPECT_EQ(world.views.program_id(), 0) << "no chart shown, no program";
+        // Views held until the first frame: making them starts nothing for a hidden chart.
+        world.views.hold_views();
+        view.let("NeueSchicht", chart);
+        world.views.make_views();
+        EXPECT_EQ(world.views.program_id(), 0) << "a hidden chart's view waits to be shown";
         EXPECT_FALSE(view.WebBrowser().visible() || view.LabelFehler().visible());
 
         view.set("Visible", true);

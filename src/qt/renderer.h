@@ -101,7 +101,7 @@ public:
     [[nodiscard]] QRectF header_clock_rect(const QRectF& header, bool rtl) const;
 
     // The picture at a host path as read_picture() reads it (in the format painting takes
-    // without conversion); a null image when it cannot be read (cached either way).
+    // as it is); a null image when it cannot be read (cached either way).
     const QImage& picture(const std::string& path);
     // Starts reading, on a worker thread, the pictures the view's tree names that are not
     // read yet (pictures, key symbols, footer key pictures of visible controls), in the

@@ -584,7 +584,7 @@ TEST(Renderer, AChangedViewRepaintsTheWholePanel) {
     }
 }
 
-TEST(Renderer, PicturesAreConvertedOnceAndDrawnTheSame) {
+TEST(Renderer, PicturesAreReadOnceAndDrawnTheSame) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // An 8-bit picture, as the backgrounds are.
@@ -599,7 +599,7 @@ TEST(Renderer, PicturesAreConvertedOnceAndDrawnTheSame) {
     Panel panel;
     const QImage& first = panel.renderer.picture(path);
     ASSERT_FALSE(first.isNull());
-    EXPECT_NE(first.format(), QImage::Format_Indexed8) << "converted when loaded, not when painted";
+    EXPECT_EQ(first.format(), QImage::Format_Indexed8) << "kept in its 8 bits a pixel";
     EXPECT_EQ(panel.renderer.picture(path).cacheKey(), first.cacheKey()) << "the same picture again";
 
     auto& background = panel.root->add<PictureBox>("HinterPic");

@@ -224,6 +224,8 @@ row "memory, efficiency picture with its chart" \
   "$(mib "$effi_pss") MiB, $(col effi_pss 3) processes ($(ratio "$effi_pss" $((plain_pss + web_pss))) x plain window + web page $(mib $((plain_pss + web_pss))) MiB)" \
   "<= 1.1 x"
 row "chart visible after start" "$effi_chart ms ($(ratio "$effi_chart" "$web_chart") x web page $web_chart ms)" "<= 1.1 x"
+# The chart shows the running shift: in its first minutes its line lies on the axis, unseen.
+[ "$web_chart" = - ] && echo "  (no chart line seen, not even on the web page: the shift shown may have begun minutes ago; run again later)"
 row "idle CPU, archive list open, 1,000 archived shifts" "$archive_open % (closed: $archive_closed %)" "<= 0.05 %"
 row "opening the archive list, 1,000 / 5 archived shifts" "$many / $few ms ($(ratio "$many" "$few") x)" "<= 1.3 x"
 row "re-reading the chart's data, 8-hour shift at 1 s, unchanged" \

@@ -24,6 +24,12 @@ int main(int argc, char** argv) {
     // The engine's sandbox refuses to start under root.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Without the sandbox the engine's zygote processes, which exist for it, only cost: two
+    // processes more and some 60 MiB; the page's process is started directly then.
+    if (!qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (!flags.contains("--no-zygote")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --no-zygote");
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,7 +1,8 @@
-// The demo's chart page in the real web engine, on a whole 8-hour shift at one point a
-// second: what one re-read costs the page (the wall time from the host's "changed" call
-// until the page has read, and drawn if anything changed), with the data unchanged and
-// with one more point.
+// The demo's chart page in the real web engine, in the chart view program's view, on a
+// whole 8-hour shift at one point a second: what one re-read costs (the wall time from the
+// view's "data/ changed" until the page has read, and drawn if anything changed: the
+// program's look at data/, its call of the page and the page's reads), with the data file
+// written again unchanged and with one more point.
 //   bench_chart_page [--page chart.html] [benchmark options]
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "demo/chart_data.h"
+#include "webview/chart_views.h"
 
 namespace {
 
@@ -39,7 +41,9 @@ QVariant evaluate(QWebEngineView& view, const QString& script) {
 struct Page {
     fs::path folder;
     qel::ChartShift shift{"WA-0417", "14.06.2024", "2", 50400, 79200, {}};
-    QWebEngineView view;
+    bool finished = false;
+    qel::ChartViews views{[this](const QByteArray& line) { finished = finished || line.startsWith("finished"); }};
+    QWebEngineView* view = nullptr;
 
     Page() {
         folder = fs::temp_directory_path() / ("qel-bench-chart-" + std::to_string(getpid())) / "QEL_ProductionChart";
@@ -48,32 +52,38 @@ struct Page {
         fs::copy_file(g_page, folder / "chart.html");
         for (int32_t s = 50400; s < 79200; ++s) shift.points.push_back({s, (s - 50400) * 0.5});
         qel::write_chart_data(folder, shift);
-        view.resize(1000, 400);
-        view.show();
-        QEventLoop loop;
-        QObject::connect(&view, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
-        view.load(QUrl(QUrl::fromLocalFile(QString::fromStdString((folder / "chart.html").string())).toString() +
-                       QStringLiteral("?MH=WA-0417;ShiftDate=14.06.2024;ShiftNo=2;Language=LEN;Width=984;Height=384")));
-        loop.exec();
-        evaluate(view, QStringLiteral("qelDataWatched(); 0"));
+        views.receive({"make", "1"});
+        views.receive({"show", "1", "1000", "400"});
+        const QUrl page(QUrl::fromLocalFile(QString::fromStdString((folder / "chart.html").string())).toString() +
+                        QStringLiteral("?MH=WA-0417;ShiftDate=14.06.2024;ShiftNo=2;Language=LEN;Width=984;Height=384"));
+        views.receive({"load", "1", "1", page.toEncoded()});
+        view = views.view("1");
+        while (!finished) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         settle();
     }
     ~Page() { fs::remove_all(folder.parent_path()); }
 
     // Until the page's read has ended.
     void settle() {
-        while (evaluate(view, QStringLiteral("reading")).toBool()) {}
+        while (evaluate(*view, QStringLiteral("reading")).toBool()) {}
     }
+    // The data written again (not timed), then what the folder's watch does.
+    void write() { qel::write_chart_data(folder, shift); }
     void reread() {
-        evaluate(view, QStringLiteral("qelDataChanged(); 0"));
+        views.data_changed("1");
         settle();
     }
 };
 
 void BM_ChartRereadUnchanged(benchmark::State& state) {
     Page page;
-    for (auto _ : state) page.reread();
-    state.SetLabel("8-hour shift, 1 s points, file unchanged");
+    for (auto _ : state) {
+        state.PauseTiming();
+        page.write();
+        state.ResumeTiming();
+        page.reread();
+    }
+    state.SetLabel("8-hour shift, 1 s points, file written again unchanged");
 }
 BENCHMARK(BM_ChartRereadUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -82,8 +92,8 @@ BENCHMARK(BM_ChartRereadUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_HostRoundTrips(benchmark::State& state) {
     Page page;
     for (auto _ : state) {
-        evaluate(page.view, QStringLiteral("0"));
-        evaluate(page.view, QStringLiteral("reading"));
+        evaluate(*page.view, QStringLiteral("0"));
+        evaluate(*page.view, QStringLiteral("reading"));
     }
 }
 BENCHMARK(BM_HostRoundTrips)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
@@ -93,7 +103,7 @@ void BM_ChartRereadChanged(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         page.shift.points.back().good += 1;
-        qel::write_chart_data(page.folder, page.shift);
+        page.write();
         state.ResumeTiming();
         page.reread();
     }

@@ -1,7 +1,6 @@
 #include "qt/bitmap_file.h"
 
 #include <algorithm>
-#include <array>
 
 namespace qel {
 
@@ -40,6 +39,7 @@ std::optional<Layout> layout_of(std::string_view file) {
     if (l.compression != kUncompressed && l.compression != kRle8) return std::nullopt;
     if (used > 256) return std::nullopt;
     l.colours = used == 0 ? 256 : used;
+    l.header.colours = static_cast<int>(l.colours);
     // The pixel data after the colour table, and at least a byte of it.
     const size_t table_end = kFileHeader + kInfoHeader + 4 * l.colours;
     l.data = u32(file, 10);
@@ -55,33 +55,35 @@ std::optional<IndexedBitmap> indexed_bitmap_header(std::string_view file) {
     return l->header;
 }
 
-bool decode_indexed_bitmap(std::string_view file, const IndexedBitmap& header, uint32_t* pixels, size_t stride) {
+bool decode_indexed_bitmap(std::string_view file, const IndexedBitmap& header, uint8_t* indexes, size_t stride,
+                           uint32_t* colours) {
     const std::optional<Layout> l = layout_of(file);
-    if (!l || l->header.width != header.width || l->header.height != header.height) return false;
-    // The colour table (blue, green, red, unused) as pixels.
-    std::array<uint32_t, 256> colour{};
+    if (!l || l->header.width != header.width || l->header.height != header.height ||
+        l->header.colours != header.colours)
+        return false;
+    // The colour table (blue, green, red, unused).
     for (size_t i = 0; i < l->colours; ++i) {
         const size_t at = kFileHeader + kInfoHeader + 4 * i;
-        colour[i] = 0xFF000000u | static_cast<uint32_t>(static_cast<uint8_t>(file[at + 2])) << 16 |
-                    static_cast<uint32_t>(static_cast<uint8_t>(file[at + 1])) << 8 |
-                    static_cast<uint32_t>(static_cast<uint8_t>(file[at]));
+        colours[i] = 0xFF000000u | static_cast<uint32_t>(static_cast<uint8_t>(file[at + 2])) << 16 |
+                     static_cast<uint32_t>(static_cast<uint8_t>(file[at + 1])) << 8 |
+                     static_cast<uint32_t>(static_cast<uint8_t>(file[at]));
     }
     const size_t w = static_cast<size_t>(l->header.width), h = static_cast<size_t>(l->header.height);
     const std::string_view data = file.substr(l->data);
-    auto index = [&](size_t at, uint32_t& out) {
+    auto index = [&](size_t at, uint8_t& out) {
         const auto i = static_cast<uint8_t>(data[at]);
         if (i >= l->colours) return false;
-        out = colour[i];
+        out = i;
         return true;
     };
     // The file's rows run from the bottom up.
-    auto row = [&](size_t from_bottom) { return pixels + (h - 1 - from_bottom) * stride; };
+    auto row = [&](size_t from_bottom) { return indexes + (h - 1 - from_bottom) * stride; };
 
     if (l->compression == kUncompressed) {
         const size_t bytes_per_row = (w + 3) / 4 * 4;
         if (data.size() / bytes_per_row < h) return false;
         for (size_t y = 0; y < h; ++y) {
-            uint32_t* out = row(y);
+            uint8_t* out = row(y);
             for (size_t x = 0; x < w; ++x)
                 if (!index(y * bytes_per_row + x, out[x])) return false;
         }
@@ -100,7 +102,7 @@ bool decode_indexed_bitmap(std::string_view file, const IndexedBitmap& header, u
         const auto count = static_cast<uint8_t>(data[at]), value = static_cast<uint8_t>(data[at + 1]);
         at += 2;
         if (count > 0) {
-            uint32_t pixel = 0;
+            uint8_t pixel = 0;
             if (x + count > w || !index(at - 1, pixel)) return false;
             std::fill_n(row(y) + x, count, pixel);
             x += count;
@@ -114,7 +116,7 @@ bool decode_indexed_bitmap(std::string_view file, const IndexedBitmap& header, u
             return false;
         } else {
             if (x + value > w || at + value > data.size()) return false;
-            uint32_t* out = row(y) + x;
+            uint8_t* out = row(y) + x;
             for (size_t i = 0; i < value; ++i)
                 if (!index(at + i, out[i])) return false;
             x += value;

@@ -203,10 +203,12 @@ int PanelRenderer::selector_rows(const PanelView& view) const {
     return rows;
 }
 
-void PanelRenderer::paint_selector(QPainter& p, const PanelView& view, const Control& c) {
+QRectF PanelRenderer::paint_selector(QPainter& p, const PanelView& view, const Control& c) {
     const SelectorGeometry g = selector_geometry(view, c);
-    p.save();
     p.fillRect(QRect(QPoint(0, 0), size(view)), selector_veil());
+    // A paint of a region beside the box (the header's clock) lays out none of its texts.
+    if (outside_region(g.box)) return g.box;
+    p.save();
     p.fillRect(g.box, QColor(236, 236, 236));
     p.setPen(QPen(QColor(20, 20, 20), 2));
     p.drawRect(g.box.adjusted(1, 1, -1, -1));
@@ -232,6 +234,7 @@ void PanelRenderer::paint_selector(QPainter& p, const PanelView& view, const Con
     for (int row = 0; row < g.rows && first + row < static_cast<int>(view.archived.size()); ++row) {
         const ArchivedShift& s = view.archived[static_cast<size_t>(first + row)];
         const QRectF line(g.list.left(), g.list.top() + row * g.row_height, g.list.width(), g.row_height);
+        if (outside_region(line)) continue;
         p.fillRect(line.adjusted(0, 1, 0, -1), row % 2 ? QColor(222, 226, 232) : QColor(246, 246, 246));
         p.setPen(Qt::black);
         const QString text =
@@ -255,6 +258,7 @@ void PanelRenderer::paint_selector(QPainter& p, const PanelView& view, const Con
     p.setPen(Qt::black);
     p.drawText(g.cancel, Qt::AlignCenter, text_or(view, "QELShiftSelect.Cancel", "Cancel"));
     p.restore();
+    return g.box;
 }
 
 }  // namespace qel

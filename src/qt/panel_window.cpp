@@ -85,13 +85,16 @@ public:
             });
             m_pump.start(PumpTimer::Simulator);
         }
-        // The web engine starts after the first frame (see paintEvent).
+        // The chart views are asked for once the tree is built, when it is known which
+        // charts it shows, and before its first frame is painted: the chart view program
+        // starts beside that paint.
         m_web_views.hold_views();
         fit(view());  // the picture's size from the start: a message box may hold up the start
         QTimer::singleShot(0, this, [this] {
             m_renderer.look_up_fonts_ahead();  // the window is shown by now
             if (!m_runtime.host()) run([&] { m_runtime.start(); });
             fit(view());
+            m_web_views.make_views();  // the first whole paint places them
         });
     }
 
@@ -171,13 +174,6 @@ protected:
         m_geometry = overlay_geometry(m_renderer, m_view, overlay.errors);
         paint_overlay(p, m_view, overlay, m_geometry, region);
         place_chart_views();
-        if (m_view.root && !m_first_frame) {
-            m_first_frame = true;
-            QTimer::singleShot(0, this, [this] {
-                m_web_views.make_views();
-                place_chart_views();  // now, not at a later whole paint: the clock's paints skip it
-            });
-        }
     }
 
     // A key acts when it is let go over it; a press that slides off does nothing.
@@ -558,7 +554,6 @@ private:
     PanelInput m_input{m_runtime};
     RepaintPlan m_plan;
     bool m_busy = false;
-    bool m_first_frame = false;                 // the picture has been painted once
     const Control* m_read_ahead_for = nullptr;  // the tree whose pictures were last read ahead
     OverlayGeometry m_geometry;                 // as the tree was last painted
     InsightGeometry m_insight;                  // as the tree was last painted

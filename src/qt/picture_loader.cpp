@@ -14,8 +14,8 @@ namespace qel {
 
 namespace {
 
-// The 8-bit bitmap at path decoded straight into RGB32; nullopt when it is none that
-// qt/bitmap_file.h takes whole.
+// The 8-bit bitmap at path decoded straight into 8-bit indexes and its colour table;
+// nullopt when it is none that qt/bitmap_file.h takes whole.
 std::optional<QImage> read_indexed_bitmap(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.peek(2) != "BM") return std::nullopt;
@@ -23,10 +23,12 @@ std::optional<QImage> read_indexed_bitmap(const QString& path) {
     const std::string_view data(bytes.constData(), static_cast<size_t>(bytes.size()));
     const std::optional<IndexedBitmap> header = indexed_bitmap_header(data);
     if (!header) return std::nullopt;
-    QImage image(header->width, header->height, QImage::Format_RGB32);
-    if (image.isNull() || !decode_indexed_bitmap(data, *header, reinterpret_cast<uint32_t*>(image.bits()),
-                                                 static_cast<size_t>(image.bytesPerLine()) / sizeof(uint32_t)))
+    QImage image(header->width, header->height, QImage::Format_Indexed8);
+    QList<QRgb> colours(header->colours);
+    if (image.isNull() ||
+        !decode_indexed_bitmap(data, *header, image.bits(), static_cast<size_t>(image.bytesPerLine()), colours.data()))
         return std::nullopt;
+    image.setColorTable(colours);
     image.setDotsPerMeterX(header->x_pixels_per_metre);
     image.setDotsPerMeterY(header->y_pixels_per_metre);
     return image;
@@ -38,8 +40,8 @@ QImage read_picture(const QString& path) {
     if (path.isEmpty()) return {};
     if (std::optional<QImage> bitmap = read_indexed_bitmap(path)) return std::move(*bitmap);
     QImage image(path);
-    if (image.isNull()) return image;
-    // 8-bit pictures would otherwise be converted on every paint.
+    // Palette pictures stay so, as the 8-bit bitmaps above; any other would be converted on every paint.
+    if (image.isNull() || image.format() == QImage::Format_Indexed8) return image;
     const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     return std::move(image).convertToFormat(format);
 }

@@ -1,4 +1,4 @@
-// Reading the panel's pictures: into the format painting takes without conversion, and
+// Reading the panel's pictures: into the format painting takes as it is, and
 // ahead of their first paint on a worker thread, so that the first frame finds most of
 // them read (a 1280 x 1024 background takes milliseconds to read and convert).
 #pragma once
@@ -16,10 +16,12 @@
 
 namespace qel {
 
-// The picture at a host path as the renderer paints it: RGB32, or premultiplied ARGB32
-// when it has transparency; a null image when it cannot be read. 8-bit bitmap files
-// (the backgrounds) are decoded straight into RGB32 (qt/bitmap_file.h); every other
-// file, and one that reader refuses, is read by QImage and converted. Any thread.
+// The picture at a host path as the renderer paints it; a null image when it cannot be
+// read. 8-bit bitmap files (the backgrounds) are decoded straight into 8-bit indexes and
+// their colour table (qt/bitmap_file.h), kept so as a quarter of their 32-bit pixels;
+// every other file, and one that reader refuses, is read by QImage, and unless it is of
+// 8-bit palette colours too converted to RGB32, or premultiplied ARGB32 when it has
+// transparency. Any thread.
 [[nodiscard]] QImage read_picture(const QString& path);
 
 // Reads pictures on a worker thread of its own, which it ends when it is destroyed.

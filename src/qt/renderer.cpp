@@ -220,25 +220,28 @@ void PanelRenderer::paint(QPainter& p, const PanelView& view, const QRegion& reg
         if (is<ShiftSelect>(c) && flag_of(c, "Active")) selectors.push_back(&c);
     });
     m_top.root = view.root;
-    m_top.selector = !selectors.empty();
     for (const Control* h : headers) {
         const QRectF r = rect_of(view, *h);
         m_top.headers.emplace_back(h, r);
         paint_header(p, view, *h, r);
     }
-    for (const Control* s : selectors) paint_selector(p, view, *s);
+    for (const Control* s : selectors) m_top.selectors.push_back(paint_selector(p, view, *s));
 }
 
 bool PanelRenderer::paint_header_part(QPainter& p, const PanelView& view, const QRegion& region) {
-    if (!view.root || view.root != m_top.root || m_top.selector || m_top.headers.size() != 1) return false;
+    if (!view.root || view.root != m_top.root || m_top.headers.size() != 1) return false;
     const auto& [header, r] = m_top.headers.front();
     // The pixels the header's opaque background covers whole.
     const QPoint top_left(static_cast<int>(std::ceil(r.left())), static_cast<int>(std::ceil(r.top())));
     const QPoint bottom_right(static_cast<int>(std::floor(r.right())) - 1,
                               static_cast<int>(std::floor(r.bottom())) - 1);
     if (region.isEmpty() || !QRect(top_left, bottom_right).contains(region.boundingRect())) return false;
+    // Beside a selector's box only its veil shows over the header (a margin for its frame's pen).
+    for (const QRectF& box : m_top.selectors)
+        if (region.intersects(box.toAlignedRect().adjusted(-2, -2, 2, 2))) return false;
     const RegionPaint scope(p, region, m_region);
     paint_header(p, view, *header, r);
+    for (size_t i = 0; i < m_top.selectors.size(); ++i) p.fillRect(region.boundingRect(), selector_veil());
     return true;
 }
 

@@ -80,9 +80,10 @@ public:
     // paint would.
     void paint(QPainter& painter, const PanelView& view, const QRegion& region);
     // Paints `region` (panel pixels) when it lies inside the one header of the last
-    // paint() of the same tree and nothing stood above the header (no active selector):
-    // the header is all that shows there. False, and nothing painted, otherwise. For a
-    // tree not written since that paint it shows what paint() would.
+    // paint() of the same tree and outside the box of an active selector: the header is
+    // all that shows there, under the selector's veil while one is open. False, and
+    // nothing painted, otherwise. For a tree not written since that paint it shows what
+    // paint() would.
     bool paint_header_part(QPainter& painter, const PanelView& view, const QRegion& region);
     // What must be painted again since the last call, in panel pixels: the rectangles
     // before and after of every control written since then (is_dirty) or moved with its
@@ -115,7 +116,7 @@ public:
     [[nodiscard]] QFont font_of(const PanelView& view, const Control& c) const;
 
     // The picture at a host path as read_picture() reads it (in the format painting takes
-    // without conversion); a null image when it cannot be read (cached either way).
+    // as it is); a null image when it cannot be read (cached either way).
     const QImage& picture(const std::string& path);
     // Starts reading, on a worker thread, the pictures the view's tree names that are not
     // read yet (pictures, key symbols, footer key pictures of visible controls), in the
@@ -143,7 +144,8 @@ private:
     // be resolved.
     [[nodiscard]] static std::string footer_key_picture(const PanelView& view, const Control& footer, int key);
     void paint_header(QPainter& p, const PanelView& view, const Control& c, const QRectF& r);
-    void paint_selector(QPainter& p, const PanelView& view, const Control& c);
+    // The veil over the panel and the selector's box on it; returns the box.
+    QRectF paint_selector(QPainter& p, const PanelView& view, const Control& c);
     void paint_symbol(QPainter& p, const QImage& image, const QRectF& area, bool greyed);
     // A key's border and face in the colours of c, sunk in when pressed; returns where its
     // symbol or caption goes.
@@ -193,12 +195,12 @@ private:
     };
     [[nodiscard]] static ShownView shown_view_of(const PanelView& view, QSize size);
 
-    // What paint() last put above the tree: the headers (and their rectangles) and
-    // whether an active selector covered them.
+    // What paint() last put above the tree: the headers (and their rectangles) and the
+    // boxes of the active selectors, whose veil lies over them.
     struct TopLayer {
         const Control* root = nullptr;
         std::vector<std::pair<const Control*, QRectF>> headers;
-        bool selector = false;
+        std::vector<QRectF> selectors;
     };
     TopLayer m_top;
     QHash<QString, double> m_text_widths;  // by text_width_key()

@@ -426,7 +426,9 @@ void WebViews::hold_views() { m_registry->held = true; }
 
 void WebViews::make_views() {
     m_registry->held = false;
-    for (ViewBrowser* b : std::vector<ViewBrowser*>(m_registry->browsers)) b->make_view();
+    // Only a chart that is shown starts the program; a hidden one waits to be shown (place()).
+    for (ViewBrowser* b : std::vector<ViewBrowser*>(m_registry->browsers))
+        if (chart_shown(b->where())) b->make_view();
 }
 
 void WebViews::on_posted(std::function<void()> posted) { m_registry->posted = std::move(posted); }

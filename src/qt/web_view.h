@@ -50,8 +50,8 @@ public:
     std::unique_ptr<Browser> CreateBrowser(const Control& where) override;
 
     // Browsers made from now on make their views only at make_views(), so that the
-    // chart view program's start does not hold up the panel's first frame; a page asked
-    // for meanwhile loads then.
+    // chart view program starts only for a chart still shown once the tree is built; a
+    // page asked for meanwhile loads then.
     void hold_views();
     void make_views();
     // Called after a page's completion was posted to the event queue.

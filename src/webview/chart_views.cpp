@@ -1,8 +1,13 @@
 #include "webview/chart_views.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSize>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
@@ -13,6 +18,9 @@
 #include <QWebEngineView>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "qt/chart_view_link.h"
@@ -172,13 +180,16 @@ public:
         m_load = std::move(number);
         m_loading = true;
         m_started = false;
-        m_changed = false;
         m_navigation_refused = false;
         watch_page_folder(url);
         m_allowed.set(url);
         // Only a remote page (the chart address names one) may reach remote addresses.
         m_view.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, !m_allowed.local());
         m_view.load(url);
+        // What the page reads: no page work until it changes (taken after the load is asked
+        // for, before the page can read anything).
+        m_files = data_files();
+        for (auto& [name, file] : m_files) file.content = content_of(name);
     }
     void stop() {
         m_loading = false;
@@ -190,10 +201,16 @@ public:
             QStringLiteral("document.body && (document.body.style.background = '%1');").arg(css));
     }
 
+    // Its folder or data/ changed: the page is told which files of data/ it concerns.
+    void files_changed() {
+        watch_data_folder();               // data/ may have been made just now
+        if (!m_loading) tell_page(false);  // else once the page is there
+    }
+
 private:
     // A page of the project reads its data from data/ beside it (the demo's chart page;
-    // see runtime/chart_data.h). Its folder and data/ are watched, and a page that says
-    // it can be told (see the page's qelDataWatched) is told of every change there, so it
+    // see demo/chart_data.h). Its folder and data/ are watched, and a page that says it
+    // can be told (see the page's qelDataWatched) is told which files there changed, so it
     // need not read its files again and again to notice one.
     void watch_page_folder(const QUrl& url) {
         if (const QStringList watched = m_watcher.directories(); !watched.isEmpty()) m_watcher.removePaths(watched);
@@ -206,17 +223,64 @@ private:
         for (const QString& folder : {m_folder, m_folder + QStringLiteral("/data")})
             if (!watched.contains(folder) && QFileInfo(folder).isDir()) m_watcher.addPath(folder);
     }
-    void files_changed() {
-        watch_data_folder();              // data/ may have been made just now
-        if (m_loading) m_changed = true;  // the page is told once it is there
-        else tell_page(false);
+
+    // A file of data/ as last seen: what tells a file written again (a new inode when it was
+    // replaced, else new times) and a hash of its content once it was read.
+    struct DataFile {
+        ino_t inode = 0;
+        off_t size = 0;
+        long long modified = 0, changed = 0;  // ns
+        std::optional<size_t> content;
+        [[nodiscard]] bool same_file(const DataFile& o) const {
+            return inode == o.inode && size == o.size && modified == o.modified && changed == o.changed;
+        }
+    };
+    [[nodiscard]] std::map<QString, DataFile> data_files() const {
+        std::map<QString, DataFile> files;
+        if (m_folder.isEmpty()) return files;
+        const QDir data(m_folder + QStringLiteral("/data"));
+        for (const QString& name : data.entryList(QDir::Files | QDir::Hidden, QDir::NoSort)) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(data.filePath(name)).constData(), &st) != 0) continue;
+            files[name] = {st.st_ino, st.st_size, st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec,
+                           st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec, std::nullopt};
+        }
+        return files;
+    }
+    [[nodiscard]] std::optional<size_t> content_of(const QString& name) const {
+        QFile f(m_folder + QStringLiteral("/data/") + name);
+        if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+        const QByteArray bytes = f.readAll();
+        return std::hash<std::string_view>{}(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    }
+    // The files of data/ made, removed or written with other content since last seen.
+    QStringList changed_files() {
+        std::map<QString, DataFile> now = data_files();
+        QStringList changed;
+        for (auto& [name, file] : now) {
+            const auto before = m_files.find(name);
+            if (before != m_files.end() && before->second.same_file(file)) {
+                file.content = before->second.content;
+                continue;
+            }
+            file.content = content_of(name);
+            if (before == m_files.end() || !file.content || before->second.content != file.content)
+                changed.push_back(name);
+        }
+        for (const auto& [name, file] : m_files)
+            if (!now.count(name)) changed.push_back(name);
+        m_files = std::move(now);
+        return changed;
     }
     void tell_page(bool loaded) {
         QString script;
         if (loaded) script = QStringLiteral("window.qelDataWatched && qelDataWatched();");
-        if (!loaded || m_changed) script += QStringLiteral("window.qelDataChanged && qelDataChanged();");
-        m_changed = false;
-        m_view.page()->runJavaScript(script);
+        // Names as JSON, which the page's script reads as they are.
+        if (const QStringList changed = changed_files(); !changed.isEmpty())
+            script += QStringLiteral("window.qelDataChanged && qelDataChanged(%1);")
+                          .arg(QString::fromUtf8(
+                              QJsonDocument(QJsonArray::fromStringList(changed)).toJson(QJsonDocument::Compact)));
+        if (!script.isEmpty()) m_view.page()->runJavaScript(script);
     }
 
     void finished(bool succeeded) {
@@ -235,9 +299,9 @@ private:
     QString m_folder;   // of the page, when it is a file
     QByteArray m_load;  // the number of the load asked for last
     bool m_loading = false;
-    bool m_started = false;             // the load asked for last has started
-    bool m_changed = false;             // a file changed while the page loaded
-    bool m_navigation_refused = false;  // since the load asked for last
+    bool m_started = false;               // the load asked for last has started
+    bool m_navigation_refused = false;    // since the load asked for last
+    std::map<QString, DataFile> m_files;  // data/ as the page was last told of it
 };
 
 ChartViews::ChartViews(std::function<void(const QByteArray&)> send) : m_send(std::move(send)) {}
@@ -247,6 +311,10 @@ ChartViews::~ChartViews() = default;
 QWebEngineView* ChartViews::view(const QByteArray& id) const {
     const auto it = m_views.find(id);
     return it == m_views.end() ? nullptr : &it->second->engine();
+}
+
+void ChartViews::data_changed(const QByteArray& id) {
+    if (const auto it = m_views.find(id); it != m_views.end()) it->second->files_changed();
 }
 
 void ChartViews::receive(const QList<QByteArray>& fields) {

@@ -3,9 +3,11 @@
 // window so that the panel can embed it where its browser control is.
 //
 // A page loaded from a folder has that folder and its data/ watched: once loaded it is
-// told so (window.qelDataWatched()), and at every change of a file there it is told again
-// (window.qelDataChanged()), where it defines these; the demo's chart page then reads its
-// data file at once instead of every so often.
+// told so (window.qelDataWatched()), and when the content of files there changed it is
+// told which (window.qelDataChanged(["name.js", ...]), names in data/), where it defines
+// these; the demo's chart page then reads its data file at once instead of every so
+// often, and a file written again with the same content, or another page's, costs it
+// nothing. A file whose size and times stay is not read again to find out.
 //
 // A page goes, and reads, only where the folder of the page the panel loaded holds (a
 // local page no remote address either); it opens no window. What it tried beyond that
@@ -38,6 +40,9 @@ public:
 
     // The view of a number, or none.
     [[nodiscard]] QWebEngineView* view(const QByteArray& id) const;
+    // What the watch of a view's folder does when it saw a change: finds which files of
+    // data/ changed since the page was last told, and tells it of them.
+    void data_changed(const QByteArray& id);
 
     class View;
 

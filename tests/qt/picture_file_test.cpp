@@ -117,20 +117,22 @@ QString write(const QTemporaryDir& dir, const std::string& name, const std::stri
 std::optional<QImage> decoded(const std::string& bytes) {
     const std::optional<IndexedBitmap> header = indexed_bitmap_header(bytes);
     if (!header) return std::nullopt;
-    QImage image(header->width, header->height, QImage::Format_RGB32);
+    QImage image(header->width, header->height, QImage::Format_Indexed8);
     image.fill(0);
-    if (!decode_indexed_bitmap(bytes, *header, reinterpret_cast<uint32_t*>(image.bits()),
-                               static_cast<size_t>(image.bytesPerLine()) / 4))
+    QList<QRgb> colours(header->colours);
+    if (!decode_indexed_bitmap(bytes, *header, image.bits(), static_cast<size_t>(image.bytesPerLine()), colours.data()))
         return std::nullopt;
+    image.setColorTable(colours);
     image.setDotsPerMeterX(header->x_pixels_per_metre);
     image.setDotsPerMeterY(header->y_pixels_per_metre);
     return image;
 }
 
-void expect_same_as_qimage(const QImage& ours, const QString& path) {
+// format: what ours holds; an 8-bit bitmap keeps its indexes and colour table.
+void expect_same_as_qimage(const QImage& ours, const QString& path, QImage::Format format = QImage::Format_Indexed8) {
     const QImage qt = QImage(path).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(qt.isNull());
-    EXPECT_EQ(ours.format(), QImage::Format_RGB32);
+    EXPECT_EQ(ours.format(), format);
     EXPECT_EQ(ours.size(), qt.size());
     EXPECT_EQ(ours.dotsPerMeterX(), qt.dotsPerMeterX());
     EXPECT_EQ(ours.dotsPerMeterY(), qt.dotsPerMeterY());
@@ -260,7 +262,7 @@ TEST(BitmapFile, OtherAndDamagedFilesAreRefusedAndLeftToQImage) {
     other.fill(qRgb(10, 20, 30));
     const QString png = dir.filePath("picture.png");
     ASSERT_TRUE(other.save(png));
-    expect_same_as_qimage(read_picture(png), png);
+    expect_same_as_qimage(read_picture(png), png, QImage::Format_RGB32);
     EXPECT_TRUE(read_picture(dir.filePath("missing.bmp")).isNull());
     EXPECT_TRUE(read_picture(QString()).isNull());
 }

@@ -423,6 +423,43 @@ TEST(Renderer, APartOfTheHeaderPaintedAloneShowsWhatAWholePaintShows) {
     EXPECT_EQ(screen, whole);
 }
 
+// With the archive list open its veil lies over the header: a part of the header beside
+// the list's box, painted alone as the clock's second paints it, shows what a whole paint
+// shows; a part the box reaches into is not the header's alone.
+TEST(Renderer, APartOfTheHeaderBesideAnOpenListShowsItsVeil) {
+    struct Case {
+        const char* name;
+        int select_top;  // twips
+        bool alone;
+    };
+    const Case cases[] = {
+        {"the list below the header", 600, true},
+        {"the list reaching into the header", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel panel;
+        auto& header = panel.root->add<Header>();
+        header.set_placement(0, 0, 3000, 300);
+        header.set("Caption", "Wrapper A");
+        auto& select = panel.root->add<ShiftSelect>();
+        select.set_placement(1500, c.select_top, 1200, 600);
+        select.set("Active", true);
+        for (int shift = 1; shift <= 3; ++shift) panel.view.archived.push_back({"2024-06-14/1", 45457, shift});
+        const QImage whole = panel.render();
+        const QRectF h = panel.renderer.rect_of(panel.view, header);
+        const QRect part = QRectF(h.center().x() - 40, h.top() + 4, 80, h.height() / 2).toAlignedRect();
+        QImage screen = whole;
+        {
+            QPainter painter(&screen);
+            painter.fillRect(part, Qt::magenta);  // what the part must paint over
+            EXPECT_EQ(panel.renderer.paint_header_part(painter, panel.view, QRegion(part)), c.alone);
+        }
+        if (c.alone) EXPECT_EQ(screen, whole);
+        else EXPECT_EQ(count_near(screen, part, Qt::magenta, 0), part.width() * part.height()) << "nothing painted";
+    }
+}
+
 // A strip of header as the window paints the clock on it: white text in the font, the
 // painter laid out left to right as a widget's is; draw does the drawing.
 template <class Draw>
@@ -547,7 +584,7 @@ TEST(Renderer, AChangedViewRepaintsTheWholePanel) {
     }
 }
 
-TEST(Renderer, PicturesAreConvertedOnceAndDrawnTheSame) {
+TEST(Renderer, PicturesAreReadOnceAndDrawnTheSame) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // An 8-bit picture, as the backgrounds are.
@@ -562,7 +599,7 @@ TEST(Renderer, PicturesAreConvertedOnceAndDrawnTheSame) {
     Panel panel;
     const QImage& first = panel.renderer.picture(path);
     ASSERT_FALSE(first.isNull());
-    EXPECT_NE(first.format(), QImage::Format_Indexed8) << "converted when loaded, not when painted";
+    EXPECT_EQ(first.format(), QImage::Format_Indexed8) << "kept in its 8 bits a pixel";
     EXPECT_EQ(panel.renderer.picture(path).cacheKey(), first.cacheKey()) << "the same picture again";
 
     auto& background = panel.root->add<PictureBox>("HinterPic");

@@ -524,33 +524,46 @@ TEST(PanelWindow, AFramedWindowChoosesThePictureForTheRoomItsFrameLeaves) {
 
 // The clock's seconds are painted in the header alone; what the window then shows there
 // is what a paint of the whole picture at the same moment shows, across a minute, an
-// hour and a day.
+// hour and a day; also under the veil of the open archive list.
 TEST(PanelWindow, TheTickingClockShowsWhatAWholePaintShows) {
-    WindowFrontEnd front_end(false);
-    PanelRuntime rt(load_project(demo_copy("qel-qt-window-clock")), &front_end);
-    double now = 46000 + (9 * 3600 + 59 * 60 + 58) / 86400.0;  // 09:59:58 on a day of 2025
-    rt.set_clock([&now] { return now; });
-    auto shown = [](QWidget* w) {  // what the window's backing store holds
-        return w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    auto header = [&rt] {
-        PanelRenderer renderer;
-        return overlay_geometry(renderer, panel_view(rt), 0).header.toAlignedRect();
-    };
-    QImage first;
-    Steps steps(5, [](QWidget*) {});  // the first frame
-    steps.push_back([&](QWidget* w) { first = shown(w).copy(header()); });
-    for (const double seconds : {1.0, 1.0, 61.0, 86400.0}) {
-        steps.push_back([&now, seconds](QWidget*) { now += seconds / 86400; });
-        steps.insert(steps.end(), 12, [](QWidget*) {});  // more than a tick of the clock
+    for (const bool list_open : {false, true}) {
+        SCOPED_TRACE(list_open ? "the archive list open" : "the picture alone");
+        WindowFrontEnd front_end(false);
+        PanelRuntime rt(load_project(demo_copy("qel-qt-window-clock")), &front_end);
+        double now = 46000 + (9 * 3600 + 59 * 60 + 58) / 86400.0;  // 09:59:58 on a day of 2025
+        rt.set_clock([&now] { return now; });
+        auto shown = [](QWidget* w) {  // what the window's backing store holds
+            return w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        auto header = [&rt] {
+            PanelRenderer renderer;
+            return overlay_geometry(renderer, panel_view(rt), 0).header.toAlignedRect();
+        };
+        QImage first;
+        Steps steps(5, [](QWidget*) {});  // the first frame
+        if (list_open) {
+            steps.push_back([&](QWidget* w) {
+                Control* k = rt.find("MainPicture/QEL_MainPictureExtNorm/SchichtTaste(8)");
+                ASSERT_NE(k, nullptr);
+                press(w, PanelRenderer().rect_of(panel_view(rt), *k).center());
+                ASSERT_TRUE(rt.selector_shown());
+            });
+            steps.insert(steps.end(), 3, [](QWidget*) {});  // its paint
+        }
+        steps.push_back([&](QWidget* w) { first = shown(w).copy(header()); });
+        for (const double seconds : {1.0, 1.0, 61.0, 86400.0}) {
+            steps.push_back([&now, seconds](QWidget*) { now += seconds / 86400; });
+            steps.insert(steps.end(), 12, [](QWidget*) {});  // more than a tick of the clock
+        }
+        steps.push_back([&](QWidget* w) {
+            EXPECT_EQ(rt.selector_shown(), list_open);
+            const QImage painted = shown(w).copy(header());
+            ASSERT_FALSE(painted.isNull());
+            EXPECT_NE(painted, first) << "the clock moved on";
+            EXPECT_EQ(painted, render_panel(rt).copy(header())) << "as a whole paint shows it";
+        });
+        EXPECT_TRUE(run_steps(rt, front_end, steps));
     }
-    steps.push_back([&](QWidget* w) {
-        const QImage painted = shown(w).copy(header());
-        ASSERT_FALSE(painted.isNull());
-        EXPECT_NE(painted, first) << "the clock moved on";
-        EXPECT_EQ(painted, render_panel(rt).copy(header())) << "as a whole paint shows it";
-    });
-    EXPECT_TRUE(run_steps(rt, front_end, steps));
 }
 
 // The data goes stale on the window's clock: the figures below the header are drawn faint

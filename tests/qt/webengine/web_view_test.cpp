@@ -208,8 +208,8 @@ TEST(WebView, AChartViewProgramThatEndsOrCannotStartFailsThePageAndStartsAgain) 
 }
 
 // The program runs only while a chart is shown: a chart hidden asks for its page in
-// vain, shown it starts the program and gets its page; when the last chart goes the
-// program ends.
+// vain (also when the views held until the first frame are made), shown it starts the
+// program and gets its page; when the last chart goes the program ends.
 TEST(WebView, TheProgramRunsWhileAChartIsShown) {
     ChartProject world("webview-shown");
     const std::string chart = "file:QEL_ProductionChart/chart.html?MH=WA-0417;ShiftDate=14.06.2024;ShiftNo=2";
@@ -224,6 +224,11 @@ TEST(WebView, TheProgramRunsWhileAChartIsShown) {
         (void)wait_for(
             world.stand_ins.events, [] { return false; }, 300);
         EXPECT_EQ(world.views.program_id(), 0) << "no chart shown, no program";
+        // Views held until the first frame: making them starts nothing for a hidden chart.
+        world.views.hold_views();
+        view.let("NeueSchicht", chart);
+        world.views.make_views();
+        EXPECT_EQ(world.views.program_id(), 0) << "a hidden chart's view waits to be shown";
         EXPECT_FALSE(view.WebBrowser().visible() || view.LabelFehler().visible());
 
         view.set("Visible", true);
@@ -319,6 +324,79 @@ TEST(ChartView, ThePageShowsAWrittenDataFileAtOnce) {
     }
     views.receive({"drop", "7"});
     EXPECT_EQ(views.view("7"), nullptr);
+}
+
+// In the chart view program: the page is told only of files of data/ whose content changed,
+// and reads only when its own version is named; the same data written again, or another
+// shift's, costs it no read.
+TEST(ChartView, ThePageIsToldOnlyOfChangedContentAndReadsOnlyItsOwn) {
+    const fs::path project =
+        ChartProject::made(fs::temp_directory_path() / ("qel-qt-chartview-told-" + std::to_string(getpid())));
+    const fs::path chart = project / "QEL_ProductionChart";
+    ChartShift shift{"WA-0417", "14.06.2024", "2", 50400, 79200, {}};
+    for (int32_t s = 50400; s <= 54000; s += 900) shift.points.push_back({s, (s - 50400) * 0.5, (s - 50400) * 0.6});
+    write_chart_data(chart, shift);
+    bool finished = false;
+    ChartViews views([&](const QByteArray& line) { finished = finished || line.startsWith("finished"); });
+    views.receive({"make", "7"});
+    QUrl page = QUrl::fromLocalFile(QString::fromStdString((chart / "chart.html").string()));
+    page.setQuery(QStringLiteral("MH=WA-0417;ShiftDate=14.06.2024;ShiftNo=2;Language=LEN"));
+    views.receive({"load", "7", "1", page.toEncoded()});
+    ASSERT_TRUE(wait_for(nullptr, [&] { return finished; })) << "the page did not complete";
+    QWebEngineView& engine = *views.view("7");
+    auto evaluate = [&](const QString& script) {
+        QVariant result;
+        bool done = false;
+        engine.page()->runJavaScript(script, [&](const QVariant& v) {
+            result = v;
+            done = true;
+        });
+        (void)wait_for(
+            nullptr, [&] { return done; }, 5000);
+        return result;
+    };
+    ASSERT_TRUE(wait_for(nullptr, [&] { return evaluate(QStringLiteral("document.body.dataset.state")) == "chart"; }));
+    // What the host tells, and which files the page then includes.
+    evaluate(
+        QStringLiteral("window.told = []; var tell = qelDataChanged;"
+                       "qelDataChanged = function (names) { told.push(names || null); tell(names); };"
+                       "window.included = []; var take = include;"
+                       "include = function (name, then) { included.push(name.split('?')[0]); take(name, then); }; 0"));
+    auto record = [&](const char* which) {
+        return evaluate(QStringLiteral("JSON.stringify(%1)").arg(which)).toString();
+    };
+
+    ChartShift other = shift;
+    other.shift_number = "3";
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        const char* told;
+        const char* included;
+    } cases[] = {
+        {"the same data written again", [&] { write_chart_data(chart, shift); }, "[]", "[]"},
+        {"another shift's data written", [&] { write_chart_data(chart, other); },
+         R"([["WA-0417_14-06-2024_3.js","WA-0417_14-06-2024_3.version.js"]])", "[]"},
+        {"one more point",
+         [&] {
+             shift.points.push_back({55000, 2300, 2760});
+             write_chart_data(chart, shift);
+         },
+         R"([["WA-0417_14-06-2024_2.js","WA-0417_14-06-2024_2.version.js"]])",
+         R"(["WA-0417_14-06-2024_2.version.js","WA-0417_14-06-2024_2.js"])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        evaluate(QStringLiteral("told = []; included = []; 0"));
+        c.write();
+        views.data_changed("7");  // as the folder's watch does; its own call finds nothing new then
+        (void)wait_for(
+            nullptr, [&] { return evaluate(QStringLiteral("reading")).toBool(); }, 300);
+        ASSERT_TRUE(wait_for(nullptr, [&] { return !evaluate(QStringLiteral("reading")).toBool(); }));
+        EXPECT_EQ(record("told").toStdString(), c.told);
+        EXPECT_EQ(record("included").toStdString(), c.included);
+    }
+    views.receive({"drop", "7"});
 }
 
 void write_text(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }

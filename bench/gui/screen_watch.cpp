@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QScreen* screen = QGuiApplication::primaryScreen();
     auto look = [screen] { return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32); };
-    const QImage before = look();
+    // The screen must be still first: a window of the run before may just be going.
+    QImage before = look();
+    for (QImage again; (again = look()) != before;) before = again;
     std::printf("ready\n");
     std::fflush(stdout);
     const long long end = realtime_ns() + static_cast<long long>(timeout_s * 1e9);

@@ -40,6 +40,9 @@ void prepare_qt_environment() {
     // Nothing in the panel draws with OpenGL, and the chart view program draws its web
     // views in software: Qt's OpenGL integration is not loaded.
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // The panel repaints small parts (its clock every second): through shared memory each
+    // flush waits for the X server's answer, which costs more than sending those pixels.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
 }
 
 }  // namespace qel

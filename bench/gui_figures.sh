@@ -9,7 +9,7 @@
 #   - first frame and chart: seen on the X server by bench_screen_watch, outside the
 #     measured programs: the first change of the screen, and the first pixel of the chart's
 #     line colour;
-#   - each program and its reference run by turns, R times; medians.
+#   - each program and its reference run by turns, R times; medians (of the CPU looks too).
 # The archive rows use a copy of the project with 1,000 (and 5) archived shifts and
 # bench_panel_window, which presses the archive key itself; the chart re-read row comes
 # from bench_chart_page (the page in the real web engine).
@@ -192,14 +192,22 @@ cpu() {
   percent=$(awk -v s="$seconds" 'NR == FNR { before[$1] = $2; next } { d += $2 - before[$1] }
     END { printf "%.3f", 100 * d / 1e9 / s }' <(echo "$a") <(echo "$b"))
 }
-cpu "$panel" --project "$work/norm" --no-simulate
-idle=$percent
-cpu "$panel" --project "$work/norm" --simulate
-ticking=$percent
-cpu "$bin/bench_panel_window" --project "$work/many" --open-archive --linger 600
-archive_open=$percent
-cpu "$bin/bench_panel_window" --project "$work/many" --linger 600
-archive_closed=$percent
+# One look at a few hundred microseconds a second moves by a third from run to run: the
+# median of the runs, the four programs by turns.
+: >"$work/cpu"
+for i in $(seq "$runs"); do
+  cpu "$panel" --project "$work/norm" --no-simulate
+  echo "idle $percent" >>"$work/cpu"
+  cpu "$panel" --project "$work/norm" --simulate
+  echo "ticking $percent" >>"$work/cpu"
+  cpu "$bin/bench_panel_window" --project "$work/many" --open-archive --linger 600
+  echo "archive_open $percent" >>"$work/cpu"
+  cpu "$bin/bench_panel_window" --project "$work/many" --linger 600
+  echo "archive_closed $percent" >>"$work/cpu"
+done
+cpu_of() { awk -v k="$1" '$1 == k { print $2 }' "$work/cpu" | median; }
+idle=$(cpu_of idle) ticking=$(cpu_of ticking)
+archive_open=$(cpu_of archive_open) archive_closed=$(cpu_of archive_closed)
 
 # The chart page's re-read of a whole shift, unchanged, in the real web engine.
 reread=$(QT_QPA_PLATFORM=offscreen "$bin/bench_chart_page" --benchmark_filter='Unchanged|RoundTrips' \

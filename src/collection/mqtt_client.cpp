@@ -1,5 +1,7 @@
 #include "collection/mqtt_client.h"
 
+#include "collection/mosquitto_library.h"
+
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
 #include <sys/eventfd.h>
@@ -21,13 +23,13 @@ namespace qel {
 
 namespace {
 
+const MosquittoLibrary& lib() { return mosquitto_library(); }
+
 constexpr std::chrono::seconds kFirstRetry{1};
 constexpr std::chrono::seconds kLongestRetry{30};
 // The longest the thread's loop sleeps: publications from other threads and a stop wake it
 // at once; a stop while the broker has not answered a connect yet waits this long.
 constexpr int kLoopMs = 1000;
-
-std::once_flag g_library;
 
 std::string failure(int rc, int error_number) {
     switch (rc) {
@@ -37,7 +39,7 @@ std::string failure(int rc, int error_number) {
             return "TLS failed (the broker's certificate does not check out against the CA file, or the broker does "
                    "not speak TLS)";
         case MOSQ_ERR_CONN_LOST: return "closed by the broker";
-        default: return mosquitto_strerror(rc);
+        default: return lib().mosquitto_strerror(rc);
     }
 }
 
@@ -84,7 +86,7 @@ struct MqttClient::Impl {
     void on_connect(int reason) {
         if (reason != 0) {
             std::lock_guard lock(mutex);
-            refusal = mosquitto_reason_string(reason);
+            refusal = lib().mosquitto_reason_string(reason);
             return;
         }
         std::vector<std::string> patterns;
@@ -96,7 +98,8 @@ struct MqttClient::Impl {
             patterns = subscriptions;
             connected = true;
         }
-        for (const auto& pattern : patterns) mosquitto_subscribe_v5(mosq, nullptr, pattern.c_str(), 1, 0, nullptr);
+        for (const auto& pattern : patterns)
+            lib().mosquitto_subscribe_v5(mosq, nullptr, pattern.c_str(), 1, 0, nullptr);
         {
             std::lock_guard lock(mutex);
             subscribed = true;
@@ -117,7 +120,7 @@ struct MqttClient::Impl {
         if (m.payloadlen > 0) message.payload.assign(static_cast<const char*>(m.payload), m.payloadlen);
         message.retained = m.retain;
         char* type = nullptr;
-        if (mosquitto_property_read_string(properties, MQTT_PROP_CONTENT_TYPE, &type, false)) {
+        if (lib().mosquitto_property_read_string(properties, MQTT_PROP_CONTENT_TYPE, &type, false)) {
             message.content_type = type;
             std::free(type);
         }
@@ -125,7 +128,7 @@ struct MqttClient::Impl {
     }
 
     void on_published(int reason) {
-        if (reason >= 128) post({Event::refused, std::nullopt, false, mosquitto_reason_string(reason)});
+        if (reason >= 128) post({Event::refused, std::nullopt, false, lib().mosquitto_reason_string(reason)});
         ++acked;
         std::lock_guard lock(mutex);
         changed.notify_all();
@@ -148,12 +151,12 @@ struct MqttClient::Impl {
             }
             // Without blocking: a host that does not answer would hold the thread, and so a
             // stop, until the system gives up on the connect; the loop waits for it instead.
-            int rc = mosquitto_connect_bind_async(mosq, broker.host.c_str(), broker.port, settings.keep_alive_seconds,
-                                                  nullptr);
+            int rc = lib().mosquitto_connect_bind_async(mosq, broker.host.c_str(), broker.port,
+                                                        settings.keep_alive_seconds, nullptr);
             int error_number = errno;
             const bool reached = rc == MOSQ_ERR_SUCCESS;
             while (rc == MOSQ_ERR_SUCCESS && !stopping) {
-                rc = mosquitto_loop(mosq, kLoopMs, 1);
+                rc = lib().mosquitto_loop(mosq, kLoopMs, 1);
                 error_number = errno;
             }
             if (stopping) break;
@@ -175,9 +178,10 @@ struct MqttClient::Impl {
         }
         if (connected.exchange(false)) {
             // A DISCONNECT, so the broker drops the will; bounded, the broker may be gone.
-            mosquitto_disconnect_v5(mosq, 0, nullptr);
+            lib().mosquitto_disconnect_v5(mosq, 0, nullptr);
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-            while (mosquitto_loop(mosq, kLoopMs, 1) == MOSQ_ERR_SUCCESS && std::chrono::steady_clock::now() < until) {}
+            while (lib().mosquitto_loop(mosq, kLoopMs, 1) == MOSQ_ERR_SUCCESS &&
+                   std::chrono::steady_clock::now() < until) {}
         }
     }
 
@@ -188,13 +192,13 @@ struct MqttClient::Impl {
             changed.notify_all();
         }
         // Its DISCONNECT wakes the loop (the broker drops the will).
-        if (connected) mosquitto_disconnect_v5(mosq, 0, nullptr);
+        if (connected) lib().mosquitto_disconnect_v5(mosq, 0, nullptr);
         if (thread.joinable()) thread.join();
     }
 
     ~Impl() {
         end();
-        if (mosq) mosquitto_destroy(mosq);
+        if (mosq) lib().mosquitto_destroy(mosq);
         if (wakeup >= 0) ::close(wakeup);
     }
 };
@@ -208,38 +212,39 @@ MqttClient::MqttClient(MqttSettings settings, Callbacks callbacks)
         if (s.ca_file.empty()) throw PlantLinkError("broker '" + broker_url(s.broker) + "': TLS needs a CA file");
         if (!std::ifstream(s.ca_file)) throw PlantLinkError("CA file '" + s.ca_file.string() + "': cannot be read");
     }
-    std::call_once(g_library, [] { mosquitto_lib_init(); });
     m->wakeup = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m->wakeup < 0) throw PlantLinkError(std::string("MQTT client: ") + std::strerror(errno));
-    m->mosq = mosquitto_new(nullptr, true, m.get());
+    m->mosq = lib().mosquitto_new(nullptr, true, m.get());
     if (!m->mosq) throw PlantLinkError(std::string("MQTT client: ") + std::strerror(errno));
-    mosquitto_int_option(m->mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
-    mosquitto_threaded_set(m->mosq, true);
+    lib().mosquitto_int_option(m->mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    lib().mosquitto_threaded_set(m->mosq, true);
     if (s.broker.tls) {
-        mosquitto_tls_set(m->mosq, s.ca_file.c_str(), nullptr, nullptr, nullptr, nullptr);
-        mosquitto_tls_opts_set(m->mosq, 1 /* SSL_VERIFY_PEER */, nullptr, nullptr);
+        lib().mosquitto_tls_set(m->mosq, s.ca_file.c_str(), nullptr, nullptr, nullptr, nullptr);
+        lib().mosquitto_tls_opts_set(m->mosq, 1 /* SSL_VERIFY_PEER */, nullptr, nullptr);
     }
     if (s.credentials) {
-        mosquitto_username_pw_set(m->mosq, s.credentials->user.c_str(), s.credentials->password.c_str());
+        lib().mosquitto_username_pw_set(m->mosq, s.credentials->user.c_str(), s.credentials->password.c_str());
         s.credentials.reset();  // libmosquitto holds its own copy
     }
     if (s.will)
-        mosquitto_will_set_v5(m->mosq, s.will->topic.c_str(), static_cast<int>(s.will->payload.size()),
-                              s.will->payload.data(), 1, true, nullptr);
-    mosquitto_connect_v5_callback_set(m->mosq, [](mosquitto*, void* self, int reason, int, const mosquitto_property*) {
-        static_cast<Impl*>(self)->on_connect(reason);
-    });
-    mosquitto_message_v5_callback_set(
+        lib().mosquitto_will_set_v5(m->mosq, s.will->topic.c_str(), static_cast<int>(s.will->payload.size()),
+                                    s.will->payload.data(), 1, true, nullptr);
+    lib().mosquitto_connect_v5_callback_set(m->mosq,
+                                            [](mosquitto*, void* self, int reason, int, const mosquitto_property*) {
+                                                static_cast<Impl*>(self)->on_connect(reason);
+                                            });
+    lib().mosquitto_message_v5_callback_set(
         m->mosq, [](mosquitto*, void* self, const mosquitto_message* message, const mosquitto_property* properties) {
             static_cast<Impl*>(self)->on_message(*message, properties);
         });
-    mosquitto_subscribe_v5_callback_set(
+    lib().mosquitto_subscribe_v5_callback_set(
         m->mosq, [](mosquitto*, void* self, int mid, int, const int*, const mosquitto_property*) {
             static_cast<Impl*>(self)->on_subscribed(mid);
         });
-    mosquitto_publish_v5_callback_set(m->mosq, [](mosquitto*, void* self, int, int reason, const mosquitto_property*) {
-        static_cast<Impl*>(self)->on_published(reason);
-    });
+    lib().mosquitto_publish_v5_callback_set(m->mosq,
+                                            [](mosquitto*, void* self, int, int reason, const mosquitto_property*) {
+                                                static_cast<Impl*>(self)->on_published(reason);
+                                            });
     m->thread = std::thread([this] { m->run(); });
 }
 
@@ -248,14 +253,14 @@ MqttClient::~MqttClient() = default;
 bool MqttClient::publish(const std::string& topic, std::string_view payload, const MqttPublication& how) {
     if (!m->connected || payload.size() > MQTT_MAX_PAYLOAD) return false;
     mosquitto_property* properties = nullptr;
-    if (how.sheet) mosquitto_property_add_string(&properties, MQTT_PROP_CONTENT_TYPE, kSheetContentType.data());
+    if (how.sheet) lib().mosquitto_property_add_string(&properties, MQTT_PROP_CONTENT_TYPE, kSheetContentType.data());
     if (how.expiry_seconds)
-        mosquitto_property_add_int32(&properties, MQTT_PROP_MESSAGE_EXPIRY_INTERVAL, *how.expiry_seconds);
+        lib().mosquitto_property_add_int32(&properties, MQTT_PROP_MESSAGE_EXPIRY_INTERVAL, *how.expiry_seconds);
     // Counted first: the acknowledgement may come before the call returns.
     ++m->handed;
-    const int rc = mosquitto_publish_v5(m->mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()),
-                                        payload.data(), 1, how.retained, properties);
-    mosquitto_property_free_all(&properties);
+    const int rc = lib().mosquitto_publish_v5(m->mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                                              payload.data(), 1, how.retained, properties);
+    lib().mosquitto_property_free_all(&properties);
     if (rc != MOSQ_ERR_SUCCESS) --m->handed;
     return rc == MOSQ_ERR_SUCCESS;
 }
@@ -267,7 +272,7 @@ void MqttClient::subscribe(const std::string& pattern) {
         m->subscriptions.push_back(pattern);
         now = m->connected;
     }
-    if (now) mosquitto_subscribe_v5(m->mosq, nullptr, pattern.c_str(), 1, 0, nullptr);
+    if (now) lib().mosquitto_subscribe_v5(m->mosq, nullptr, pattern.c_str(), 1, 0, nullptr);
 }
 
 void MqttClient::unsubscribe(const std::string& pattern) {
@@ -275,7 +280,7 @@ void MqttClient::unsubscribe(const std::string& pattern) {
         std::lock_guard lock(m->mutex);
         std::erase(m->subscriptions, pattern);
     }
-    if (m->connected) mosquitto_unsubscribe_v5(m->mosq, nullptr, pattern.c_str(), nullptr);
+    if (m->connected) lib().mosquitto_unsubscribe_v5(m->mosq, nullptr, pattern.c_str(), nullptr);
 }
 
 bool MqttClient::wait_for_retained(std::chrono::milliseconds wait) {
@@ -289,7 +294,8 @@ bool MqttClient::wait_for_retained(std::chrono::milliseconds wait) {
     const std::string pattern = m->subscriptions.back();
     int mid = 0;
     lock.unlock();
-    const int rc = mosquitto_subscribe_v5(m->mosq, &mid, pattern.c_str(), 1, MQTT_SUB_OPT_SEND_RETAIN_NEVER, nullptr);
+    const int rc =
+        lib().mosquitto_subscribe_v5(m->mosq, &mid, pattern.c_str(), 1, MQTT_SUB_OPT_SEND_RETAIN_NEVER, nullptr);
     lock.lock();
     if (rc != MOSQ_ERR_SUCCESS) return false;
     const bool came = m->changed.wait_until(lock, until, [&] {

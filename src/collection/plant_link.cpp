@@ -1,13 +1,13 @@
 #include "collection/plant_link.h"
 
 #include <fcntl.h>
-#include <mosquitto.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "base/text.h"
@@ -24,10 +24,22 @@ constexpr int kTlsPort = 8883;
     throw PlantLinkError("broker '" + std::string(url) + "': expected mqtt://host[:port] or mqtts://host[:port]");
 }
 
-// What libmosquitto takes as UTF-8 in a topic (it refuses control characters too).
+// What MQTT brokers take as UTF-8 in a topic: sound sequences without control characters
+// (U+0000-U+001F, U+007F-U+009F) or noncharacters (U+FDD0-U+FDEF, U+xFFFE, U+xFFFF).
 bool mqtt_utf8(std::string_view text) {
-    return text.size() < 65536 &&
-           mosquitto_validate_utf8(text.data(), static_cast<int>(text.size())) == MOSQ_ERR_SUCCESS;
+    if (text.size() >= 65536) return false;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = utf8_sequence(text, i);
+        if (n == 0) return false;
+        auto byte = [&](size_t k) { return static_cast<unsigned char>(text[i + k]); };
+        uint32_t code = n == 1 ? byte(0) : byte(0) & (0x7F >> n);
+        for (size_t k = 1; k < n; ++k) code = (code << 6) | (byte(k) & 0x3F);
+        if (code < 0x20 || (code >= 0x7F && code <= 0x9F) || (code >= 0xFDD0 && code <= 0xFDEF) ||
+            (code & 0xFFFE) == 0xFFFE)
+            return false;
+        i += n;
+    }
+    return true;
 }
 
 bool one_level(std::string_view level) {

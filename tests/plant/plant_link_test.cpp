@@ -80,6 +80,12 @@ TEST(PlantLink, CarriesOnlySheetTopicsBothEndsCanName) {
         {std::string("MAC01_\0d", 8), false, "NUL"},
         {"MAC01_\x1b", false, "a control character"},
         {"MAC01_\xE4", false, "not UTF-8"},
+        {"MAC01_\xC2\x85", false, "a control character of Latin-1 (U+0085)"},
+        {"MAC01_\xC2\xA0", true, "the first character after them (U+00A0)"},
+        {"MAC01_\xEF\xBF\xBE", false, "a noncharacter (U+FFFE)"},
+        {"MAC01_\xEF\xB7\x90", false, "a noncharacter (U+FDD0)"},
+        {"MAC01_\xF0\x9F\x98\x80", true, "beyond the basic plane (U+1F600)"},
+        {"MAC01_\xC0\xAE", false, "an overlong form"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);

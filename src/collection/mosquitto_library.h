@@ -10,7 +10,8 @@ namespace qel {
 // loading cannot disagree.
 #define QEL_MOSQUITTO_FUNCTIONS(X)                                                                                 \
     X(mosquitto_lib_init)                                                                                          \
-    X(mosquitto_new) X(mosquitto_destroy) X(mosquitto_int_option) X(mosquitto_threaded_set) X(mosquitto_tls_set)   \
+    X(mosquitto_new)                                                                                               \
+    X(mosquitto_destroy) X(mosquitto_int_option) X(mosquitto_threaded_set) X(mosquitto_tls_set)                    \
         X(mosquitto_tls_opts_set) X(mosquitto_username_pw_set) X(mosquitto_will_set_v5)                            \
             X(mosquitto_connect_bind_async) X(mosquitto_loop) X(mosquitto_disconnect_v5) X(mosquitto_subscribe_v5) \
                 X(mosquitto_unsubscribe_v5) X(mosquitto_publish_v5) X(mosquitto_connect_v5_callback_set)           \

@@ -4,7 +4,6 @@
 
 #include "efficiency/info_panel.h"
 #include "efficiency/main_picture_effi.h"
-#include "host/main_picture.h"
 #include "runtime/panel_runtime.h"
 
 namespace qel {
@@ -92,9 +91,7 @@ std::string formula_with_numbers(const FigureTable& figures, FigureMode mode, in
 
 FormulaPanel formula_panel(PanelRuntime& panel, bool texts) {
     FormulaPanel info;
-    const MainPicture* host = panel.host();
-    if (!host || !host->effi_chosen()) return info;
-    const auto* effi = dynamic_cast<const MainPictureEffi*>(&host->effi());
+    const MainPictureEffi* effi = panel.efficiency_picture();
     if (!effi) return info;
     const Module& m = panel.module();
     const FigureMode mode{m.ProzentModus != 0, (m.MainPictureStatus & 2) != 0};

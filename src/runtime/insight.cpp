@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "efficiency/main_picture_effi.h"
-#include "host/main_picture.h"
 #include "panel/control.h"
 #include "runtime/dump.h"
 #include "runtime/panel_runtime.h"
@@ -20,12 +19,6 @@ namespace {
 constexpr double kLookAgainDays = 60.0 / 86400.0;
 constexpr int kBars[] = {10, 20};
 constexpr const char* kMachine = "Ch-1.intern<.aktuelle_maschine>";
-
-const MainPictureEffi* efficiency_picture(const PanelRuntime& panel) {
-    const MainPicture* host = panel.host();
-    if (!host || !host->effi_chosen()) return nullptr;
-    return dynamic_cast<const MainPictureEffi*>(&host->chosen());
-}
 
 // A key figure in tenths of a percent as its value label shows it (rounded as the
 // label's text is).
@@ -98,7 +91,7 @@ Insight::~Insight() = default;
 // is last night's 3, shift 2's today's 1, shift 3's today's 2, an archived shift's the
 // run before it, live or archived.
 std::string Insight::previous_of(PanelRuntime& panel, const std::string& shown, const ShiftSpan& span) {
-    const MainPictureEffi* picture = efficiency_picture(panel);
+    const MainPictureEffi* picture = panel.efficiency_picture();
     if (!picture) return "";
     std::vector<ShiftRun> runs;
     double latest = 0;  // the end of the latest run found that ended in time
@@ -145,11 +138,11 @@ void Insight::read_previous() {
     m_view_version = view.sheets().data_version(m_previous);
     // A panel that came to show another sheet gives nothing (see ShiftView::error).
     m_previous_figures.reset();
-    if (view.shown_topic() == m_previous) m_previous_figures = figures_of(efficiency_picture(view));
+    if (view.shown_topic() == m_previous) m_previous_figures = figures_of(view.efficiency_picture());
 }
 
 const InsightState* Insight::follow(PanelRuntime& panel) {
-    const MainPictureEffi* picture = efficiency_picture(panel);
+    const MainPictureEffi* picture = panel.efficiency_picture();
     if (!picture || !panel.config().compare_previous) {
         if (m_view) open_previous(panel, "");
         m_shown.clear();

@@ -1,5 +1,7 @@
 #include "runtime/panel_runtime.h"
 
+#include "efficiency/main_picture_effi.h"
+
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -428,6 +430,10 @@ DataStatus PanelRuntime::data_status() {
         case Freshness::State::None: break;
     }
     return {"no-data", 0, ""};
+}
+
+MainPictureEffi* PanelRuntime::efficiency_picture() const {
+    return m_host && m_host->effi_chosen() ? as<MainPictureEffi>(&m_host->chosen()) : nullptr;
 }
 
 Control* PanelRuntime::find(std::string_view path) const {

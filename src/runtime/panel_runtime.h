@@ -21,6 +21,7 @@
 namespace qel {
 
 class MainPicture;
+class MainPictureEffi;
 class Control;
 class Footer;
 class ShiftSelect;
@@ -97,6 +98,8 @@ public:
 
     // nullptr before start and after terminate.
     [[nodiscard]] MainPicture* host() const { return m_host.get(); }
+    // The efficiency picture while the host shows it (nullptr for the standard picture).
+    [[nodiscard]] MainPictureEffi* efficiency_picture() const;
 
     // Marks the log's start, creates the host (ending one that runs), Initialize, Show, settle.
     void start();

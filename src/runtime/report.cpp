@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "efficiency/main_picture_effi.h"
-#include "host/main_picture.h"
 #include "runtime/panel_runtime.h"
 #include "runtime/shift_view.h"
 #include "services/event_log.h"
@@ -16,6 +15,11 @@
 namespace qel {
 
 namespace {
+
+// The live sheet of shift n, as the pictures name it.
+std::string live_topic(const std::string& machine_topic, int n) {
+    return shift_topic(machine_topic, "", "", static_cast<int16_t>(n), 0);
+}
 
 constexpr double kSecondsPerDay = 86400.0;
 
@@ -96,8 +100,7 @@ std::optional<ShiftReport> make_report(ShiftView& view, std::string* why) {
     };
     if (!view.error().empty()) return fail(view.error());
     PanelRuntime& panel = view.runtime();
-    MainPicture* host = panel.host();
-    auto* effi = host ? dynamic_cast<MainPictureEffi*>(&host->chosen()) : nullptr;
+    MainPictureEffi* effi = panel.efficiency_picture();
     if (!effi) return fail("the machine shows no efficiency picture");
     const std::string topic = panel.shown_topic();
     if (caption_of(effi->Wert(11)) == "none") return fail(topic + ": the picture shows no figures");
@@ -228,8 +231,7 @@ bool write_report_files(ShiftView& view, const ReportPdfWriter& pdf, const std::
 
 void ShiftEndReports::look() {
     const ProjectConfig& config = m_panel.config();
-    const MainPicture* host = m_panel.host();
-    if (!config.reports_enabled || !m_pdf || !host || !host->effi_chosen()) return;
+    if (!config.reports_enabled || !m_pdf || !m_panel.efficiency_picture()) return;
     const std::string& topic = m_panel.shown_topic();
     const std::optional<ShiftChoice> shown = shift_choice(topic);
     if (!shown) return;
@@ -240,8 +242,7 @@ void ShiftEndReports::look() {
         m_version = m_panel.sheets().data_version(topic);
         for (int n = 1; n <= 8; ++n) {
             Sheet sheet;
-            ignore_failures(
-                [&] { sheet = m_panel.sheets().sheet(shown->machine_topic + "_" + std::to_string(n) + "d"); });
+            ignore_failures([&] { sheet = m_panel.sheets().sheet(live_topic(shown->machine_topic, n)); });
             seen(shown->machine_topic, n, shift_span(sheet), now);
         }
         return;
@@ -280,7 +281,7 @@ void ShiftEndReports::ended(const std::string& machine_topic, int n, const Shift
     const std::string archived = shift_topic(machine_topic, m_panel.machine_designation(), choice, 8, 1);
     Sheet sheet;
     ignore_failures([&] { sheet = m_panel.sheets().sheet(archived); });
-    std::string topic = machine_topic + "_" + std::to_string(n) + "d";
+    std::string topic = live_topic(machine_topic, n);
     if (!sheet.rows.empty()) topic = archived;
     else if (!live) return failed(name, topic + " holds a later run, and the archive has no " + archived);
 
